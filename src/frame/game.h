@@ -1,0 +1,65 @@
+// The game: the runtime world plus the game's globals, its scenes and its shared operations.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "frame/globals.h"
+#include "frame/sounds.h"
+#include "runtime/world.h"
+
+namespace qm {
+
+enum State { state_menu = 0, state_playing = 1, state_over = 2, state_paused = 3, state_settings = 4, state_shop = 5 };
+enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
+
+class objControl;
+class ParticleSystem;
+
+struct GameConfig {
+  std::string assets_dir = "assets";
+  uint64_t seed = 0;        // 0: seed from the clock
+  int view_width = 450;     // the desktop's first view
+  int view_height = 800;
+};
+
+class Game : public World {
+ public:
+  Game(Platform platform, GameConfig config);
+  ~Game() override;
+
+  // Registers the scenes and starts the first one (which creates objControl).
+  void boot();
+
+  Globals g;
+  objControl* control() const { return control_; }
+  void set_control(objControl* c) { control_ = c; }
+  int state() const;
+  void set_state(int s);
+  int mode() const;
+
+  const GameConfig& config() const { return config_; }
+  std::string asset(const std::string& relative) const;
+  // An image of assets/images composed from NAME.png and NAME_mask.png on first use.
+  const Sprite* image(const std::string& name, const SpriteLayout& layout = {});
+  // The screen size and layout unit.
+  double W() const { return g.width; }
+  double H() const { return g.height; }
+  double scale() const { return g.scale; }
+
+  // Switches scenes: at once from the loading screen, otherwise behind the wipe.
+  void room_change(const std::string& scene);
+
+  ParticleSystem* particles() const { return particles_; }
+  void set_particles(ParticleSystem* p) { particles_ = p; }
+
+ private:
+  GameConfig config_;
+  objControl* control_ = nullptr;
+  ParticleSystem* particles_ = nullptr;
+  std::map<std::string, const Sprite*> images_;
+};
+
+Game& game_of(const Entity& e);
+
+}  // namespace qm

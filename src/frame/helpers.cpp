@@ -1,0 +1,29 @@
+#include "frame/helpers.h"
+
+#include <cmath>
+
+namespace qm {
+
+double smooth_move(double current, double target, double k) {
+  if (std::fabs(target - current) < 1) return target;
+  return current + (target - current) * k * 2;
+}
+
+PlayingId audio_play(Game& game, SoundId sound, double factor) {
+  return game.audio().play(sound, game.g.settings.soundVolume * factor, 1.0, 10, false);
+}
+
+PlayingId audio_loop(Game& game, SoundId sound, double factor) {
+  return game.audio().play(sound, game.g.settings.soundVolume * factor, 1.0, 10, true);
+}
+
+std::string format_time(double seconds) {
+  double t = std::floor(seconds < 0 ? 0 : seconds);
+  long long h = static_cast<long long>(std::floor(t / 60 / 60));
+  long long m = static_cast<long long>(std::floor((t - h * 3600.0) / 60));
+  long long s = static_cast<long long>(t - h * 3600.0 - m * 60.0);
+  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  return two(h) + ":" + two(m) + ":" + two(s);
+}
+
+}  // namespace qm

@@ -1,0 +1,30 @@
+// Operations shared by the whole game.
+#pragma once
+
+#include <string>
+
+#include "frame/game.h"
+
+namespace qm {
+
+// Reals are compared with a small tolerance, so that a value stepping down by 0.1 from 1 reaches 0
+// after ten steps.
+constexpr double kEpsilon = 1e-9;
+inline bool real_eq(double a, double b) { return a - b < kEpsilon && b - a < kEpsilon; }
+inline bool real_gt(double a, double b) { return a > b + kEpsilon; }
+inline bool real_lt(double a, double b) { return a < b - kEpsilon; }
+
+// If current is closer than 1 to target: target. Otherwise current + (target - current) * k * 2.
+double smooth_move(double current, double target, double k);
+
+// Plays a sound once (or looping) at priority 10 with gain soundVolume * factor.
+PlayingId audio_play(Game& game, SoundId sound, double factor);
+PlayingId audio_loop(Game& game, SoundId sound, double factor);
+
+// Whole seconds as "HH:MM:SS"; each field below 10 gets a leading "0"; hours have no upper limit.
+std::string format_time(double seconds);
+
+// Seconds to frames at the game's frame rate.
+constexpr int seconds(double s) { return static_cast<int>(s * World::kFrameRate + 0.5); }
+
+}  // namespace qm

@@ -1,0 +1,38 @@
+// What the game asks of the device it runs on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace qm {
+
+// An answer that arrives between frames.
+struct AsyncEvent {
+  enum class Kind { question, services } kind = Kind::question;
+  int id = 0;          // the handle the asker kept
+  bool yes = false;    // question answer
+  std::string leaderboard;  // services: leaderboard of a score answer
+  double score = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual OsKind os() const = 0;
+  virtual int display_width() const = 0;
+  virtual int display_height() const = 0;
+  virtual bool network_connected() const = 0;
+  virtual bool in_background() const = 0;
+  // Shows a message; the game does not wait for it.
+  virtual void message_box(const std::string& text) = 0;
+  // Asks a yes/no question; the answer arrives later as an AsyncEvent carrying the returned handle.
+  virtual int question(const std::string& text) = 0;
+  // Answers that have arrived since the last call.
+  virtual std::vector<AsyncEvent> take_events() = 0;
+  virtual void end_application() = 0;
+  virtual bool ending() const = 0;
+};
+
+}  // namespace qm

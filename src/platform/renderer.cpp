@@ -1,0 +1,389 @@
+#include "platform/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+bool Sprite::hit(double px, double py, double x, double y, double xscale, double yscale,
+                 double angle) const {
+  if (xscale == 0 || yscale == 0) return false;
+  // Undo the rotation (counter-clockwise on a y-down screen), then the scale.
+  double dx = px - x, dy = py - y;
+  double a = angle * kPi / 180.0;
+  double c = std::cos(a), s = std::sin(a);
+  double lx = dx * c - dy * s;
+  double ly = dx * s + dy * c;
+  double u = lx / xscale + origin_x;
+  double v = ly / yscale + origin_y;
+  if (hit_shape == HitShape::rectangle) {
+    return u >= hit_left && u < hit_right && v >= hit_top && v < hit_bottom;
+  }
+  double cx = (hit_left + hit_right) / 2, cy = (hit_top + hit_bottom) / 2;
+  double rx = (hit_right - hit_left) / 2, ry = (hit_bottom - hit_top) / 2;
+  if (rx <= 0 || ry <= 0) return false;
+  double nx = (u - cx) / rx, ny = (v - cy) / ry;
+  return nx * nx + ny * ny <= 1.0;
+}
+
+Renderer::~Renderer() = default;
+
+const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::string& colour_file,
+                                          const std::string& mask_file, const SpriteLayout& layout) {
+  auto s = std::make_unique<Sprite>();
+  s->name = name;
+  int w = 0, h = 0;
+  s->texture = do_load_texture(colour_file, mask_file, &w, &h);
+  if (s->texture < 0 || w <= 0 || h <= 0) {
+    s->texture = -1;
+    w = h = 1;
+  }
+  int n = std::max(1, layout.frames);
+  int fw = layout.equal_frame_width > 0 ? layout.equal_frame_width : std::max(1, w / n);
+  for (int i = 0; i < n; ++i) s->frames.push_back(IRect{i * fw, 0, fw, h});
+  for (const IRect& r : layout.extra_frames) s->frames.push_back(r);
+  s->width = fw;
+  s->height = h;
+  if (layout.origin_centre) {
+    s->origin_x = fw / 2.0;
+    s->origin_y = h / 2.0;
+  }
+  if (layout.hit_shape) {
+    s->hit_shape = *layout.hit_shape;
+    s->hit_left = layout.hit_left;
+    s->hit_top = layout.hit_top;
+    s->hit_right = layout.hit_right;
+    s->hit_bottom = layout.hit_bottom;
+  } else {
+    s->hit_shape = HitShape::rectangle;
+    s->hit_left = 0;
+    s->hit_top = 0;
+    s->hit_right = fw;
+    s->hit_bottom = h;
+  }
+  sprites_.push_back(std::move(s));
+  return sprites_.back().get();
+}
+
+FontId Renderer::font_add(const std::string& name, const std::string& file, double size, bool bold) {
+  auto f = std::make_unique<Font>();
+  f->name = name;
+  f->size = size;
+  f->handle = do_load_font(file, size, bold);
+  fonts_.push_back(std::move(f));
+  return fonts_.back().get();
+}
+
+void Renderer::font_delete(FontId font) {
+  auto it = std::find_if(fonts_.begin(), fonts_.end(), [font](const auto& f) { return f.get() == font; });
+  if (it == fonts_.end()) return;
+  if ((*it)->handle >= 0) do_free_font((*it)->handle);
+  if (font_ == font) font_ = nullptr;
+  fonts_.erase(it);
+}
+
+void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
+  view_x_ = view_x;
+  view_y_ = view_y;
+  in_target_ = false;
+  do_target_set(-1);
+  do_clear(clear, 1.0);
+}
+
+void Renderer::end_frame() {
+  do_end_frame();
+  ++frames_drawn_;
+  last_.swap(current_);
+  current_.clear();
+}
+
+DrawCall Renderer::base_call(const char* op, double x, double y) const {
+  DrawCall c;
+  c.op = op;
+  c.x = x;
+  c.y = y;
+  c.colour = colour_;
+  c.alpha = alpha_;
+  c.target = in_target_;
+  return c;
+}
+
+void Renderer::record(DrawCall call) {
+  if (recording_) current_.push_back(std::move(call));
+}
+
+void Renderer::sprite(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
+                      double angle, Colour c, double alpha) {
+  if (!s) return;
+  int n = s->frame_count();
+  int f = n > 0 ? ((frame % n) + n) % n : 0;
+  if (recording_) {
+    DrawCall call = base_call("sprite", x, y);
+    call.colour = c;
+    call.alpha = alpha;
+    call.sprite = s->name;
+    call.frame = f;
+    call.args = {xscale, yscale, angle};
+    record(std::move(call));
+  }
+  if (s->texture < 0 || alpha <= 0) return;
+  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y},
+             c, std::min(1.0, alpha), false);
+}
+
+void Renderer::sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
+                          double angle, Colour fog, double alpha) {
+  if (!s) return;
+  int n = s->frame_count();
+  int f = n > 0 ? ((frame % n) + n) % n : 0;
+  if (recording_) {
+    DrawCall call = base_call("sprite_fog", x, y);
+    call.colour = fog;
+    call.alpha = alpha;
+    call.sprite = s->name;
+    call.frame = f;
+    call.args = {xscale, yscale, angle};
+    record(std::move(call));
+  }
+  if (s->texture < 0 || alpha <= 0) return;
+  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y},
+             fog, std::min(1.0, alpha), true);
+}
+
+void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
+                                double alpha) {
+  if (!s) return;
+  int n = s->frame_count();
+  int f = n > 0 ? ((frame % n) + n) % n : 0;
+  const IRect& src = s->frames[f];
+  if (recording_) {
+    DrawCall call = base_call("sprite_stretched", x, y);
+    call.colour = c;
+    call.alpha = alpha;
+    call.sprite = s->name;
+    call.frame = f;
+    call.args = {w, h};
+    record(std::move(call));
+  }
+  if (s->texture < 0 || alpha <= 0 || src.w <= 0 || src.h <= 0) return;
+  do_texture(s->texture, src, Quad{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0}, c, std::min(1.0, alpha),
+             false);
+}
+
+std::vector<std::string> Renderer::lines(const std::string& str) const {
+  std::vector<std::string> out(1);
+  for (char ch : str) {
+    if (ch == '#')
+      out.emplace_back();
+    else
+      out.back().push_back(ch);
+  }
+  return out;
+}
+
+double Renderer::text_width(const std::string& str) const {
+  if (!font_ || font_->handle < 0) return 0;
+  double w = 0;
+  for (const auto& l : lines(str)) w = std::max(w, do_line_width(font_->handle, l));
+  return w;
+}
+
+double Renderer::text_height(const std::string& str) const {
+  if (!font_ || font_->handle < 0) return 0;
+  return do_line_height(font_->handle) * static_cast<double>(lines(str).size());
+}
+
+void Renderer::text(double x, double y, const std::string& str) { text_transformed(x, y, str, 1, 1, 0); }
+
+void Renderer::text_transformed(double x, double y, const std::string& str, double xscale, double yscale,
+                                double angle) {
+  if (recording_) {
+    DrawCall call = base_call("text", x, y);
+    call.text = str;
+    call.font = font_ ? font_->name : "";
+    call.args = {xscale, yscale, angle};
+    record(std::move(call));
+  }
+  if (!font_ || font_->handle < 0 || alpha_ <= 0) return;
+  auto ls = lines(str);
+  double lh = do_line_height(font_->handle);
+  double total = lh * static_cast<double>(ls.size());
+  double top = valign_ == VAlign::top ? 0 : valign_ == VAlign::middle ? -total / 2 : -total;
+  double a = angle * kPi / 180.0;
+  double c = std::cos(a), s = std::sin(a);
+  for (size_t i = 0; i < ls.size(); ++i) {
+    double w = do_line_width(font_->handle, ls[i]);
+    double left = halign_ == HAlign::left ? 0 : halign_ == HAlign::centre ? -w / 2 : -w;
+    // Offset of the line's top-left corner from the anchor, scaled, then rotated.
+    double ox = left * xscale, oy = (top + lh * static_cast<double>(i)) * yscale;
+    double rx = ox * c + oy * s, ry = -ox * s + oy * c;
+    do_glyphs(font_->handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_,
+              std::min(1.0, alpha_));
+  }
+}
+
+void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
+  if (recording_) {
+    DrawCall call = base_call("rect", x1, y1);
+    call.args = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
+    record(std::move(call));
+  }
+  if (alpha_ <= 0) return;
+  double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
+  do_polygon({a, b, c, b, c, d, a, d}, colour_, std::min(1.0, alpha_), outline);
+}
+
+void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outline) {
+  if (recording_) {
+    DrawCall call = base_call("roundrect", x1, y1);
+    call.args = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
+    record(std::move(call));
+  }
+  if (alpha_ <= 0) return;
+  double l = std::min(vx(x1), vx(x2)), r = std::max(vx(x1), vx(x2));
+  double t = std::min(vy(y1), vy(y2)), b = std::max(vy(y1), vy(y2));
+  double rad = std::min({(r - l) / 2, (b - t) / 2, 4 + 0.06 * std::min(r - l, b - t)});
+  std::vector<double> xy;
+  const int seg = 6;
+  auto corner = [&](double cx, double cy, double start) {
+    for (int i = 0; i <= seg; ++i) {
+      double ang = (start + 90.0 * i / seg) * kPi / 180.0;
+      xy.push_back(cx + rad * std::cos(ang));
+      xy.push_back(cy - rad * std::sin(ang));
+    }
+  };
+  corner(r - rad, t + rad, 0);
+  corner(l + rad, t + rad, 90);
+  corner(l + rad, b - rad, 180);
+  corner(r - rad, b - rad, 270);
+  do_polygon(xy, colour_, std::min(1.0, alpha_), outline);
+}
+
+void Renderer::circle(double x, double y, double r, bool outline) {
+  if (recording_) {
+    DrawCall call = base_call("circle", x, y);
+    call.args = {r, outline ? 1.0 : 0.0};
+    record(std::move(call));
+  }
+  if (alpha_ <= 0 || r <= 0) return;
+  int n = std::clamp(static_cast<int>(r / 1.5), 12, 96);
+  std::vector<double> xy;
+  xy.reserve(2 * n);
+  double cx = vx(x), cy = vy(y);
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * kPi * i / n;
+    xy.push_back(cx + r * std::cos(a));
+    xy.push_back(cy + r * std::sin(a));
+  }
+  do_polygon(xy, colour_, std::min(1.0, alpha_), outline);
+}
+
+void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
+  if (recording_) {
+    DrawCall call = base_call("triangle", x1, y1);
+    call.args = {x1, y1, x2, y2, x3, y3, outline ? 1.0 : 0.0};
+    record(std::move(call));
+  }
+  if (alpha_ <= 0) return;
+  do_polygon({vx(x1), vy(y1), vx(x2), vy(y2), vx(x3), vy(y3)}, colour_, std::min(1.0, alpha_), outline);
+}
+
+void Renderer::line(double x1, double y1, double x2, double y2, double width) {
+  if (recording_) {
+    DrawCall call = base_call("line", x1, y1);
+    call.args = {x1, y1, x2, y2, width};
+    record(std::move(call));
+  }
+  if (alpha_ <= 0) return;
+  double dx = x2 - x1, dy = y2 - y1;
+  double len = std::hypot(dx, dy);
+  if (len <= 0) return;
+  double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
+  do_polygon({a + nx, b + ny, c + nx, d + ny, c - nx, d - ny, a - nx, b - ny}, colour_, std::min(1.0, alpha_),
+             false);
+}
+
+void Renderer::bar(double x1, double y1, double x2, double y2, double percent, Colour fill) {
+  if (recording_) {
+    DrawCall call = base_call("bar", x1, y1);
+    call.colour = fill;
+    call.args = {x1, y1, x2, y2, percent};
+    record(std::move(call));
+  }
+  double p = std::clamp(percent, 0.0, 100.0) / 100.0;
+  if (p <= 0 || alpha_ <= 0) return;
+  double a = vx(x1), b = vy(y1), c = vx(x1 + (x2 - x1) * p), d = vy(y2);
+  do_polygon({a, b, c, b, c, d, a, d}, fill, std::min(1.0, alpha_), false);
+}
+
+void Renderer::snow() {
+  record(base_call("snow", 0, 0));
+  do_weather(true, frames_drawn_);
+}
+
+void Renderer::rain() {
+  record(base_call("rain", 0, 0));
+  do_weather(false, frames_drawn_);
+}
+
+int Renderer::target_create(int w, int h) {
+  Target t;
+  t.backend = do_target_create(std::max(1, w), std::max(1, h));
+  targets_.push_back(t);
+  return static_cast<int>(targets_.size()) - 1;
+}
+
+void Renderer::target_free(int id) {
+  if (id < 0 || id >= static_cast<int>(targets_.size())) return;
+  if (targets_[id].backend >= 0) do_target_free(targets_[id].backend);
+  targets_[id].backend = -1;
+}
+
+bool Renderer::target_exists(int id) const {
+  return id >= 0 && id < static_cast<int>(targets_.size()) && targets_[id].backend >= 0 && !targets_[id].lost;
+}
+
+void Renderer::target_set(int id) {
+  if (!target_exists(id)) return;
+  in_target_ = true;
+  do_target_set(targets_[id].backend);
+}
+
+void Renderer::target_reset() {
+  in_target_ = false;
+  do_target_set(-1);
+}
+
+void Renderer::target_clear(Colour c, double alpha) {
+  if (recording_) {
+    DrawCall call = base_call("target_clear", 0, 0);
+    call.colour = c;
+    call.alpha = alpha;
+    record(std::move(call));
+  }
+  // Clearing writes the colour as it is (no blending), which is what "fully transparent" needs.
+  do_clear(c, alpha);
+}
+
+void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
+  if (recording_) {
+    DrawCall call = base_call("target", x, y);
+    call.colour = c;
+    call.alpha = alpha;
+    call.args = {static_cast<double>(id)};
+    record(std::move(call));
+  }
+  if (!target_exists(id) || alpha <= 0) return;
+  do_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
+}
+
+void Renderer::mark_targets_lost() {
+  for (auto& t : targets_) t.lost = true;
+}
+
+}  // namespace qm

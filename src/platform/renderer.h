@@ -1,0 +1,210 @@
+// The 2D renderer the game draws with.
+//
+// The renderer keeps the draw state the game code assumes (colour, opacity, alignment, font, blend mode,
+// texture filtering) and the view offset of the current scene. Positions passed to draw calls are scene
+// coordinates; the view offset is subtracted here, except while drawing into a render target.
+//
+// Every draw call can also be recorded (op, position, colour and opacity in force, what it draws), which
+// is how tests and the simulator see a frame. Backends only implement the protected primitives.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace qm {
+
+struct IRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class HitShape { rectangle, ellipse };
+
+// How an image file is cut into frames and where its origin and hit area lie.
+struct SpriteLayout {
+  int frames = 1;                  // equal horizontal frames
+  std::vector<IRect> extra_frames;  // frames appended after the equal ones (explicit rects)
+  int equal_frame_width = 0;        // 0: image width / frames
+  bool origin_centre = true;        // else top-left
+  // Hit area in image pixels, [left, right) x [top, bottom). Empty: the whole frame.
+  std::optional<HitShape> hit_shape;
+  double hit_left = 0, hit_top = 0, hit_right = 0, hit_bottom = 0;
+};
+
+struct Sprite {
+  std::string name;
+  int texture = -1;  // backend handle
+  int width = 1, height = 1;  // size of frame 0
+  std::vector<IRect> frames;
+  double origin_x = 0, origin_y = 0;
+  HitShape hit_shape = HitShape::rectangle;
+  double hit_left = 0, hit_top = 0, hit_right = 1, hit_bottom = 1;
+  int frame_count() const { return static_cast<int>(frames.size()); }
+
+  // Whether a point in scene coordinates lies in the hit area of the sprite drawn at (x, y) with the
+  // given scale and rotation (degrees counter-clockwise on screen).
+  bool hit(double px, double py, double x, double y, double xscale, double yscale, double angle) const;
+};
+
+struct Font {
+  std::string name;
+  int handle = -1;
+  double size = 0;
+};
+using FontId = const Font*;
+
+struct DrawCall {
+  std::string op;
+  double x = 0, y = 0;
+  Colour colour;
+  double alpha = 1;
+  std::string sprite;
+  int frame = 0;
+  std::string text;
+  std::string font;
+  std::vector<double> args;  // corners, radius, width, scale … depending on op
+  bool target = false;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer();
+
+  // --- resources ---------------------------------------------------------------------------------
+  // A copy of the colour image whose opacity is the mask's brightness. Never null: a missing file gives
+  // a 1x1 placeholder so the game still runs.
+  const Sprite* sprite_from_alpha(const std::string& name, const std::string& colour_file,
+                                  const std::string& mask_file, const SpriteLayout& layout = {});
+  FontId font_add(const std::string& name, const std::string& file, double size, bool bold);
+  void font_delete(FontId font);
+
+  // --- frame -------------------------------------------------------------------------------------
+  void begin_frame(Colour clear, double view_x, double view_y);
+  void end_frame();
+  virtual void present() {}
+  virtual bool screenshot(const std::string& /*file*/) { return false; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // --- draw state --------------------------------------------------------------------------------
+  void set_colour(Colour c) { colour_ = c; }
+  void set_alpha(double a) { alpha_ = a; }
+  void set_halign(HAlign h) { halign_ = h; }
+  void set_valign(VAlign v) { valign_ = v; }
+  void set_font(FontId f) { font_ = f; }
+  void set_blend(Blend b) { blend_ = b; }
+  void set_filter(bool on) { filter_ = on; }
+  Colour colour() const { return colour_; }
+  double alpha() const { return alpha_; }
+  HAlign halign() const { return halign_; }
+  VAlign valign() const { return valign_; }
+  FontId font() const { return font_; }
+  Blend blend() const { return blend_; }
+  bool filter() const { return filter_; }
+
+  // --- drawing (scene coordinates) ---------------------------------------------------------------
+  void sprite(const Sprite* s, int frame, double x, double y, double xscale = 1, double yscale = 1,
+              double angle = 0, Colour c = colours::white, double alpha = 1);
+  // The sprite as a one-colour silhouette.
+  void sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
+                  double angle, Colour fog, double alpha);
+  // Frame drawn from its top-left corner into a w x h box.
+  void sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h,
+                        Colour c = colours::white, double alpha = 1);
+  // Text in the current font, colour, opacity and alignment; '#' is a line break.
+  void text(double x, double y, const std::string& str);
+  void text_transformed(double x, double y, const std::string& str, double xscale, double yscale,
+                        double angle);
+  double text_width(const std::string& str) const;
+  double text_height(const std::string& str) const;
+  void rect(double x1, double y1, double x2, double y2, bool outline = false);
+  void roundrect(double x1, double y1, double x2, double y2, bool outline = false);
+  void circle(double x, double y, double r, bool outline = false);
+  void triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline = false);
+  void line(double x1, double y1, double x2, double y2, double width);
+  // A bar filled from the left to `percent` of its width, in `fill`, no background, no border.
+  void bar(double x1, double y1, double x2, double y2, double percent, Colour fill);
+  // Full-screen weather, started every frame it should show.
+  void snow();
+  void rain();
+
+  // --- render targets ----------------------------------------------------------------------------
+  int target_create(int w, int h);
+  void target_free(int id);
+  // False once the platform has lost the target's contents (or it never existed).
+  bool target_exists(int id) const;
+  void target_set(int id);  // draws go into the target, in its own pixel coordinates
+  void target_reset();
+  void target_clear(Colour c, double alpha);
+  void draw_target(int id, double x, double y, Colour c = colours::white, double alpha = 1);
+  // The platform dropped every target's contents (a lost graphics device).
+  void mark_targets_lost();
+
+  // --- recording ---------------------------------------------------------------------------------
+  void set_recording(bool on) { recording_ = on; }
+  const std::vector<DrawCall>& last_frame() const { return last_; }
+  long frames_drawn() const { return frames_drawn_; }
+
+ protected:
+  explicit Renderer(int width, int height) : width_(width), height_(height) {}
+
+  // Backend primitives. Coordinates are pixels of the surface drawn into (view already applied).
+  virtual int do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w,
+                              int* h) = 0;
+  virtual int do_load_font(const std::string& file, double size, bool bold) = 0;
+  virtual void do_free_font(int handle) = 0;
+  // Width of one line, and the height of one line, in pixels.
+  virtual double do_line_width(int font, const std::string& line) const = 0;
+  virtual double do_line_height(int font) const = 0;
+  virtual void do_clear(Colour c, double alpha) = 0;
+  struct Quad {
+    double x, y;               // where the origin lands
+    double xscale, yscale, angle;
+    double origin_x, origin_y;  // in source pixels
+  };
+  virtual void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) = 0;
+  virtual void do_glyphs(int font, double x, double y, const std::string& line, double xscale,
+                         double yscale, double angle, Colour c, double alpha) = 0;
+  // Filled polygon (convex, in order), or its outline when `outline` is set.
+  virtual void do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) = 0;
+  virtual void do_weather(bool snow, long frame) = 0;
+  virtual int do_target_create(int w, int h) = 0;
+  virtual void do_target_free(int id) = 0;
+  virtual void do_target_set(int id) = 0;  // -1: the screen
+  virtual void do_target_draw(int id, double x, double y, Colour c, double alpha) = 0;
+  virtual void do_end_frame() {}
+
+  Blend blend_ = Blend::normal;
+  bool filter_ = true;
+
+ private:
+  void record(DrawCall call);
+  DrawCall base_call(const char* op, double x, double y) const;
+  double vx(double x) const { return in_target_ ? x : x - view_x_; }
+  double vy(double y) const { return in_target_ ? y : y - view_y_; }
+  std::vector<std::string> lines(const std::string& str) const;
+
+  int width_, height_;
+  Colour colour_ = colours::white;
+  double alpha_ = 1;
+  HAlign halign_ = HAlign::centre;
+  VAlign valign_ = VAlign::middle;
+  FontId font_ = nullptr;
+  double view_x_ = 0, view_y_ = 0;
+  bool in_target_ = false;
+  std::vector<std::unique_ptr<Sprite>> sprites_;
+  std::vector<std::unique_ptr<Font>> fonts_;
+  struct Target {
+    int backend = -1;
+    bool lost = false;
+  };
+  std::vector<Target> targets_;
+  bool recording_ = false;
+  std::vector<DrawCall> current_, last_;
+  long frames_drawn_ = 0;
+};
+
+}  // namespace qm

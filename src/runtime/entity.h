@@ -1,0 +1,98 @@
+// An entity: one visible or active thing of a named kind.
+//
+// Kinds are classes derived from Entity; the hooks are virtual functions with empty defaults. A kind
+// that extends another calls the base hook first where the game says it runs the base kind's hook.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/physics.h"
+#include "platform/types.h"
+
+namespace qm {
+
+class World;
+struct Sprite;
+
+using EntityId = uint64_t;  // unique for the whole run, never reused
+
+class Entity {
+ public:
+  static constexpr int kTimers = 12;
+
+  Entity() = default;
+  virtual ~Entity() = default;
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  // --- hooks ---------------------------------------------------------------------------------------
+  virtual void on_create() {}
+  virtual void on_destroy() {}
+  virtual void on_timer(int /*index*/) {}
+  virtual void on_key(Key /*key*/) {}
+  virtual void on_pressed_over() {}
+  virtual void on_released_over() {}
+  virtual void on_pointer_left() {}
+  virtual void on_pressed() {}   // anywhere
+  virtual void on_held() {}      // anywhere
+  virtual void on_released() {}  // anywhere
+  virtual void late_update() {}
+  virtual void draw() {}
+  virtual void on_scene_start() {}
+  virtual void on_scene_end() {}
+  virtual void on_async(const AsyncEvent& /*event*/) {}
+  virtual void on_game_end() {}
+  // Entities that live through scene switches (the controller, the wipe) say so here.
+  virtual bool persistent() const { return false; }
+  // The hit area test in scene coordinates. By default: the hit area of `mask` as drawn with the
+  // entity's image scale and angle; no mask, no hit area.
+  virtual bool hit_test(double px, double py) const;
+  // The kind's name, as the game calls it ("objLetter").
+  virtual const char* kind() const = 0;
+
+  // --- fields every entity has -------------------------------------------------------------------
+  double x = 0, y = 0;
+  double xstart = 0, ystart = 0;  // where it was created
+  int depth = 0;
+  double hspeed = 0, vspeed = 0;  // own velocity, pixels per frame
+  bool moves = false;             // whether the frame moves it by its own velocity
+  const Sprite* mask = nullptr;   // hit area
+  double image_xscale = 1, image_yscale = 1, image_angle = 0;
+  BodyId body = -1;
+
+  // --- timers --------------------------------------------------------------------------------------
+  // Armed with n frames, counts down once per frame while active, fires on reaching zero. n <= 0
+  // leaves it disarmed. Reading gives the frames left (0 when disarmed).
+  void set_timer(int i, int frames) { timers_.at(i) = frames > 0 ? frames : 0; }
+  int timer(int i) const { return timers_.at(i); }
+
+  // --- state ---------------------------------------------------------------------------------------
+  EntityId id() const { return id_; }
+  World& world() const { return *world_; }
+  bool suspended() const { return suspended_; }
+  bool destroyed() const { return destroyed_; }
+  bool dying() const { return dying_; }
+  // Alive: not destroyed (a dying entity, inside its destruction hook, still counts).
+  bool alive() const { return !destroyed_; }
+  // Active: alive and not suspended.
+  bool active() const { return !destroyed_ && !suspended_; }
+  const std::string& scene() const { return scene_; }
+  uint64_t order() const { return order_; }
+
+ private:
+  friend class World;
+  World* world_ = nullptr;
+  EntityId id_ = 0;
+  uint64_t order_ = 0;
+  std::string scene_;
+  std::array<int, kTimers> timers_{};
+  bool suspended_ = false;
+  bool dying_ = false;
+  bool destroyed_ = false;
+  bool pointer_over_ = false;
+};
+
+}  // namespace qm

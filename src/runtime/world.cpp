@@ -1,0 +1,256 @@
+#include "runtime/world.h"
+
+#include <algorithm>
+
+namespace qm {
+
+World::World(Platform platform) : platform_(platform) {}
+
+World::~World() {
+  // Entities go first: their destructors may still look at the world.
+  entities_.clear();
+  kept_.clear();
+}
+
+void World::adopt(std::unique_ptr<Entity> e, double x, double y) {
+  e->world_ = this;
+  e->id_ = next_id_++;
+  e->order_ = next_order_++;
+  e->x = e->xstart = x;
+  e->y = e->ystart = y;
+  e->scene_ = e->persistent() ? std::string() : scene_;
+  by_id_[e->id_] = e.get();
+  entities_.push_back(std::move(e));
+}
+
+void World::release_body(Entity* e) {
+  if (e->body >= 0 && physics_) physics_->remove(e->body);
+  e->body = -1;
+}
+
+void World::destroy(Entity* e) {
+  if (!e || e->dying_ || e->destroyed_) return;
+  e->dying_ = true;
+  e->on_destroy();
+  e->destroyed_ = true;
+  release_body(e);
+  by_id_.erase(e->id_);
+}
+
+void World::suspend(Entity* e) {
+  if (e && e->alive()) e->suspended_ = true;
+}
+
+void World::resume(Entity* e) {
+  if (e && e->alive()) e->suspended_ = false;
+}
+
+void World::resume_all() {
+  for (auto& e : entities_)
+    if (e->alive()) e->suspended_ = false;
+}
+
+Entity* World::find(EntityId id) const {
+  auto it = by_id_.find(id);
+  return it == by_id_.end() ? nullptr : it->second;
+}
+
+std::vector<Entity*> World::everything() const {
+  std::vector<Entity*> out;
+  for (const auto& e : entities_)
+    if (e->alive()) out.push_back(e.get());
+  return out;
+}
+
+void World::add_scene(const std::string& name, Colour clear, SceneBuilder build) {
+  scenes_[name] = SceneDef{clear, std::move(build)};
+}
+
+void World::switch_scene(const std::string& name) {
+  if (scenes_.count(name)) pending_scene_ = name;
+}
+
+void World::start(const std::string& name) {
+  pending_scene_ = name;
+  do_switch();
+}
+
+void World::set_keep_intact(const std::string& scene, bool keep) { keep_intact_[scene] = keep; }
+
+bool World::keep_intact(const std::string& scene) const {
+  auto it = keep_intact_.find(scene);
+  return it != keep_intact_.end() && it->second;
+}
+
+PhysicsWorld& World::create_physics(double ppm, double gx, double gy, int iterations) {
+  if (physics_) dead_physics_.push_back(std::move(physics_));
+  physics_ = std::make_unique<PhysicsWorld>(ppm, gx, gy);
+  physics_iterations_ = iterations;
+  return *physics_;
+}
+
+template <class F>
+void World::each_active(F&& f) {
+  // A snapshot: entities created during the step wait for the next one; destroyed or suspended ones
+  // are skipped from the moment it happens.
+  std::vector<Entity*> snapshot;
+  snapshot.reserve(entities_.size());
+  for (auto& e : entities_)
+    if (e->active()) snapshot.push_back(e.get());
+  for (Entity* e : snapshot)
+    if (e->active()) f(e);
+}
+
+void World::run_frame() {
+  ++frame_;
+
+  // Answers that arrived between frames.
+  std::vector<AsyncEvent> events = platform_.device.take_events();
+  for (auto& ev : platform_.services.take_events()) events.push_back(ev);
+  for (const AsyncEvent& ev : events) each_active([&](Entity* e) { e->on_async(ev); });
+
+  // 1. Timers.
+  each_active([](Entity* e) {
+    for (int i = 0; i < Entity::kTimers; ++i) {
+      if (!e->active()) return;
+      if (e->timers_[i] > 0 && --e->timers_[i] == 0) e->on_timer(i);
+    }
+  });
+
+  input_ = platform_.input.next_frame();
+  if (capture_ && capture_(input_)) {
+    input_.pressed = input_.held = input_.released = false;
+  }
+
+  // 2. Keys.
+  for (Key k : input_.keys) each_active([k](Entity* e) { e->on_key(k); });
+
+  // 3. Pointer: events over entities first, then the global ones.
+  double px = pointer_x(), py = pointer_y();
+  if (input_.pressed)
+    each_active([&](Entity* e) {
+      if (e->hit_test(px, py)) e->on_pressed_over();
+    });
+  if (input_.released)
+    each_active([&](Entity* e) {
+      if (e->hit_test(px, py)) e->on_released_over();
+    });
+  each_active([&](Entity* e) {
+    bool over = e->hit_test(px, py);
+    bool was = e->pointer_over_;
+    e->pointer_over_ = over;
+    if (was && !over) e->on_pointer_left();
+  });
+  if (input_.pressed) each_active([](Entity* e) { e->on_pressed(); });
+  if (input_.held) each_active([](Entity* e) { e->on_held(); });
+  if (input_.released) each_active([](Entity* e) { e->on_released(); });
+
+  // 4. Own velocity.
+  each_active([](Entity* e) {
+    if (e->moves) {
+      e->x += e->hspeed;
+      e->y += e->vspeed;
+    }
+  });
+
+  // 5. Physics.
+  if (physics_) {
+    physics_->step(1.0 / kFrameRate, physics_iterations_);
+    for (auto& e : entities_) {
+      if (e->alive() && e->body >= 0) {
+        BodyState s = physics_->state(e->body);
+        e->x = s.x;
+        e->y = s.y;
+        e->image_angle = s.angle;
+      }
+    }
+  }
+
+  // 6. Late updates.
+  each_active([](Entity* e) { e->late_update(); });
+
+  // 7. Draw: higher depth first; ties in creation order.
+  std::vector<Entity*> drawn;
+  for (auto& e : entities_)
+    if (e->active()) drawn.push_back(e.get());
+  std::stable_sort(drawn.begin(), drawn.end(), [](Entity* a, Entity* b) { return a->depth > b->depth; });
+  Renderer& r = platform_.renderer;
+  r.begin_frame(clear_, camera_x, camera_y);
+  for (Entity* e : drawn)
+    if (e->active()) e->draw();
+  if (overlay_) overlay_();
+  r.end_frame();
+
+  if (!pending_scene_.empty()) do_switch();
+  collect_garbage();
+}
+
+void World::do_switch() {
+  std::string target = pending_scene_;
+  pending_scene_.clear();
+  if (!scenes_.count(target)) return;
+
+  if (!scene_.empty()) {
+    each_active([](Entity* e) { e->on_scene_end(); });
+    bool keep = keep_intact(scene_);
+    std::vector<std::unique_ptr<Entity>> stay, leave;
+    for (auto& e : entities_) {
+      if (e->persistent() || e->scene_.empty())
+        stay.push_back(std::move(e));
+      else
+        leave.push_back(std::move(e));
+    }
+    entities_ = std::move(stay);
+    if (keep) {
+      KeptScene k;
+      for (auto& e : leave)
+        if (e->alive()) k.entities.push_back(std::move(e));
+      k.physics = std::move(physics_);
+      k.iterations = physics_iterations_;
+      k.camera_x = camera_x;
+      k.camera_y = camera_y;
+      k.clear = clear_;
+      auto old = kept_.find(scene_);
+      if (old != kept_.end())
+        for (auto& e : old->second.entities) by_id_.erase(e->id_);
+      kept_[scene_] = std::move(k);
+    } else {
+      // Leaving a scene drops its entities without their destruction hooks.
+      for (auto& e : leave) by_id_.erase(e->id_);
+      leave.clear();
+      physics_.reset();
+    }
+  }
+
+  scene_ = target;
+  auto kept = kept_.find(target);
+  if (kept != kept_.end()) {
+    for (auto& e : kept->second.entities) entities_.push_back(std::move(e));
+    std::stable_sort(entities_.begin(), entities_.end(),
+                     [](const auto& a, const auto& b) { return a->order_ < b->order_; });
+    physics_ = std::move(kept->second.physics);
+    physics_iterations_ = kept->second.iterations;
+    camera_x = kept->second.camera_x;
+    camera_y = kept->second.camera_y;
+    clear_ = kept->second.clear;
+    kept_.erase(kept);
+  } else {
+    physics_.reset();
+    camera_x = camera_y = 0;
+    clear_ = scenes_[target].clear;
+    scenes_[target].build(*this);
+  }
+  each_active([](Entity* e) { e->on_scene_start(); });
+}
+
+void World::collect_garbage() {
+  entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](const auto& e) { return e->destroyed_; }),
+                  entities_.end());
+  dead_physics_.clear();
+}
+
+void World::end_game() {
+  each_active([](Entity* e) { e->on_game_end(); });
+}
+
+}  // namespace qm

@@ -1,0 +1,197 @@
+// The runtime: entities, kinds, scenes, the frame loop, timers, queries and the random generator.
+//
+// One frame runs: answers that arrived (async events); timers; keys; pointer (per-entity events, then
+// global ones); own velocity; one physics step, after which bodies copy their position and angle into
+// their entities; late updates; draw in depth order (higher depth first; ties by creation order). Within
+// each step entities run in creation order; an entity created during a step first takes part in the next
+// step. A scene switch asked for during a frame happens at the end of that frame.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
+#include "platform/services.h"
+#include "platform/storage.h"
+#include "runtime/entity.h"
+#include "runtime/random.h"
+
+namespace qm {
+
+// The platform a world runs on.
+struct Platform {
+  Renderer& renderer;
+  Audio& audio;
+  Input& input;
+  Storage& storage;
+  Device& device;
+  GameServices& services;
+  Adverts& adverts;
+};
+
+class World {
+ public:
+  static constexpr int kFrameRate = 30;
+
+  explicit World(Platform platform);
+  virtual ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Platform& platform() { return platform_; }
+  Renderer& renderer() { return platform_.renderer; }
+  Audio& audio() { return platform_.audio; }
+  Storage& storage() { return platform_.storage; }
+  Device& device() { return platform_.device; }
+  Random& random() { return random_; }
+
+  // --- entities ------------------------------------------------------------------------------------
+  // Creates an entity at (x, y) in the current scene and runs its creation hook at once.
+  template <class T>
+  T* create(double x, double y) {
+    auto owned = std::make_unique<T>();
+    T* e = owned.get();
+    adopt(std::move(owned), x, y);
+    e->on_create();
+    return e;
+  }
+  // Runs the destruction hook at once; the entity still counts during it. A second destroy does nothing.
+  // Memory is released at the end of the frame.
+  void destroy(Entity* e);
+  void suspend(Entity* e);
+  void resume(Entity* e);
+  // Resumes every suspended entity of the current scene.
+  void resume_all();
+  // The live entity with this id (dying ones included), or null.
+  Entity* find(EntityId id) const;
+
+  // Queries over active entities (not suspended, not destroyed); kinds that extend T are included.
+  template <class T>
+  std::vector<T*> all() const {
+    std::vector<T*> out;
+    for (const auto& e : entities_)
+      if (e->active())
+        if (T* t = dynamic_cast<T*>(e.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  int count() const {
+    int n = 0;
+    for (const auto& e : entities_)
+      if (e->active() && dynamic_cast<T*>(e.get())) ++n;
+    return n;
+  }
+  template <class T>
+  bool exists() const {
+    return first<T>() != nullptr;
+  }
+  template <class T>
+  T* first() const {
+    for (const auto& e : entities_)
+      if (e->active())
+        if (T* t = dynamic_cast<T*>(e.get())) return t;
+    return nullptr;
+  }
+  // The suspended ones (for resuming).
+  template <class T>
+  std::vector<T*> all_suspended() const {
+    std::vector<T*> out;
+    for (const auto& e : entities_)
+      if (e->alive() && e->suspended())
+        if (T* t = dynamic_cast<T*>(e.get())) out.push_back(t);
+    return out;
+  }
+  // Every live entity, active or not, in creation order.
+  std::vector<Entity*> everything() const;
+
+  // --- scenes --------------------------------------------------------------------------------------
+  using SceneBuilder = std::function<void(World&)>;
+  void add_scene(const std::string& name, Colour clear, SceneBuilder build);
+  // Switches to the scene at the end of the current frame (the last request wins).
+  void switch_scene(const std::string& name);
+  // Starts the first scene now (before any frame).
+  void start(const std::string& name);
+  const std::string& scene() const { return scene_; }
+  bool has_scene(const std::string& name) const { return scenes_.count(name) > 0; }
+  void set_keep_intact(const std::string& scene, bool keep);
+  bool keep_intact(const std::string& scene) const;
+  bool switching() const { return !pending_scene_.empty(); }
+  Colour clear_colour() const { return clear_; }
+  void set_clear_colour(Colour c) { clear_ = c; }
+
+  // The camera: the scene position shown at the screen's top-left corner.
+  double camera_x = 0, camera_y = 0;
+
+  // --- physics (one world per scene, kept with a kept scene) --------------------------------------
+  PhysicsWorld* physics() const { return physics_.get(); }
+  PhysicsWorld& create_physics(double pixels_per_metre, double gx, double gy, int iterations);
+  int physics_iterations() const { return physics_iterations_; }
+
+  // --- input ---------------------------------------------------------------------------------------
+  const FrameInput& pointer() const { return input_; }
+  // Pointer position in scene coordinates.
+  double pointer_x() const { return input_.x + camera_x; }
+  double pointer_y() const { return input_.y + camera_y; }
+
+  // --- the frame -----------------------------------------------------------------------------------
+  void run_frame();
+  long frame() const { return frame_; }
+  // Called once when the application ends.
+  void end_game();
+  // Drawn over everything after the scene (the desktop's own dialogs).
+  void set_overlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+  // Whether something outside the game (a dialog) holds the pointer; then the game sees no pointer.
+  void set_pointer_capture(std::function<bool(FrameInput&)> capture) { capture_ = std::move(capture); }
+
+ private:
+  void adopt(std::unique_ptr<Entity> e, double x, double y);
+  void release_body(Entity* e);
+  void do_switch();
+  void collect_garbage();
+  template <class F>
+  void each_active(F&& f);
+
+  Platform platform_;
+  Random random_;
+  std::vector<std::unique_ptr<Entity>> entities_;  // creation order
+  std::unordered_map<EntityId, Entity*> by_id_;
+  EntityId next_id_ = 1;
+  uint64_t next_order_ = 1;
+
+  struct SceneDef {
+    Colour clear;
+    SceneBuilder build;
+  };
+  struct KeptScene {
+    std::vector<std::unique_ptr<Entity>> entities;
+    std::unique_ptr<PhysicsWorld> physics;
+    int iterations = 10;
+    double camera_x = 0, camera_y = 0;
+    Colour clear;
+  };
+  std::map<std::string, SceneDef> scenes_;
+  std::map<std::string, bool> keep_intact_;
+  std::map<std::string, KeptScene> kept_;
+  std::string scene_;
+  std::string pending_scene_;
+  Colour clear_ = colours::black;
+
+  std::unique_ptr<PhysicsWorld> physics_;
+  int physics_iterations_ = 10;
+  std::vector<std::unique_ptr<PhysicsWorld>> dead_physics_;
+
+  FrameInput input_;
+  long frame_ = 0;
+  std::function<void()> overlay_;
+  std::function<bool(FrameInput&)> capture_;
+};
+
+}  // namespace qm
