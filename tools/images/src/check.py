@@ -1,0 +1,108 @@
+"""Checks the written images against what the game expects of them.
+
+usage: check.py IMAGE_DIR
+Exits non-zero and lists every problem found.
+"""
+import math
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from manifest import IMAGES  # noqa: E402
+
+MAX_TOTAL = 8 * 1024 * 1024
+
+
+def coverage_outside(mask, inside):
+    """Largest mask value at pixels whose centres are clearly outside the
+    shape, and smallest value at pixels clearly inside it."""
+    h, w = mask.shape
+    y, x = np.mgrid[0:h, 0:w].astype(np.float64)
+    d = inside(x, y)  # signed distance in pixels: negative inside
+    out = mask[d > 0.75]
+    inn = mask[d < -0.75]
+    return (int(out.max()) if out.size else 0), (int(inn.min()) if inn.size else 255)
+
+
+def circle(r):
+    return lambda x, y: np.hypot(x - 127.5, y - 127.5) - r
+
+
+def square(half):
+    return lambda x, y: np.maximum(np.abs(x - 127.5), np.abs(y - 127.5)) - half
+
+
+def hexagon(r):
+    # corners left and right: distance to the flat top/bottom edges and the four slanted ones
+    def d(x, y):
+        px, py = np.abs(x - 127.5), np.abs(y - 127.5)
+        apothem = r * math.sqrt(3) / 2
+        slant = px * math.sqrt(3) / 2 + py / 2
+        return np.maximum(py, slant) - apothem
+    return d
+
+
+# shape checks: (image, signed distance, must fill the whole shape?)
+SHAPES = [
+    ("tile", circle(124), True),
+    ("bomb", circle(124), False),
+    ("reflection", circle(124), False),
+    ("square_gem", square(122), True),
+    ("hex_gem", hexagon(122), True),
+]
+
+
+def main():
+    d = sys.argv[1]
+    problems = []
+    total = 0
+    masks = {}
+    for img in IMAGES:
+        cpath = os.path.join(d, img.name + ".png")
+        mpath = os.path.join(d, img.mask + ".png")
+        for p in (cpath, mpath):
+            if not os.path.exists(p):
+                problems.append("missing " + p)
+        if problems and not os.path.exists(cpath):
+            continue
+        c = Image.open(cpath)
+        m = Image.open(mpath)
+        if c.mode != "RGB":
+            problems.append("%s: colour mode %s, want RGB" % (img.name, c.mode))
+        if m.mode != "L":
+            problems.append("%s: mask mode %s, want L" % (img.mask, m.mode))
+        for im, n in ((c, img.name), (m, img.mask)):
+            if im.size != (img.w, img.h):
+                problems.append("%s: size %dx%d, want %dx%d" % (n, im.size[0], im.size[1], img.w, img.h))
+        ma = np.asarray(m)
+        masks[img.mask] = ma
+        if img.mode == "opaque" and ma.min() != 255:
+            problems.append("%s: not fully opaque" % img.mask)
+        if img.mode == "pixel" and not np.isin(ma, (0, 255)).all():
+            problems.append("%s: pixel-art mask has values other than 0 and 255" % img.mask)
+        if img.mode == "alpha" and ma.max() < 200:
+            problems.append("%s: nearly empty mask (max %d)" % (img.mask, ma.max()))
+    for name, dist, full in SHAPES:
+        ma = masks.get(name + "_mask")
+        if ma is None:
+            continue
+        out_max, in_min = coverage_outside(ma, dist)
+        if out_max > 0:
+            problems.append("%s: coverage %d outside its outline" % (name, out_max))
+        if full and in_min < 255:
+            problems.append("%s: coverage %d inside its outline" % (name, in_min))
+    for root, _, files in os.walk(d):
+        total += sum(os.path.getsize(os.path.join(root, fn)) for fn in files)
+    if total > MAX_TOTAL:
+        problems.append("images take %d bytes, over %d" % (total, MAX_TOTAL))
+    for p in problems:
+        print("check: " + p)
+    print("check: %d images, %.2f MB, %d problems" % (len(IMAGES), total / 1048576.0, len(problems)))
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
