@@ -1,0 +1,138 @@
+#include "frame/control.h"
+
+#include <chrono>
+
+#include "effects/particles.h"
+#include "frame/helpers.h"
+#include "frame/loading.h"
+#include "round/pause.h"
+#include "screens/menu.h"
+#include "screens/popup.h"
+#include "screens/widgets.h"
+#include "services/identifiers.h"
+
+namespace qm {
+
+void objControl::on_create() {
+  Game& gm = game();
+  Globals& gl = g();
+  gm.set_control(this);
+  depth = -900000;  // the loading screen covers the first scene
+
+  // 1. The random generator: from the clock, unless the run asks for a fixed seed.
+  uint64_t seed = gm.config().seed;
+  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  gm.random().seed(seed);
+
+  // 2. Screen size and layout unit.
+  Device& dev = gm.device();
+  if (dev.os() == OsKind::android || dev.os() == OsKind::ios) {
+    gl.width = dev.display_width();
+    gl.height = dev.display_height();
+  } else {
+    gl.width = gm.config().view_width;
+    gl.height = gm.config().view_height;
+  }
+  if (gl.width <= 0) gl.width = 320;
+  if (gl.height <= 0) gl.height = 568;
+  gl.scale = gl.width / 320.0;
+
+  // 3-6.
+  state = state_menu;
+  bar_colour = Colour::rgb(52, 60, 67);
+  a = 1;
+  gfx().set_halign(HAlign::centre);
+  gfx().set_valign(VAlign::middle);
+
+  // 7. A double tap stays two taps: the platform layer never turns taps into a second button.
+
+  // 8.
+  gl.gamesPlayedThisSession = 0;
+  gl.words = StringMap{};
+  gl.fonts.messageFont = gfx().font_add("messageFont", font_file(gm, "AGENCYB.ttf"), 48 * gl.scale, true);
+
+  // 9. Particles.
+  define_particles(gm);
+
+  // 10. Game services sign-in.
+  GameServices& sv = gm.platform().services;
+  if (sv.available() && !sv.signed_in()) sv.sign_in();
+
+  // 11. The video-advert network, on Android only.
+  if (dev.os() == OsKind::android) {
+    gl.AppId = advert_app_id();
+    gl.ZoneId = advert_zone_id();
+    gm.platform().adverts.video_setup(gl.AppId, gl.ZoneId, "");
+  }
+
+  // 12.
+  gl.showAd = 0;
+  load = 1;
+  progress = -10;
+}
+
+void objControl::late_update() {
+  if (load != 1) return;
+  run_loading_step(game(), progress);
+  if (progress == kLoadingSteps - 1) load = 0;
+  ++progress;
+}
+
+void objControl::draw() {
+  Renderer& r = gfx();
+  if (game().scene() == "start_loading") {
+    // The loading scene's backdrop: the first menu pattern, twice its size, barely there.
+    const Sprite* back = game().image("menu_backdrop_1", lazy_layout("menu_backdrop_1"));
+    double tw = back->width * 2, th = back->height * 2;
+    if (back->texture >= 0 && tw > 1 && th > 1)
+      for (double yy = 0; yy < H(); yy += th)
+        for (double xx = 0; xx < W(); xx += tw) r.sprite(back, 0, xx, yy, 2, 2, 0, colours::white, 0.05);
+  }
+  if (real_gt(a, 0)) {
+    if (load == 0) a -= 0.1;
+    r.set_alpha(a);
+    r.set_colour(bar_colour);
+    r.rect(0, H() / 2 - 32 * scale(), W() * progress / 14.0, H() / 2 + 32 * scale());
+    r.set_colour(colours::white);
+    r.set_font(g().fonts.messageFont);
+    r.text(W() / 2, H() / 2, "Loading");
+    r.set_alpha(1);
+  } else if (real_eq(a, 0)) {
+    game().room_change("menu");
+    a = -1;
+  }
+}
+
+void objControl::on_key(Key key) {
+  if (key == Key::back) back_key();
+}
+
+void objControl::back_key() {
+  Game& gm = game();
+  auto popups = gm.all<objPopUp>();
+  if (!popups.empty()) {
+    for (objPopUp* p : popups) gm.destroy(p);
+    return;
+  }
+  if (state == state_playing) {
+    for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, true);
+  } else if (state == state_paused) {
+    game_resume(gm);
+  } else {
+    if (objMenu* m = gm.first<objMenu>(); m && real_eq(m->target_xview, W())) gm.device().end_application();
+    for (objBackButton* b : gm.all<objBackButton>()) b->go_back();
+  }
+}
+
+void objControl::on_scene_start() { game().set_keep_intact(game().scene(), false); }
+
+void objControl::on_game_end() {
+  Renderer& r = gfx();
+  Fonts& f = g().fonts;
+  for (FontId* font : {&f.arialFont, &f.vrindaFont, &f.buttonFont, &f.statsFont, &f.messageFont}) {
+    if (*font) r.font_delete(*font);
+    *font = nullptr;
+  }
+}
+
+}  // namespace qm

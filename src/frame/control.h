@@ -1,0 +1,32 @@
+// objControl: starts the game, loads the images and fonts behind the loading screen, answers the Back
+// key in every scene and releases the fonts at the end. It lives for the whole run.
+#pragma once
+
+#include "frame/object.h"
+
+namespace qm {
+
+class objControl : public Object {
+ public:
+  const char* kind() const override { return "objControl"; }
+  bool persistent() const override { return true; }
+
+  void on_create() override;
+  void late_update() override;
+  void draw() override;
+  void on_key(Key key) override;
+  void on_scene_start() override;
+  void on_game_end() override;
+
+  int state = state_menu;
+  int mode = -1;  // none until a mode is picked
+  int load = 1;
+  int progress = -10;
+  double a = 1;
+  Colour bar_colour = Colour::rgb(52, 60, 67);
+
+ private:
+  void back_key();
+};
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#include "frame/game.h"
+
+#include "frame/control.h"
+#include "frame/helpers.h"
+#include "frame/scenes.h"
+#include "frame/transition.h"
+
+namespace qm {
+
+Game::Game(Platform platform, GameConfig config) : World(platform), config_(std::move(config)) {}
+
+Game::~Game() = default;
+
+void Game::boot() {
+  register_scenes(*this);
+  start("start_loading");
+}
+
+int Game::state() const { return control_ ? control_->state : state_menu; }
+void Game::set_state(int s) {
+  if (control_) control_->state = s;
+}
+int Game::mode() const { return control_ ? control_->mode : -1; }
+
+std::string Game::asset(const std::string& relative) const { return config_.assets_dir + "/" + relative; }
+
+const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
+  auto it = images_.find(name);
+  if (it != images_.end()) return it->second;
+  const Sprite* s =
+      renderer().sprite_from_alpha(name, asset("images/" + name + ".png"), asset("images/" + name + "_mask.png"), layout);
+  images_[name] = s;
+  return s;
+}
+
+void Game::room_change(const std::string& scene) {
+  // On a phone every scene's camera already covers the whole display, which is all we have.
+  if (World::scene() == "start_loading") {
+    switch_scene(scene);
+    return;
+  }
+  auto* t = create<objTransition>(0, 0);
+  t->next = scene;
+  audio_play(*this, sndTransition, 2);
+}
+
+Game& game_of(const Entity& e) { return static_cast<Game&>(e.world()); }
+
+}  // namespace qm

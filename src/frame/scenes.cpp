@@ -1,0 +1,23 @@
+#include "frame/scenes.h"
+
+#include "frame/control.h"
+#include "frame/game.h"
+#include "round/level.h"
+#include "round/loader.h"
+
+namespace qm {
+
+void register_scenes(Game& game) {
+  const Colour backdrop = Colour::rgb(48, 48, 80);
+  game.add_scene("start_loading", colours::black, [](World& w) { w.create<objControl>(0, 0); });
+  // The menu, settings, game-over and shop screens are built on the shared backdrop colour; their
+  // controllers come with their screens.
+  game.add_scene("menu", backdrop, [](World&) {});
+  game.add_scene("settings", backdrop, [](World&) {});
+  game.add_scene("gameover", backdrop, [](World&) {});
+  game.add_scene("shop", backdrop, [](World&) {});
+  game.add_scene("level_loading", colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });
+  game.add_scene("play", Colour::rgb(97, 97, 115), [](World& w) { w.create<objLevel>(0, 0); });
+}
+
+}  // namespace qm

@@ -1,0 +1,33 @@
+#include "frame/transition.h"
+
+#include <cmath>
+
+namespace qm {
+
+void objTransition::on_create() {
+  depth = -1000000;  // over everything
+  xx = 0;
+  inc = std::round(W() / 4);
+  changed = 0;
+}
+
+void objTransition::late_update() {
+  xx += inc;
+  if (xx > W() + 10 && changed == 0) {
+    game().switch_scene(next);
+    changed = 1;
+  }
+  if (xx > 2 * W()) game().destroy(this);
+}
+
+void objTransition::draw() {
+  Renderer& r = gfx();
+  double cx = game().camera_x, cy = game().camera_y;
+  r.set_colour(colours::black);
+  r.rect(cx - W() + xx, cy, cx + xx, cy + H());
+  r.triangle(cx - W() + xx - 50, cy, cx - W() + xx, cy, cx - W() + xx, cy + H());
+  r.triangle(cx + xx, cy, cx + xx, cy + H(), cx + xx + 50, cy + H());
+  r.set_colour(colours::white);
+}
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+// objTransition: the black wipe that sweeps across the screen and switches scenes while it covers it.
+#pragma once
+
+#include <string>
+
+#include "frame/object.h"
+
+namespace qm {
+
+class objTransition : public Object {
+ public:
+  const char* kind() const override { return "objTransition"; }
+  bool persistent() const override { return true; }
+  void on_create() override;
+  void late_update() override;
+  void draw() override;
+
+  std::string next;
+  double xx = 0;
+  double inc = 0;
+  int changed = 0;
+};
+
+}  // namespace qm

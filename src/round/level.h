@@ -1,0 +1,63 @@
+// objLevel, the controller of a round, and objSolid, one static wall block of the board.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/object.h"
+#include "runtime/handle.h"
+
+namespace qm {
+
+class objMessage;
+
+// The board: 9 columns by 11 rows of cells of 32 x scale pixels.
+class objLevel : public Object {
+ public:
+  static constexpr int count_timer = 4;
+  static constexpr int end_timer = 3;
+
+  const char* kind() const override { return "objLevel"; }
+  void on_create() override;
+  void on_timer(int i) override;
+  void on_key(Key key) override;
+  void late_update() override;
+  void draw() override;
+
+  double chunk_size = 0;
+  int width = 9, height = 11;
+  double board_x = 0, board_y = 0, board_width = 0, board_height = 0;
+  double add_score = 0;
+  int increase_score = 0;
+  int level = 1;
+  int letters_used = 0;
+  int levelup = 40;
+  double seconds = 0;
+  std::string time = "00:00:00";
+  Colour time_colour = colours::white;
+  int alarming = 0;
+  double alarm_rot = 0;
+  std::vector<Handle<objMessage>> messages;  // the stamp queue
+
+  // The centre of cell (c, r).
+  double cell_x(int c) const { return board_x + c * chunk_size + 16 * scale(); }
+  double cell_y(int r) const { return board_y + r * chunk_size + 16 * scale(); }
+};
+
+class objSolid : public Object {
+ public:
+  const char* kind() const override { return "objSolid"; }
+  void on_create() override;
+};
+
+// Builds the 44 wall blocks: the floor, then the left wall, then the right wall.
+void build_walls(Game& game, const objLevel& level);
+
+// The physics scale: one metre is one board cell, so the engine sees the same board at every width.
+double pixels_per_metre(double scale);
+// The world gravity of a round, in pixels per second squared.
+double board_gravity(double scale);
+// Newtons per unit of the explosion's push.
+double push_force(double push);
+
+}  // namespace qm

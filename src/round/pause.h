@@ -1,0 +1,31 @@
+// Pausing and resuming a round; the pause button and the dimmer.
+#pragma once
+
+#include "frame/object.h"
+
+namespace qm {
+
+class objPauseButton : public Object {
+ public:
+  const char* kind() const override { return "objPauseButton"; }
+  void on_create() override;
+  void on_pressed_over() override;
+  void on_released_over() override;
+  void on_released() override;
+  void late_update() override;
+  void draw() override;
+  int frame = 0;
+};
+
+class objPause : public Object {
+ public:
+  const char* kind() const override { return "objPause"; }
+  void on_create() override { depth = -1500; }
+  void draw() override;
+};
+
+// Pauses the round; `caller` is the entity asking (suspended last), may be null.
+void game_pause(Game& game, Entity* caller, bool with_menu);
+void game_resume(Game& game);
+
+}  // namespace qm

@@ -1,0 +1,63 @@
+// objWordPicker: the selection, the word and its score, the tick and cross buttons, and what an
+// accepted word sets off. Also the floating "+points" text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/object.h"
+#include "runtime/handle.h"
+
+namespace qm {
+
+class objWordPicker : public Object {
+ public:
+  const char* kind() const override { return "objWordPicker"; }
+  void on_create() override;
+  void on_pressed() override;
+  void on_released() override;
+  void draw() override;
+
+  void rebuild_word();
+  void submit_word();
+  // The selection without entries whose entity is gone.
+  void remove_entry(const Entity* e);
+  int index_of(const Entity* e) const;
+  bool in_cross_area(double x, double y) const;
+  bool in_tick_area(double x, double y) const;
+
+  std::vector<Handle<Entity>> list;
+  std::string word;
+  double current_score = 0;
+  double multiplier = 1;
+  int bombs = 0, lightninggems = 0, multipliergems = 0;
+  Colour colour = colours::white;
+  Colour normal_colour = colours::white;
+  Colour error_colour = colours::white;
+  int tick_pressed = 0, cross_pressed = 0;
+  int dragging = 0;
+  int drag_index = 0;
+  double xx = 0, yy = 0;
+
+ private:
+  void end_drag();
+};
+
+class objText : public Object {
+ public:
+  const char* kind() const override { return "objText"; }
+  void on_create() override;
+  void on_timer(int i) override;
+  void late_update() override;
+  void draw() override;
+  std::string text;
+  Colour colour = colours::black;
+  double alpha = 3;
+};
+
+bool word_exists(const Game& game, const std::string& word);
+// Books points into the round's pending score and shows them, only while the round is playing.
+void get_score(Game& game, double points, double x, double y);
+void text_popup(Game& game, double x, double y, const std::string& text);
+
+}  // namespace qm
