@@ -195,6 +195,10 @@ class Font:
         self.hmtx = self.font["hmtx"]
         os2 = self.font["OS/2"]
         self.cap = getattr(os2, "sCapHeight", 0) or 0.7 * self.upm
+        self.kern = {}
+        if "kern" in self.font:
+            for table in self.font["kern"].kernTables:
+                self.kern.update(getattr(table, "kernTable", {}))
 
     def glyph_name(self, ch):
         return self.cmap[ord(ch)]
@@ -219,8 +223,21 @@ class Font:
         self.glyphs[self.glyph_name(ch)].draw(TransformPen(pen, t))
         return pen.getCommands()
 
+    def kerning(self, a, b, size):
+        return self.kern.get((self.glyph_name(a), self.glyph_name(b)), 0) * size / self.upm
+
+    def layout(self, text, size, tracking=0.0):
+        """x offsets of each character of one line, and the line's advance."""
+        xs, x = [], 0.0
+        for i, ch in enumerate(text):
+            if i:
+                x += self.kerning(text[i - 1], ch, size) + tracking
+            xs.append(x)
+            x += self.advance(ch, size)
+        return xs, x
+
     def width(self, text, size, tracking=0.0):
-        return sum(self.advance(c, size) for c in text) + tracking * (len(text) - 1)
+        return self.layout(text, size, tracking)[1]
 
     def bounds(self, ch):
         from fontTools.pens.boundsPen import BoundsPen
