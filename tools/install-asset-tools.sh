@@ -31,3 +31,22 @@ fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# --- Sounds and fonts (tools/sfx): the synthesiser's compiler and audio
+# library, and the Debian font packages that tools/sfx/copy_fonts.sh copies.
+sfx_packages=(g++ libsndfile1-dev fonts-roboto-hinted fonts-liberation2 fonts-quicksand fonts-lato)
+sfx_missing=()
+for p in "${sfx_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    sfx_missing+=("$p")
+  fi
+done
+if [ ${#sfx_missing[@]} -gt 0 ]; then
+  sfx_sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sfx_sudo=(sudo)
+  fi
+  echo "Installing: ${sfx_missing[*]}"
+  "${sfx_sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sfx_sudo[@]}" apt-get install -y -qq --no-install-recommends "${sfx_missing[@]}"
+fi
