@@ -1,6 +1,7 @@
 #include "frame/helpers.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace qm {
 
@@ -15,6 +16,15 @@ PlayingId audio_play(Game& game, SoundId sound, double factor) {
 
 PlayingId audio_loop(Game& game, SoundId sound, double factor) {
   return game.audio().play(sound, game.g.settings.soundVolume * factor, 1.0, 10, true);
+}
+
+std::string number_string(double v) {
+  char buf[64];
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
 }
 
 std::string format_time(double seconds) {

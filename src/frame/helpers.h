@@ -24,6 +24,9 @@ PlayingId audio_loop(Game& game, SoundId sound, double factor);
 // Whole seconds as "HH:MM:SS"; each field below 10 gets a leading "0"; hours have no upper limit.
 std::string format_time(double seconds);
 
+// A number as the game shows it: whole numbers without a decimal point.
+std::string number_string(double v);
+
 // Seconds to frames at the game's frame rate.
 constexpr int seconds(double s) { return static_cast<int>(s * World::kFrameRate + 0.5); }
 

@@ -1,0 +1,168 @@
+#include "round/level.h"
+
+#include "effects/feedback.h"
+#include "frame/control.h"
+#include "frame/helpers.h"
+#include "round/board_frame.h"
+#include "round/mode.h"
+#include "round/pause.h"
+#include "round/picker.h"
+
+namespace qm {
+
+// The engine works best with bodies of 0.1 to 10 metres. Making one board cell one metre puts the
+// tiles at about 0.7 to 0.9 m at every screen width, so the board behaves the same on every phone.
+double pixels_per_metre(double scale) { return 32 * scale; }
+
+// The round's gravity of 8 x scale, in pixels per second squared: 60 of them per unit gives 15 m/s^2
+// in the engine's terms, a brisk fall (a tile crosses the empty board in about 1.2 s) that still lets
+// tiles roll and settle softly.
+double board_gravity(double scale) { return 8 * scale * 60; }
+
+// An explosion's push (up to 150 x scale) becomes a force for one step. 117 kg/s^2 per unit gives a
+// tile at the centre about 8 m/s, one at the edge of the blast zone about 5: a visible throw that
+// settles again within a second or two.
+double push_force(double push) { return push * 117; }
+
+void objSolid::on_create() {
+  const double s = scale();
+  Material m;
+  m.density = 0;
+  m.restitution = 0.1;
+  m.linear_damping = 0.1;
+  m.angular_damping = 0.1;
+  m.friction = 0.2;
+  if (PhysicsWorld* p = game().physics()) body = p->add_box(x, y, 16 * s, 16 * s, m, false);
+}
+
+void build_walls(Game& game, const objLevel& level) {
+  for (int c = 0; c <= 9; ++c) game.create<objSolid>(level.cell_x(c), level.cell_y(11));
+  for (int r = -5; r <= 11; ++r) game.create<objSolid>(level.cell_x(-1), level.cell_y(r));
+  for (int r = -5; r <= 11; ++r) game.create<objSolid>(level.cell_x(9), level.cell_y(r));
+}
+
+void objLevel::on_create() {
+  Game& gm = game();
+  const double s = scale();
+  depth = -20;
+  // 1.
+  gm.set_state(state_playing);
+  g().letter_font = g().fonts.vrindaFont;
+  // 2.
+  gm.create_physics(pixels_per_metre(s), 0, board_gravity(s), 10);
+  // 3.
+  chunk_size = 32 * s;
+  width = 9;
+  height = 11;
+  board_x = (W() - chunk_size * 9) / 2;
+  board_y = H() - 48 * s - chunk_size * 11;
+  board_width = 9 * chunk_size;
+  board_height = 11 * chunk_size;
+  add_score = 0;
+  increase_score = 0;
+  level = 1;
+  letters_used = 0;
+  levelup = 40;
+  time_colour = colours::white;
+  alarming = 0;
+  alarm_rot = 0;
+  g().score = 0;
+  gm.set_clear_colour(Colour::rgb(97, 97, 115));
+  messages.clear();
+  // 4.
+  build_walls(gm, *this);
+  // 5.
+  gm.audio().music_play(sndMusic, true);
+  gm.audio().music_gain(g().settings.musicVolume);
+  // 6.
+  gm.create<objPauseButton>(W() - 16 * s, g().ad_height + 48 * s);
+  gm.create<objMode>(0, 0);
+  gm.create<objWordPicker>(0, 0);
+  gm.create<objBackground>(0, 0);
+  auto* border = gm.create<objBorder>(0, 0);
+  border->board_width = board_width;
+  border->board_height = board_height;
+  border->board_x = board_x;
+  border->board_y = board_y;
+  border->width = width;
+  border->height = height;
+}
+
+void objLevel::on_timer(int i) {
+  if (i == count_timer) increase_score = 1;
+  if (i == end_timer) game().room_change("gameover");
+}
+
+void objLevel::on_key(Key key) {
+  if (key == Key::space) {
+    if (objMode* m = game().first<objMode>()) m->drop_row();
+  }
+  // Enter plays "reverse" through the easter eggs, which come with their own effects.
+}
+
+void objLevel::late_update() {
+  Game& gm = game();
+  if (!gm.exists<objShake>()) gm.camera_x = smooth_move(gm.camera_x, 0, 0.25);
+  alarm_rot += alarming == 1 ? 15 : 25;
+  if (increase_score == 1) {
+    double moved = 0;
+    if (add_score > 1000) moved += 100, add_score -= 100;
+    if (add_score > 100)
+      moved += 10, add_score -= 10;
+    else if (add_score > 0)
+      moved += 1, add_score -= 1;
+    g().score += moved;
+  }
+  if (gm.device().in_background() && gm.state() != state_paused) {
+    game_pause(gm, this, true);
+  }
+}
+
+void objLevel::draw() {
+  Renderer& r = gfx();
+  const double s = scale();
+  const double top = g().ad_height;
+  r.set_font(g().fonts.statsFont);
+
+  // Level bar and label.
+  std::string label = "LEVEL " + std::to_string(level);
+  double w = r.text_width(label) + 6 * s;
+  r.bar(13 * s, top + 16 * s, 13 * s + w, top + 36 * s, (letters_used % levelup) * 100.0 / levelup,
+        colours::orange);
+  r.set_halign(HAlign::left);
+  r.set_valign(VAlign::top);
+  r.set_colour(colours::white);
+  r.text(16 * s, top + 16 * s, label);
+  // Score, with what is still pending.
+  std::string score = number_string(g().score);
+  if (add_score > 0) score += "+" + number_string(add_score);
+  r.text(16 * s, top + 56 * s, score);
+  // Clock.
+  r.set_halign(HAlign::right);
+  r.set_colour(time_colour);
+  r.text(W() - 16 * s, top + 16 * s, time);
+  r.set_halign(HAlign::centre);
+  r.set_valign(VAlign::middle);
+  r.set_colour(colours::white);
+  // The newest five words, each older one a fifth fainter.
+  for (size_t i = 0; i < g().log.size() && i < 5; ++i) {
+    r.set_alpha(1 - static_cast<double>(i) / 5);
+    r.text(W() / 2, top + 16 * s + i * 16 * s, g().log[i]);
+  }
+  r.set_alpha(1);
+  // The alarm.
+  if (g().settings.alarmSound == 1 && alarming == 1) {
+    r.set_blend(Blend::additive);
+    const Sprite* light = g().sprites.alarm_light_sprite;
+    r.sprite(light, 0, board_x, board_y, 0.5 * s, 0.5 * s, alarm_rot, colours::red, 0.5);
+    r.sprite(light, 0, board_x + board_width, board_y, 0.5 * s, 0.5 * s, alarm_rot, colours::red, 0.5);
+    r.set_colour(colours::red);
+    r.set_alpha(0.1);
+    r.rect(0, 0, W(), H());
+    r.set_alpha(1);
+    r.set_colour(colours::white);
+    r.set_blend(Blend::normal);
+  }
+}
+
+}  // namespace qm

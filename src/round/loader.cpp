@@ -1,0 +1,76 @@
+#include "round/loader.h"
+
+#include "dictionary_count.h"
+#include "platform/data.h"
+#include "platform/storage.h"
+
+namespace qm {
+
+void objLevelLoader::on_create() {
+  load = 1;
+  progress = -10;
+  str.clear();
+  file_name.clear();
+  set_timer(0, 8);
+}
+
+void objLevelLoader::on_timer(int) {
+  load = 1;
+  progress = 0;
+}
+
+void objLevelLoader::late_update() {
+  if (load != 1) return;
+  step(progress);
+  ++progress;
+}
+
+void objLevelLoader::step(int n) {
+  Game& gm = game();
+  Globals& gl = g();
+  switch (n) {
+    case 0:
+      if (gl.words.size() > 100000) progress = 4;
+      break;
+    case 1: file_name = "data.ini"; break;
+    case 2: {
+      // The data file is shipped with the game, read-only, next to its other assets.
+      auto text = read_file(gm.asset(file_name));
+      str = text ? Ini::parse(*text).get("DATA", "a", "") : "";
+      break;
+    }
+    case 3: break;  // the file was read whole and is closed
+    case 4:
+      map_deserialise(str, gl.words);
+      str.clear();
+      str.shrink_to_fit();
+      break;
+    case 5: gl.log.clear(); break;
+    case 6:
+      gl.ad_height = 0;
+      if (gm.device().network_connected() && gl.settings.ads == 1 && gl.stats.gamesplayed > 2 &&
+          gl.gamesPlayedThisSession > 0)
+        gl.showAd = gm.random().random(100) < 15 ? 1 : 0;
+      break;
+    case 7: break;
+    case 8:
+      if (static_cast<long>(gl.words.size()) != kExpectedWords) {
+        gm.device().message_box(kDataEditedMessage);
+        gm.room_change("menu");
+      } else {
+        gm.room_change("play");
+      }
+      load = 0;
+      break;
+    default: break;
+  }
+}
+
+void objLevelLoader::draw() {
+  Renderer& r = gfx();
+  r.set_font(g().fonts.messageFont);
+  r.set_colour(colours::white);
+  r.text(W() / 2, H() / 2, "Loading");
+}
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+#include "round/pause.h"
+
+#include <cmath>
+
+#include "effects/feedback.h"
+#include "frame/control.h"
+#include "frame/helpers.h"
+#include "round/board_frame.h"
+#include "round/tile.h"
+#include "screens/popup.h"
+#include "screens/widgets.h"
+
+namespace qm {
+
+void objPauseButton::on_create() {
+  depth = -30;
+  frame = 0;
+  mask = g().sprites.pause_button_sprite;
+  image_xscale = image_yscale = 0.5 * scale();
+}
+
+void objPauseButton::on_pressed_over() {
+  audio_play(game(), sndClickDown, 1);
+  frame = 1;
+}
+
+void objPauseButton::on_released_over() {
+  frame = 0;
+  game_pause(game(), this, true);
+}
+
+void objPauseButton::on_released() { frame = 0; }
+
+void objPauseButton::late_update() { y = g().ad_height + 48 * scale(); }
+
+void objPauseButton::draw() {
+  Renderer& r = gfx();
+  const Sprite* s = g().sprites.pause_button_sprite;
+  const double k = 0.5 * scale();
+  r.set_filter(false);
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    r.sprite(s, frame, x + dx, y + dy, k, k, 0, colours::black, 1);
+  r.sprite(s, frame, x, y, k, k, 0, colours::white, 1);
+  r.set_filter(true);
+}
+
+void objPause::draw() {
+  Renderer& r = gfx();
+  r.set_colour(colours::black);
+  r.set_alpha(0.75);
+  r.rect(game().camera_x, game().camera_y, game().camera_x + W(), game().camera_y + H());
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+namespace {
+template <class T>
+void slide_in(Game& game, double x, double y, double tx, double ty) {
+  auto* b = game.create<T>(x, y);
+  b->targetx = tx;
+  b->targety = ty;
+}
+}  // namespace
+
+void game_pause(Game& game, Entity* caller, bool with_menu) {
+  // 1-2.
+  if (game.state() == state_over) return;
+  if (game.exists<objPause>()) return;
+  // 3-5.
+  game.audio().music_pause();
+  game.set_state(state_paused);
+  for (objPauseButton* b : game.all<objPauseButton>()) game.destroy(b);
+  // 6. Everything of the round stops but the board itself, which stays on screen.
+  for (Entity* e : game.everything())
+    if (e != caller && !e->persistent() && !e->scene().empty()) game.suspend(e);
+  for (Entity* e : game.everything())
+    if (dynamic_cast<objLetter*>(e) || dynamic_cast<objBackground*>(e) || dynamic_cast<objBorder*>(e) ||
+        dynamic_cast<objPopUp*>(e))
+      game.resume(e);
+  // 7.
+  if (with_menu) {
+    audio_play(game, sndPause, 1);
+    game.create<objPause>(0, 0);
+    const double W = game.W(), H = game.H(), s = game.scale();
+    const double y0 = std::round(H / 2.5), d = 48 * s, step = 52 * s, cx = game.camera_x;
+    const double mid = std::round(W / 2);
+    slide_in<objPlayButton>(game, -d, y0, mid, y0);
+    slide_in<objRestartButton>(game, W + d, y0 + step, mid, y0 + step);
+    slide_in<objAchievementsButton>(game, -d, y0 + 2 * step, mid, y0 + 2 * step);
+    slide_in<objExitButton>(game, W + d, y0 + 3 * step, mid, y0 + 3 * step);
+    slide_in<objShopButton>(game, cx + W / 5, 1.5 * H, cx + W / 5, H - d);
+    slide_in<objLeadersButton>(game, cx + W / 2, 1.5 * H, cx + W / 2, H - d);
+    slide_in<objSettingsButton>(game, cx + 0.8 * W, 1.5 * H, cx + 0.8 * W, H - d);
+    flash(game, 0.75, colours::white);
+  }
+  // 8-9.
+  if (PhysicsWorld* p = game.physics()) p->set_paused(true);
+  if (caller && caller->alive()) game.suspend(caller);
+}
+
+void game_resume(Game& game) {
+  // An ended round stays ended: closing a pop-up then must not bring the round back to life.
+  if (game.state() == state_over) return;
+  game.audio().music_resume();
+  game.resume_all();
+  game.set_state(state_playing);
+  for (objPause* p : game.all<objPause>()) game.destroy(p);
+  for (objButton* b : game.all<objButton>()) game.destroy(b);
+  game.create<objPauseButton>(game.W() - 16 * game.scale(), 48 * game.scale());
+  // A freeze keeps the board still until it ends; without one the board moves again.
+  if (PhysicsWorld* p = game.physics()) p->set_paused(false);
+}
+
+}  // namespace qm

@@ -1,0 +1,232 @@
+#include "round/picker.h"
+
+#include <cmath>
+
+#include "effects/feedback.h"
+#include "frame/control.h"
+#include "frame/helpers.h"
+#include "round/level.h"
+#include "round/mode.h"
+#include "round/tile.h"
+#include "services/achievements.h"
+
+namespace qm {
+
+bool word_exists(const Game& game, const std::string& word) { return game.g.words.count(word) > 0; }
+
+void get_score(Game& game, double points, double x, double y) {
+  if (game.state() != state_playing) return;
+  text_popup(game, x, y, "+" + number_string(points));
+  if (objLevel* lv = game.first<objLevel>()) lv->add_score += points;
+}
+
+void text_popup(Game& game, double x, double y, const std::string& text) {
+  auto* t = game.create<objText>(x, y);
+  t->text = text;
+}
+
+void objText::on_create() {
+  depth = -60;
+  text = "";
+  colour = colours::black;
+  alpha = 3;
+  set_timer(0, seconds(2));
+}
+
+void objText::on_timer(int) { game().destroy(this); }
+
+void objText::late_update() {
+  y -= 1 * scale();
+  alpha -= 0.05;
+}
+
+void objText::draw() {
+  if (alpha <= 0) return;
+  Renderer& r = gfx();
+  r.set_font(g().fonts.arialFont);
+  r.set_alpha(alpha);
+  r.set_colour(colours::white);
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) r.text(x + dx, y + dy, text);
+  r.set_colour(colour);
+  r.text(x, y, text);
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+void objWordPicker::on_create() {
+  depth = -10;  // the marks lie over the tiles
+  list.clear();
+  word = "";
+  current_score = 0;
+  multiplier = 1;
+  normal_colour = colours::white;
+  error_colour = mix(colours::white, colours::red, 0.5);
+  colour = normal_colour;
+  tick_pressed = cross_pressed = dragging = drag_index = 0;
+  bombs = lightninggems = multipliergems = 0;
+  xx = std::round(W() / 2);
+  yy = H() - 24 * scale();
+}
+
+int objWordPicker::index_of(const Entity* e) const {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].refers_to(e)) return static_cast<int>(i);
+  return -1;
+}
+
+void objWordPicker::remove_entry(const Entity* e) {
+  int i = index_of(e);
+  if (i >= 0) list.erase(list.begin() + i);
+}
+
+bool objWordPicker::in_cross_area(double px, double py) const {
+  return px > 0 && px < 64 * scale() && py > H() - 56 * scale();
+}
+
+bool objWordPicker::in_tick_area(double px, double py) const {
+  return px > W() - 64 * scale() && px < W() && py > H() - 56 * scale();
+}
+
+void objWordPicker::rebuild_word() {
+  word.clear();
+  for (const auto& h : list)
+    if (auto* t = dynamic_cast<objLetter*>(h.get()); t && t->letter >= 'A' && t->letter <= 'Z')
+      word += static_cast<char>(t->letter);
+  bombs = lightninggems = multipliergems = 0;
+  for (objLetter* t : game().all<objLetter>()) {
+    if (t->selected != 1) continue;
+    if (t->kind_code() == 3) ++bombs;
+    if (t->kind_code() == 5) ++lightninggems;
+    if (t->kind_code() == 4) ++multipliergems;
+  }
+  int n = static_cast<int>(word.size());
+  multiplier = 1;
+  for (int i = 0; i < multipliergems; ++i) {
+    multiplier *= 2;
+    --n;
+  }
+  int level = 1;
+  if (objLevel* lv = game().first<objLevel>()) level = lv->level;
+  current_score = static_cast<double>(n + level - 1) * n * 2;
+  colour = normal_colour;
+}
+
+void objWordPicker::on_pressed() {
+  if (word.empty()) return;
+  // The buttons are screen-fixed: test the pointer's screen position.
+  const FrameInput& p = game().pointer();
+  if (in_cross_area(p.x, p.y)) {
+    cross_pressed = 1;
+    audio_play(game(), sndClickDown, 1);
+  }
+  if (in_tick_area(p.x, p.y)) {
+    tick_pressed = 1;
+    audio_play(game(), sndClickDown, 1);
+  }
+}
+
+void objWordPicker::end_drag() {
+  objDrag* drag = game().first<objDrag>();
+  if (!drag) return;
+  remove_entry(drag);
+  rebuild_word();
+  game().destroy(drag);
+}
+
+void objWordPicker::on_released() {
+  // A drag ends before the buttons are looked at, so a drag released in the tick area submits the word
+  // as it now stands rather than one holding the dragged letter.
+  end_drag();
+  const FrameInput& p = game().pointer();
+  if (!word.empty()) {
+    if (in_cross_area(p.x, p.y) && cross_pressed == 1) {
+      for (objLetter* t : game().all<objLetter>()) t->selected = 0;
+      list.clear();
+      word = "";
+      audio_play(game(), sndWrong, 1);
+    }
+    if (in_tick_area(p.x, p.y) && tick_pressed == 1) submit_word();
+  }
+  tick_pressed = cross_pressed = dragging = 0;
+}
+
+void objWordPicker::submit_word() {
+  Game& gm = game();
+  if (colour != normal_colour) return;
+  if (!word_exists(gm, word)) {
+    colour = error_colour;
+    audio_play(gm, sndWrong, 1);
+    return;
+  }
+  if (bombs > 0 && lightninggems > 0 && multipliergems > 0) complete_achievement(gm, "ach_all_specials");
+  if (multiplier >= 16) complete_achievement(gm, "ach_multiplier_16");
+  if (word.size() >= 9) complete_achievement(gm, "ach_nine_letters");
+  const double points = current_score * multiplier;
+  const std::string accepted = word;
+  g().log.insert(g().log.begin(), accepted);
+  // The word's average position, over its L tiles.
+  const double L = static_cast<double>(accepted.size());
+  double sx = 0, sy = 0;
+  for (const auto& h : list)
+    if (Entity* e = h.get()) sx += e->x, sy += e->y;
+  double ax = L > 0 ? sx / L : W() / 2, ay = L > 0 ? sy / L : H() / 2;
+  // Destroy the tiles one by one; each tile's hook takes it out of the list, and a strike may take later
+  // ones with it.
+  while (!list.empty()) {
+    Entity* e = list.front().get();
+    if (!e) {
+      list.erase(list.begin());
+      continue;
+    }
+    gm.destroy(e);
+    if (!list.empty() && list.front().refers_to(e)) list.erase(list.begin());
+  }
+  get_score(gm, points, ax, ay);
+  list.clear();
+  for (objLetter* t : gm.all<objLetter>()) t->selected = 0;
+  flash(gm, L / 10, colours::white);
+  audio_play(gm, sndWordAccepted, 1);
+  if (gm.mode() == mode_puzzle)
+    if (objMode* m = gm.first<objMode>()) m->drop_row();
+  word = "";
+}
+
+void objWordPicker::draw() {
+  Renderer& r = gfx();
+  Random& rnd = game().random();
+  const double s = scale();
+  r.set_alpha(0.5);
+  r.set_colour(colours::cyan);
+  const Entity* prev = nullptr;
+  for (const auto& h : list) {
+    const Entity* e = h.get();
+    if (!e) continue;
+    r.circle(e->x, e->y, rnd.irange(static_cast<int>(std::round(18 * s)), static_cast<int>(std::round(25 * s))));
+    if (prev) r.line(prev->x, prev->y, e->x, e->y, 6 * s + rnd.random(2 * s));
+    prev = e;
+  }
+  r.set_alpha(1);
+  r.set_colour(colours::white);
+  if (word.empty()) return;
+  r.set_font(g().fonts.arialFont);
+  std::string score = number_string(current_score);
+  if (multiplier > 1) score += "x" + number_string(multiplier);
+  for (auto [text, ty] : {std::pair{word, yy - 10 * s}, {score, yy + 10 * s}}) {
+    r.set_colour(colours::black);
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) r.text(xx + dx, ty + dy, text);
+    r.set_colour(colour);
+    r.text(xx, ty, text);
+  }
+  r.set_colour(colours::white);
+  const double bs = 0.5 * s;
+  auto button = [&](const Sprite* sp, int frame, double bx) {
+    double by = H() - 24 * s;
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+      r.sprite(sp, frame, bx + dx, by + dy, bs, bs, 0, colours::black, 1);
+    r.sprite(sp, frame, bx, by, bs, bs, 0, colours::white, 1);
+  };
+  button(g().sprites.cross_button_sprite, cross_pressed, 32 * s);
+  button(g().sprites.tick_button_sprite, tick_pressed, W() - 32 * s);
+}
+
+}  // namespace qm

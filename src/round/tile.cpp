@@ -1,0 +1,198 @@
+#include "round/tile.h"
+
+#include <cmath>
+
+#include "effects/blast.h"
+#include "effects/feedback.h"
+#include "effects/particles.h"
+#include "frame/helpers.h"
+#include "round/mode.h"
+#include "round/picker.h"
+
+namespace qm {
+
+namespace {
+objWordPicker* any_picker(Game& game) {
+  if (auto* p = game.first<objWordPicker>()) return p;
+  auto waiting = game.all_suspended<objWordPicker>();
+  return waiting.empty() ? nullptr : waiting.front();
+}
+
+Material tile_material(double density, double restitution, double angular_damping) {
+  Material m;
+  m.density = density;
+  m.restitution = restitution;
+  m.linear_damping = 0.1;
+  m.angular_damping = angular_damping;
+  m.friction = 0.2;
+  return m;
+}
+}  // namespace
+
+objLetter* create_tile(Game& game, int kind_code, double x, double y, double radius) {
+  objLetter* t = nullptr;
+  switch (kind_code) {
+    case 3: t = game.create<objBomb>(x, y); break;
+    case 4: t = game.create<objHexGem>(x, y); break;
+    case 5: t = game.create<objSquareGem>(x, y); break;
+    default: t = game.create<objLetter>(x, y); break;
+  }
+  if (radius > 0) t->set_radius(radius);
+  return t;
+}
+
+int tile_count(const Game& game) { return game.count<objLetter>(); }
+
+void objLetter::on_create() {
+  sprite = g().sprites.circle_sprite;
+  letter = 0;
+  selected = 0;
+  pressed = 0;
+  build();
+}
+
+void objLetter::build() {
+  radius = (22 + game().random().irandom(6)) * scale();
+  make_body();
+}
+
+void objLetter::set_radius(double r) {
+  radius = r;
+  make_body();
+}
+
+void objLetter::make_body() {
+  draw_scale = radius / outline_radius();
+  mask = sprite;
+  image_xscale = image_yscale = draw_scale;
+  PhysicsWorld* p = game().physics();
+  if (!p) return;
+  if (body >= 0) p->remove(body);
+  const double s = scale();
+  switch (kind_code()) {
+    case 2: body = p->add_circle(x, y, radius, tile_material(radius / (20 * s), 0.3, 0.2), true); break;
+    case 3: body = p->add_circle(x, y, radius, tile_material(radius / 20 * s, 0.1, 0.2), true); break;
+    case 4: {
+      // Corners at 0, 300, 240, 180, 120 and 60 degrees counter-clockwise: left and right corners,
+      // flat top and bottom.
+      double h = radius * std::sqrt(3.0) / 2;
+      std::vector<double> xy = {radius, 0, radius / 2, h, -radius / 2, h, -radius, 0, -radius / 2, -h, radius / 2, -h};
+      body = p->add_polygon(x, y, xy, tile_material(radius / 20 * s, 0.1, 0.2), true);
+      break;
+    }
+    case 5: body = p->add_box(x, y, radius, radius, tile_material(radius / 20 * s, 0.3, 0.1), true); break;
+  }
+}
+
+void objBomb::build() {
+  sprite = g().sprites.bomb_sprite;
+  radius = 25 * scale();
+  make_body();
+}
+
+void objHexGem::build() {
+  sprite = g().sprites.hex_gem_sprite;
+  radius = 27 * scale();
+  make_body();
+}
+
+void objSquareGem::build() {
+  sprite = g().sprites.square_gem_sprite;
+  radius = 22 * scale();
+  make_body();
+}
+
+void objLetter::draw() {
+  Renderer& r = gfx();
+  const double a = outline_alpha();
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    r.sprite(sprite, 0, x + dx, y + dy, draw_scale, draw_scale, image_angle, colours::black, a);
+  r.sprite(sprite, 0, x, y, draw_scale, draw_scale, image_angle, colours::white, 1);
+  if (double ra = reflection_alpha(); ra > 0)
+    r.sprite(g().sprites.reflection_sprite, 0, x, y, draw_scale, draw_scale, 0, colours::white, ra);
+  if (game().state() != state_paused && !game().device().in_background() && letter >= 'A' && letter <= 'Z') {
+    r.set_font(g().letter_font);
+    r.set_colour(letter_colour());
+    r.text(x, y, std::string(1, static_cast<char>(letter)));
+    r.set_colour(colours::white);
+  }
+}
+
+void objLetter::on_pressed_over() { pressed = 1; }
+
+void objLetter::on_pointer_left() {
+  objWordPicker* picker = game().first<objWordPicker>();
+  if (!picker) return;
+  if (selected == 1 && picker->dragging == 0 && pressed == 1) {
+    int index = picker->index_of(this);
+    if (index < 0) return;
+    selected = 0;
+    picker->dragging = 1;
+    picker->drag_index = index;
+    auto* drag = game().create<objDrag>(game().pointer_x(), game().pointer_y());
+    picker->list[index] = Handle<Entity>(drag);
+  }
+}
+
+void objLetter::on_released_over() {
+  Game& gm = game();
+  objWordPicker* picker = gm.first<objWordPicker>();
+  if (!picker) return;
+  if (picker->dragging == 1) {
+    if (selected == 0) {
+      int i = picker->drag_index;
+      if (i >= 0 && i < static_cast<int>(picker->list.size())) {
+        picker->list[i] = Handle<Entity>(this);
+        selected = 1;
+        picker->rebuild_word();
+      }
+    }
+  } else if (pressed == 1) {
+    if (selected == 0) {
+      picker->list.emplace_back(this);
+      selected = 1;
+      picker->rebuild_word();
+      PlayingId p = audio_play(gm, sndLetterSelect, 1);
+      gm.audio().set_pitch(p, 1 + static_cast<double>(picker->list.size()) / 10);
+      gm.create<objSelectEffect>(x, y);
+    } else {
+      picker->remove_entry(this);
+      selected = 0;
+      picker->rebuild_word();
+    }
+  }
+  pressed = 0;
+}
+
+void objLetter::late_update() {
+  // A tile whose hit area has wholly left the screen is gone for good.
+  double reach = 104 * draw_scale * (kind_code() == 5 ? std::sqrt(2.0) : 1.0);
+  const Game& gm = game();
+  if (x + reach < gm.camera_x || x - reach > gm.camera_x + W() || y + reach < gm.camera_y ||
+      y - reach > gm.camera_y + H())
+    game().destroy(this);
+}
+
+void objLetter::on_destroy() {
+  Game& gm = game();
+  if (objMode* m = gm.first<objMode>()) m->tile_destroyed();
+  spark(gm, x, y);
+  if (objWordPicker* p = any_picker(gm)) p->remove_entry(this);
+}
+
+void objBomb::on_destroy() {
+  objLetter::on_destroy();
+  game().create<objExplosion>(x, y);
+}
+
+void objSquareGem::on_destroy() {
+  objLetter::on_destroy();
+  game().create<objLightning>(x, y);
+}
+
+void objDrag::late_update() {
+  x = game().pointer_x();
+  y = game().pointer_y();
+}
+
+}  // namespace qm
