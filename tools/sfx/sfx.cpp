@@ -382,7 +382,7 @@ class VowelPath {
   std::vector<std::pair<double, Vowel>> keys_;
 };
 
-struct VoiceSpec {
+struct VoiceParams {
   double length = 1.0;
   std::function<double(double)> f0;     // Hz
   std::function<double(double)> level;  // loudness envelope
@@ -401,7 +401,7 @@ struct VoiceSpec {
 
 // A glottal source with jitter and roughness, plus aspiration noise, through a
 // cascade of five moving formant resonators.
-Mono voice(const VoiceSpec& s) {
+Mono voice(const VoiceParams& s) {
   Mono out(samples(s.length));
   VoiceSource src;
   Rng noise(s.seed);
@@ -710,7 +710,7 @@ Mono stamp() {
 }
 
 Mono sheep() {
-  VoiceSpec s;
+  VoiceParams s;
   s.length = 0.95;
   s.seed = 501;
   const Curve pitch{{0.0, 300.0}, {0.12, 355.0}, {0.6, 340.0}, {0.95, 290.0}};
@@ -731,7 +731,7 @@ Mono sheep() {
 }
 
 Mono cow() {
-  VoiceSpec s;
+  VoiceParams s;
   s.length = 1.6;
   s.seed = 601;
   const Curve pitch{{0.0, 112.0}, {0.3, 134.0}, {0.9, 122.0}, {1.6, 96.0}};
@@ -752,7 +752,7 @@ Mono cow() {
 }
 
 Mono zombie() {
-  VoiceSpec s;
+  VoiceParams s;
   s.length = 1.9;
   s.seed = 701;
   const Curve pitch{{0.0, 78.0}, {0.4, 92.0}, {1.1, 84.0}, {1.9, 55.0}};
@@ -781,7 +781,7 @@ Mono zombie() {
 
 // One chicken syllable: a hard "b"/"k" onset, a short voiced vowel and a stop.
 Mono cluck(double length, const Curve& pitch, const VowelPath& vowels, uint64_t seed, bool stopAtEnd) {
-  VoiceSpec s;
+  VoiceParams s;
   s.length = length;
   s.seed = seed;
   s.f0 = pitch;
@@ -822,7 +822,7 @@ Mono chicken() {
 }
 
 Mono quack(uint64_t seed, double pitchScale) {
-  VoiceSpec s;
+  VoiceParams s;
   s.length = 0.24;
   s.seed = seed;
   const Curve pitch{{0.0, 290.0 * pitchScale}, {0.05, 310.0 * pitchScale}, {0.24, 240.0 * pitchScale}};
