@@ -20,9 +20,8 @@ void objControl::on_create() {
   depth = -900000;  // the loading screen covers the first scene
 
   // 1. The random generator: from the clock, unless the run asks for a fixed seed.
-  uint64_t seed = gm.config().seed;
-  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  gm.random().seed(seed);
+  gm.random().seed(gm.config().seed.value_or(
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
   // 2. Screen size and layout unit.
   Device& dev = gm.device();

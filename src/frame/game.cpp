@@ -12,6 +12,8 @@ Game::Game(Platform platform, GameConfig config) : World(platform), config_(std:
 Game::~Game() = default;
 
 void Game::boot() {
+  for (int id = 0; id < kSoundCount; ++id)
+    audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg"));
   register_scenes(*this);
   start("start_loading");
 }

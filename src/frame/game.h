@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "frame/globals.h"
@@ -18,7 +19,7 @@ class ParticleSystem;
 
 struct GameConfig {
   std::string assets_dir = "assets";
-  uint64_t seed = 0;        // 0: seed from the clock
+  std::optional<uint64_t> seed;  // none: seed from the clock
   int view_width = 450;     // the desktop's first view
   int view_height = 800;
 };

@@ -23,3 +23,29 @@ class Input {
 };
 
 }  // namespace qm
+
+namespace qm {
+
+// Input from a queue of pointer events and keys: what is queued before a frame is seen in that frame.
+// The window feeds it from its events, the simulator from its script.
+class QueuedInput : public Input {
+ public:
+  void press(double x, double y);
+  void move(double x, double y);
+  void release(double x, double y);
+  void key(Key k) { keys_.push_back(k); }
+  FrameInput next_frame() override;
+  bool held() const { return down_; }
+
+ private:
+  struct Event {
+    enum Kind { press, move, release } kind;
+    double x, y;
+  };
+  std::vector<Event> events_;
+  std::vector<Key> keys_;
+  bool down_ = false;
+  double x_ = 0, y_ = 0;
+};
+
+}  // namespace qm

@@ -48,31 +48,4 @@ std::vector<AsyncEvent> FakeGameServices::take_events() {
   return out;
 }
 
-void ScriptedInput::press(double x, double y) { events_.push_back({Event::press, x, y}); }
-void ScriptedInput::move(double x, double y) { events_.push_back({Event::move, x, y}); }
-void ScriptedInput::release(double x, double y) { events_.push_back({Event::release, x, y}); }
-
-FrameInput ScriptedInput::next_frame() {
-  FrameInput in;
-  // Every queued event is seen in this frame; a press and a release queued together make a tap in
-  // one frame, which the game handles like a very quick finger.
-  for (const Event& e : events_) {
-    x_ = e.x;
-    y_ = e.y;
-    if (e.kind == Event::press && !down_) {
-      in.pressed = true;
-      down_ = true;
-    } else if (e.kind == Event::release && down_) {
-      in.released = true;
-      down_ = false;
-    }
-  }
-  events_.clear();
-  in.x = x_;
-  in.y = y_;
-  in.held = down_;
-  in.keys.swap(keys_);
-  return in;
-}
-
 }  // namespace qm

@@ -2,7 +2,6 @@
 // record every call, so the simulator and the tests can see what the game asked of the platform.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,24 +97,6 @@ class FakeAdverts : public Adverts {
 };
 
 // Input fed by a script: what is queued now is seen in the next frame.
-class ScriptedInput : public Input {
- public:
-  void press(double x, double y);
-  void move(double x, double y);
-  void release(double x, double y);
-  void key(Key k) { keys_.push_back(k); }
-  FrameInput next_frame() override;
-  bool held() const { return down_; }
-
- private:
-  struct Event {
-    enum Kind { press, move, release } kind;
-    double x, y;
-  };
-  std::deque<Event> events_;
-  std::vector<Key> keys_;
-  bool down_ = false;
-  double x_ = 0, y_ = 0;
-};
+using ScriptedInput = QueuedInput;
 
 }  // namespace qm

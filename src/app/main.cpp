@@ -1,0 +1,50 @@
+// Quillomo in a desktop window.
+#include <cstdio>
+
+#include "frame/game.h"
+#include "frame/loading.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/openal_audio.h"
+#include "platform/sdl/window.h"
+#include "platform/services.h"
+#include "platform/storage.h"
+
+int main(int argc, char** argv) {
+  qm::GameConfig config;
+  config.assets_dir = QUILLOMO_ASSETS_DIR;
+  if (argc > 1) config.assets_dir = argv[1];
+
+  // A portrait window of phone proportions; the game lays itself out from its width.
+  qm::SdlWindow window(config.view_width, config.view_height, "Quillomo");
+  if (!window.ok()) {
+    std::fprintf(stderr, "quillomo: cannot open a window: %s\n", window.error().c_str());
+    return 1;
+  }
+  auto renderer = window.create_renderer();
+  qm::OpenAlAudio audio;
+  qm::QueuedInput input;
+  qm::FolderStorage storage(qm::SdlWindow::save_folder());
+  qm::DesktopDevice device;
+  qm::DesktopGameServices services;
+  qm::DesktopAdverts adverts;
+  qm::Platform platform{*renderer, audio, input, storage, device, services, adverts};
+  qm::Game game(platform, config);
+  game.boot();
+
+  // The desktop's own dialogs are drawn by the game, over everything.
+  qm::FontId dialog_font =
+      renderer->font_add("dialogFont", qm::font_file(game, "Arial.ttf"), 14 * game.scale(), false);
+  device.attach(renderer.get(), dialog_font, game.scale(), config.view_width, config.view_height);
+  game.set_overlay([&] { device.draw_dialog(game.camera_x, game.camera_y); });
+  game.set_pointer_capture([&](qm::FrameInput& in) { return device.capture(in); });
+
+  while (window.pump(input, device, *renderer) && !device.ending()) {
+    game.run_frame();
+    audio.update();
+    renderer->present();
+    window.wait_next_frame(qm::World::kFrameRate);
+  }
+  game.end_game();
+  renderer->font_delete(dialog_font);
+  return 0;
+}

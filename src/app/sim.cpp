@@ -1,0 +1,23 @@
+// quillomo-sim: the game, headless, driven by one command per line on standard input.
+#include <iostream>
+#include <string>
+
+#include "sim/simulator.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = qm::parse_sim_options(argc, argv, &error);
+  if (!options) {
+    std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << std::endl;
+    return 2;
+  }
+  std::ios::sync_with_stdio(false);
+  qm::Simulator sim(*options);
+  std::cout << sim.ready_line() << std::endl;
+  std::string line;
+  while (!sim.quitting() && std::getline(std::cin, line)) {
+    std::string answer = sim.handle(line);
+    if (!answer.empty()) std::cout << answer << std::endl;
+  }
+  return 0;
+}

@@ -1,0 +1,63 @@
+// The desktop's device: the window's own size and background state, and message boxes and yes/no
+// questions that the game draws itself over everything. While a dialog shows it holds the pointer; the
+// frames go on underneath, and a question's answer arrives as an event between frames.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+
+namespace qm {
+
+class DesktopDevice : public Device {
+ public:
+  OsKind os() const override { return OsKind::desktop; }
+  int display_width() const override { return display_w_; }
+  int display_height() const override { return display_h_; }
+  bool network_connected() const override;
+  bool in_background() const override { return background_; }
+  void message_box(const std::string& text) override;
+  int question(const std::string& text) override;
+  std::vector<AsyncEvent> take_events() override;
+  void end_application() override { ending_ = true; }
+  bool ending() const override { return ending_; }
+
+  void set_display(int w, int h) { display_w_ = w, display_h_ = h; }
+  void set_background(bool b) { background_ = b; }
+
+  // Dialogs: drawn over the frame, in screen pixels of a view of `w` x `h`.
+  void attach(Renderer* renderer, FontId font, double scale, int w, int h);
+  void draw_dialog(double view_x, double view_y);
+  // Takes the pointer while a dialog shows (answers it on a release over a button).
+  bool capture(FrameInput& in);
+  bool showing() const { return !dialogs_.empty(); }
+
+ private:
+  struct Dialog {
+    int id;  // 0: a message box
+    std::string text;
+  };
+  struct Box {
+    double x1, y1, x2, y2;
+  };
+  std::vector<Box> buttons() const;
+  void answer(int button);
+
+  std::deque<Dialog> dialogs_;
+  std::vector<AsyncEvent> events_;
+  int next_id_ = 1;
+  int display_w_ = 0, display_h_ = 0;
+  bool background_ = false;
+  bool ending_ = false;
+  Renderer* renderer_ = nullptr;
+  FontId font_ = nullptr;
+  double scale_ = 1;
+  int w_ = 0, h_ = 0;
+  int pressed_button_ = -1;
+};
+
+}  // namespace qm

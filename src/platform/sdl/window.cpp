@@ -1,0 +1,137 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl/render/sdl_renderer.h"
+
+namespace qm {
+
+SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(width), height_(height) {
+  // Touches come as touches, never also as mouse clicks (the game has one pointer).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error_ = SDL_GetError();
+    return;
+  }
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    error_ = SDL_GetError();
+    return;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    error_ = SDL_GetError();
+    SDL_DestroyWindow(w);
+    return;
+  }
+  // The game draws at its view size; SDL scales that to the window and maps the mouse back.
+  SDL_RenderSetLogicalSize(r, width, height);
+  window_ = w;
+  renderer_ = r;
+}
+
+SdlWindow::~SdlWindow() {
+  if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<Renderer> SdlWindow::create_renderer() {
+  return SdlRenderer::create_window(static_cast<SDL_Renderer*>(renderer_), width_, height_);
+}
+
+bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer) {
+  SDL_Renderer* r = static_cast<SDL_Renderer*>(renderer_);
+  auto finger = [&](const SDL_TouchFingerEvent& f, float* lx, float* ly) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+    SDL_RenderWindowToLogical(r, static_cast<int>(f.x * ww), static_cast<int>(f.y * wh), lx, ly);
+  };
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) input.press(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input.release(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.move(e.motion.x, e.motion.y);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        float lx = 0, ly = 0;
+        finger(e.tfinger, &lx, &ly);
+        if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
+        if (e.type == SDL_FINGERUP) input.release(lx, ly);
+        if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE:
+          case SDLK_AC_BACK: input.key(Key::back); break;
+          case SDLK_SPACE: input.key(Key::space); break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: input.key(Key::enter); break;
+          case SDLK_LEFT: input.key(Key::left); break;
+          case SDLK_RIGHT: input.key(Key::right); break;
+          default: break;
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          device.set_background(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          device.set_background(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: device.set_background(true); break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND: device.set_background(false); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: renderer.mark_targets_lost(); break;
+      default: break;
+    }
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) device.set_display(mode.w, mode.h);
+  return open;
+}
+
+void SdlWindow::wait_next_frame(int fps) {
+  // Frames are paced on an absolute schedule so they stay evenly spaced whatever the screen's refresh
+  // rate; between them the thread sleeps. After a long stall the schedule restarts instead of racing.
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t period = freq / static_cast<uint64_t>(fps);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (next_frame_ == 0 || now > next_frame_ + 4 * period) next_frame_ = now;
+  next_frame_ += period;
+  if (next_frame_ > now) {
+    auto wait = std::chrono::nanoseconds((next_frame_ - now) * 1000000000ull / freq);
+    std::this_thread::sleep_for(wait);
+  }
+}
+
+std::string SdlWindow::save_folder() {
+  char* p = SDL_GetPrefPath("Quillomo", "Quillomo");
+  std::string out = p ? p : "./save";
+  SDL_free(p);
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+// The desktop window: an SDL window in portrait, its events turned into the game's input, and steady
+// frame pacing. SDL types stay inside this folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/sdl/desktop_device.h"
+
+namespace qm {
+
+class SdlWindow {
+ public:
+  SdlWindow(int width, int height, const std::string& title);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool ok() const { return window_ != nullptr; }
+  const std::string& error() const { return error_; }
+  // The renderer that draws into this window, at the game's view size (scaled to the window).
+  std::unique_ptr<Renderer> create_renderer();
+  // Turns the events that arrived into input; false once the window is closed.
+  bool pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
+  // Sleeps until the next frame is due, at a steady `fps`.
+  void wait_next_frame(int fps);
+
+  // The app's private save folder.
+  static std::string save_folder();
+
+ private:
+  void* window_ = nullptr;    // SDL_Window
+  void* renderer_ = nullptr;  // SDL_Renderer
+  int width_, height_;
+  std::string error_;
+  uint64_t next_frame_ = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,549 @@
+#include "sim/simulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "dictionary_count.h"
+#include "frame/control.h"
+#include "frame/game.h"
+#include "frame/helpers.h"
+#include "platform/headless/fakes.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/sdl/render/sdl_renderer.h"
+#include "round/level.h"
+#include "round/mode.h"
+#include "round/picker.h"
+#include "round/tile.h"
+#include "screens/popup.h"
+#include "services/identifiers.h"
+
+namespace qm {
+
+using nlohmann::json;
+
+namespace {
+
+bool parse_int(const std::string& s, long* out) {
+  if (s.empty() || s.size() > 18) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
+  *out = std::strtol(s.c_str(), nullptr, 10);
+  return true;
+}
+
+bool parse_real(const std::string& s, double* out) {
+  if (s.empty() || s.size() > 32) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+json err(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+template <class T>
+json or_null(T* p, json value) {
+  return p ? value : json(nullptr);
+}
+
+}  // namespace
+
+std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* error) {
+  SimOptions o;
+  o.assets_dir = QUILLOMO_ASSETS_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = "missing value for " + a;
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--seed") {
+      long n;
+      if (!value(&v) || !parse_int(v, &n) || n < 0) {
+        if (error->empty()) *error = "bad --seed";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--size") {
+      if (!value(&v)) return std::nullopt;
+      size_t xpos = v.find('x');
+      long w, h;
+      if (xpos == std::string::npos || !parse_int(v.substr(0, xpos), &w) || !parse_int(v.substr(xpos + 1), &h) ||
+          w < 32 || h < 32 || w > 8192 || h > 8192) {
+        *error = "bad --size (WxH, 32 to 8192)";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--os") {
+      if (!value(&v)) return std::nullopt;
+      if (v == "desktop")
+        o.os = OsKind::desktop;
+      else if (v == "android")
+        o.os = OsKind::android;
+      else if (v == "ios")
+        o.os = OsKind::ios;
+      else {
+        *error = "bad --os (desktop, android or ios)";
+        return std::nullopt;
+      }
+    } else if (a == "--save-dir") {
+      if (!value(&o.save_dir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(&o.assets_dir)) return std::nullopt;
+    } else if (a == "--render") {
+      o.render = true;
+    } else {
+      *error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
+  if (options_.save_dir.empty()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quillomo-sim-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) options_.save_dir = buf.data();
+    own_save_dir_ = true;
+  }
+  if (options_.render)
+    renderer_ = SdlRenderer::create_surface(options_.width, options_.height);
+  else
+    renderer_ = SdlRenderer::create_measure(options_.width, options_.height);
+  renderer_->set_recording(true);
+  audio_ = std::make_unique<RecordingAudio>();
+  input_ = std::make_unique<QueuedInput>();
+  storage_ = std::make_unique<FolderStorage>(options_.save_dir);
+  device_ = std::make_unique<FakeDevice>();
+  device_->os_kind = options_.os;
+  device_->width = options_.width;
+  device_->height = options_.height;
+  services_ = std::make_unique<FakeGameServices>();
+  adverts_ = std::make_unique<FakeAdverts>();
+  GameConfig config;
+  config.assets_dir = options_.assets_dir;
+  config.seed = options_.seed;
+  config.view_width = options_.width;
+  config.view_height = options_.height;
+  Platform p{*renderer_, *audio_, *input_, *storage_, *device_, *services_, *adverts_};
+  game_ = std::make_unique<Game>(p, config);
+  game_->boot();
+}
+
+Simulator::~Simulator() {
+  if (game_) game_->end_game();
+  game_.reset();
+  if (own_save_dir_ && !options_.save_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(options_.save_dir, ec);
+  }
+}
+
+std::string Simulator::ready_line() const {
+  return json{{"ok", true}, {"ready", true}, {"frame", 0}, {"save_dir", options_.save_dir}}.dump();
+}
+
+void Simulator::run_frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    game_->run_frame();
+    audio_->update();
+  }
+}
+
+std::string Simulator::handle(const std::string& line) {
+  auto words = words_of(line);
+  if (words.empty() || words[0][0] == '#') return "";
+  std::string verb = words[0];
+  words.erase(words.begin());
+  json answer = command(verb, words);
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void Simulator::tap(double x, double y) {
+  input_->press(x, y);
+  run_frames(1);
+  input_->release(x, y);
+  run_frames(1);
+}
+
+json Simulator::command(const std::string& verb, const std::vector<std::string>& a) {
+  Game& gm = *game_;
+  auto argc_is = [&](size_t n) { return a.size() == n; };
+  if (verb == "frames") {
+    long n;
+    if (!argc_is(1) || !parse_int(a[0], &n) || n < 0 || n > 10000000) return err("usage: frames N");
+    run_frames(static_cast<int>(n));
+    return {{"ok", true}, {"frame", gm.frame()}};
+  }
+  if (verb == "until") {
+    long max = 3000;
+    if (a.empty() || a.size() > 2 || (a.size() == 2 && (!parse_int(a[1], &max) || max < 0)))
+      return err("usage: until SCENE [MAX]");
+    if (!gm.has_scene(a[0])) return err("unknown scene " + a[0]);
+    long ran = 0;
+    while (gm.scene() != a[0] && ran < max) {
+      run_frames(1);
+      ++ran;
+    }
+    return {{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
+  }
+  if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
+    double x, y;
+    if (!argc_is(2) || !parse_real(a[0], &x) || !parse_real(a[1], &y)) return err("usage: " + verb + " X Y");
+    if (verb == "press") input_->press(x, y);
+    if (verb == "move") input_->move(x, y);
+    if (verb == "release") input_->release(x, y);
+    if (verb == "tap") {
+      tap(x, y);
+      return {{"ok", true}, {"frame", gm.frame()}};
+    }
+    return {{"ok", true}};
+  }
+  if (verb == "key") {
+    static const std::map<std::string, Key> keys = {
+        {"back", Key::back}, {"space", Key::space}, {"enter", Key::enter}, {"left", Key::left}, {"right", Key::right}};
+    if (!argc_is(1) || !keys.count(a[0])) return err("usage: key back|space|enter|left|right");
+    input_->key(keys.at(a[0]));
+    return {{"ok", true}};
+  }
+  if (verb == "set") {
+    if (!argc_is(2) || (a[1] != "0" && a[1] != "1")) return err("usage: set NAME 0|1");
+    bool v = a[1] == "1";
+    if (a[0] == "network")
+      device_->network = v;
+    else if (a[0] == "background")
+      device_->background = v;
+    else if (a[0] == "services")
+      services_->is_available = v;
+    else if (a[0] == "signed_in")
+      services_->is_signed_in = v;
+    else if (a[0] == "interstitial")
+      adverts_->interstitial = v;
+    else
+      return err("unknown switch " + a[0]);
+    return {{"ok", true}};
+  }
+  if (verb == "answer") {
+    if (!argc_is(1) || (a[0] != "yes" && a[0] != "no")) return err("usage: answer yes|no");
+    if (!device_->answer(a[0] == "yes")) return err("no question is pending");
+    return {{"ok", true}};
+  }
+  if (verb == "start") {
+    static const std::map<std::string, int> modes = {{"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
+    if (!argc_is(1) || !modes.count(a[0])) return err("usage: start normal|timed|puzzle");
+    if (!gm.control()) return err("the game has not started");
+    gm.control()->mode = modes.at(a[0]);
+    gm.g.load = 0;
+    gm.room_change("level_loading");
+    return {{"ok", true}};
+  }
+  if (verb == "state") {
+    json s = state();
+    s["ok"] = true;
+    return s;
+  }
+  if (verb == "draws") return {{"ok", true}, {"draws", draws()}};
+  if (verb == "screenshot") {
+    if (!argc_is(1)) return err("usage: screenshot FILE");
+    if (!options_.render) return err("screenshot needs --render");
+    if (!renderer_->screenshot(a[0])) return err("could not write " + a[0]);
+    return {{"ok", true}, {"file", a[0]}};
+  }
+  if (verb == "best") {
+    if (!a.empty()) return err("usage: best");
+    return {{"ok", true}, {"word", best_word()}};
+  }
+  if (verb == "spell") {
+    if (!argc_is(1)) return err("usage: spell WORD");
+    return spell(a[0]);
+  }
+  if (verb == "submit") {
+    if (!a.empty()) return err("usage: submit");
+    submit();
+    return {{"ok", true}, {"frame", gm.frame()}};
+  }
+  if (verb == "autoplay") {
+    long n;
+    if (!argc_is(1) || !parse_int(a[0], &n) || n < 0 || n > 10000000) return err("usage: autoplay N");
+    return autoplay(static_cast<int>(n));
+  }
+  if (verb == "quit") {
+    quit_ = true;
+    return {{"ok", true}};
+  }
+  return err("unknown command " + verb);
+}
+
+std::string Simulator::best_word() const {
+  std::array<int, 26> have{};
+  for (objLetter* t : game_->all<objLetter>())
+    if (t->letter >= 'A' && t->letter <= 'Z') ++have[t->letter - 'A'];
+  std::string best;
+  for (const auto& [word, value] : game_->g.words) {
+    (void)value;
+    if (word.size() < best.size() || word.size() < 2) continue;
+    std::array<int, 26> need{};
+    bool ok = true;
+    for (char c : word) {
+      if (c < 'A' || c > 'Z' || ++need[c - 'A'] > have[c - 'A']) {
+        ok = false;
+        break;
+      }
+    }
+    // Ties go to the alphabetically first word, so a seeded run always plays the same words.
+    if (ok && (word.size() > best.size() || word < best)) best = word;
+  }
+  return best;
+}
+
+json Simulator::spell(const std::string& raw) {
+  Game& gm = *game_;
+  std::string word = raw;
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  objWordPicker* picker = gm.first<objWordPicker>();
+  const double s = gm.scale();
+  // Choose the tiles first, so a word the board cannot spell taps nothing.
+  std::vector<EntityId> chosen;
+  for (char c : word) {
+    objLetter* pick = nullptr;
+    bool pick_clear = false;
+    for (objLetter* t : gm.all<objLetter>()) {
+      if (t->letter != c || t->selected || std::find(chosen.begin(), chosen.end(), t->id()) != chosen.end()) continue;
+      double sx = t->x - gm.camera_x, sy = t->y - gm.camera_y;
+      bool on_screen = sx > 0 && sx < gm.W() && sy > 0 && sy < gm.H();
+      bool clear = on_screen && !(picker && (picker->in_tick_area(sx, sy) || picker->in_cross_area(sx, sy)));
+      if (!pick || (clear && !pick_clear)) {
+        pick = t;
+        pick_clear = clear;
+      }
+    }
+    if (!pick) return {{"ok", false}, {"error", std::string("no tile for ") + c}, {"taps", 0}};
+    chosen.push_back(pick->id());
+  }
+  int taps = 0;
+  for (EntityId id : chosen) {
+    auto* t = dynamic_cast<objLetter*>(gm.find(id));
+    if (!t) continue;
+    // Tap the tile's centre, nudged up out of the button strip when it lies there; the finger follows the
+    // tile if it moved during the tap.
+    auto aim = [&](objLetter* tile) {
+      double sx = tile->x - gm.camera_x, sy = tile->y - gm.camera_y;
+      double strip = gm.H() - 56 * s;
+      if (sy > strip - 1) sy = std::max(sy - 0.5 * 104 * tile->draw_scale, strip - 1);
+      return std::pair{sx, sy};
+    };
+    auto [px, py] = aim(t);
+    input_->press(px, py);
+    run_frames(1);
+    if (auto* still = dynamic_cast<objLetter*>(gm.find(id))) std::tie(px, py) = aim(still);
+    input_->release(px, py);
+    run_frames(1);
+    ++taps;
+  }
+  return {{"ok", true}, {"taps", taps}};
+}
+
+void Simulator::submit() { tap(game_->W() - 32 * game_->scale(), game_->H() - 28 * game_->scale()); }
+
+json Simulator::autoplay(int frames) {
+  Game& gm = *game_;
+  long end = gm.frame() + frames;
+  int accepted = 0;
+  while (gm.frame() < end) {
+    if (gm.exists<objPopUp>()) {
+      input_->key(Key::back);
+      run_frames(1);
+      continue;
+    }
+    objWordPicker* picker = gm.first<objWordPicker>();
+    if (gm.state() == state_playing && picker && picker->word.empty()) {
+      std::string w = best_word();
+      if (w.size() >= 3) {
+        size_t before = gm.g.log.size();
+        spell(w);
+        if (gm.frame() < end) submit();
+        if (gm.g.log.size() > before) ++accepted;
+        // A word that fell apart while it was spelled (a tile gone or moved) is thrown away.
+        if (auto* p = gm.first<objWordPicker>(); p && !p->word.empty() && gm.frame() < end)
+          tap(32 * gm.scale(), gm.H() - 28 * gm.scale());
+        continue;
+      }
+    }
+    run_frames(1);
+  }
+  return {{"ok", true}, {"frame", gm.frame()}, {"words", accepted}};
+}
+
+json Simulator::draws() const {
+  json out = json::array();
+  for (const DrawCall& c : renderer_->last_frame()) {
+    json d = {{"op", c.op}, {"x", c.x}, {"y", c.y}, {"colour", c.colour.to_hex()}, {"alpha", c.alpha}};
+    if (!c.sprite.empty()) {
+      d["sprite"] = c.sprite;
+      d["frame"] = c.frame;
+    }
+    if (c.op == "text") {
+      d["text"] = c.text;
+      d["font"] = c.font;
+    }
+    if (!c.args.empty()) d["args"] = c.args;
+    if (c.target) d["target"] = true;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+json Simulator::state() {
+  Game& gm = *game_;
+  Globals& g = gm.g;
+  json s;
+  s["frame"] = gm.frame();
+  s["scene"] = gm.scene();
+  s["state"] = gm.state();
+  s["mode"] = gm.mode() < 0 ? json(nullptr) : json(gm.mode());
+  s["camera"] = {gm.camera_x, gm.camera_y};
+  s["score"] = g.score;
+
+  const Settings& st = g.settings;
+  const Stats& ss = g.stats;
+  objControl* ctl = gm.control();
+  s["globals"] = {
+      {"width", g.width}, {"height", g.height}, {"scale", g.scale},
+      {"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"ads", st.ads}, {"timeBar", st.timeBar},
+      {"alarmSound", st.alarmSound}, {"modeMessage", st.modeMessage}, {"theme", st.theme},
+      {"normalLocked", st.normalLocked}, {"timedLocked", st.timedLocked}, {"puzzleLocked", st.puzzleLocked},
+      {"normalhighscore", ss.normalhighscore}, {"timedhighscore", ss.timedhighscore},
+      {"puzzlehighscore", ss.puzzlehighscore}, {"longestword", ss.longestword}, {"favouriteword", ss.favouriteword},
+      {"gamesplayed", ss.gamesplayed}, {"timeplayed", ss.timeplayed}, {"lettersused", ss.lettersused},
+      {"highestlevel", ss.highestlevel}, {"normalstars", ss.normalstars}, {"timedstars", ss.timedstars},
+      {"puzzlestars", ss.puzzlestars},
+      {"load", g.load}, {"showAd", g.showAd}, {"gamesPlayedThisSession", g.gamesPlayedThisSession},
+      {"points", g.points}, {"level", g.level}, {"time", g.time}, {"letters", g.letters},
+      {"ad_height", g.ad_height}, {"words_count", g.words.size()}, {"expected_words", kExpectedWords},
+      {"previous_room", g.previous_room}, {"previous_state", g.previous_state},
+      {"AppId", g.AppId}, {"ZoneId", g.ZoneId},
+      {"control", ctl ? json{{"load", ctl->load}, {"progress", ctl->progress}, {"a", ctl->a}} : json(nullptr)},
+      {"keep_intact", {{"play", gm.keep_intact("play")}, {"menu", gm.keep_intact("menu")}}},
+  };
+
+  objLevel* lv = gm.first<objLevel>();
+  if (!lv)
+    if (auto w = gm.all_suspended<objLevel>(); !w.empty()) lv = w.front();
+  s["level"] = or_null(lv, lv ? json{{"add_score", lv->add_score}, {"increase_score", lv->increase_score},
+                                     {"level", lv->level}, {"letters_used", lv->letters_used},
+                                     {"levelup", lv->levelup}, {"seconds", lv->seconds}, {"time", lv->time},
+                                     {"time_colour", lv->time_colour.to_hex()}, {"alarming", lv->alarming},
+                                     {"alarm_rot", lv->alarm_rot}, {"board_x", lv->board_x},
+                                     {"board_y", lv->board_y}, {"board_width", lv->board_width},
+                                     {"board_height", lv->board_height}, {"chunk_size", lv->chunk_size},
+                                     {"messages", lv->messages.size()},
+                                     {"count_timer", lv->timer(objLevel::count_timer)},
+                                     {"end_timer", lv->timer(objLevel::end_timer)}}
+                               : json());
+
+  objMode* md = gm.first<objMode>();
+  if (!md)
+    if (auto w = gm.all_suspended<objMode>(); !w.empty()) md = w.front();
+  s["rules"] = or_null(md, md ? json{{"starting_rows", md->starting_rows}, {"level_speed", md->level_speed},
+                                     {"gem", md->gem}, {"gem_max", md->gem_max},
+                                     {"next", std::string(1, static_cast<char>(md->next))},
+                                     {"letter_create_y", md->letter_create_y},
+                                     {"timers",
+                                      {{"clock_timer", md->timer(objMode::clock_timer)},
+                                       {"row_timer", md->timer(objMode::row_timer)},
+                                       {"start_rows_timer", md->timer(objMode::start_rows_timer)},
+                                       {"refill_timer", md->timer(objMode::refill_timer)},
+                                       {"hint_timer", md->timer(objMode::hint_timer)}}}}
+                               : json());
+
+  objWordPicker* pk = gm.first<objWordPicker>();
+  if (!pk)
+    if (auto w = gm.all_suspended<objWordPicker>(); !w.empty()) pk = w.front();
+  if (pk) {
+    json list = json::array();
+    for (const auto& h : pk->list) {
+      Entity* e = h.get();
+      if (dynamic_cast<objDrag*>(e))
+        list.push_back("drag");
+      else
+        list.push_back(h.id());
+    }
+    s["picker"] = {{"word", pk->word}, {"current_score", pk->current_score}, {"multiplier", pk->multiplier},
+                   {"error", pk->colour != pk->normal_colour}, {"dragging", pk->dragging},
+                   {"drag_index", pk->drag_index}, {"tick_pressed", pk->tick_pressed},
+                   {"cross_pressed", pk->cross_pressed}, {"list", list}};
+  } else {
+    s["picker"] = nullptr;
+  }
+
+  json tiles = json::array();
+  for (Entity* e : gm.everything()) {
+    auto* t = dynamic_cast<objLetter*>(e);
+    if (!t || !t->active()) continue;
+    tiles.push_back({{"id", t->id()}, {"kind", t->kind()}, {"letter", std::string(1, static_cast<char>(t->letter ? t->letter : '?'))},
+                     {"x", t->x}, {"y", t->y}, {"radius", t->radius}, {"selected", t->selected},
+                     {"pressed", t->pressed}});
+  }
+  s["tiles"] = tiles;
+
+  std::map<std::string, int> live, waiting;
+  for (Entity* e : gm.everything()) (e->suspended() ? waiting : live)[e->kind()]++;
+  json entities = live;
+  entities["suspended"] = waiting;
+  s["entities"] = entities;
+
+  json popups = json::array();
+  for (objPopUp* p : gm.all<objPopUp>()) popups.push_back({{"title", p->title}, {"body", p->body}, {"button", p->button}});
+  s["popups"] = popups;
+  s["message_boxes"] = device_->messages;
+  json questions = json::array();
+  for (const auto& q : device_->questions) questions.push_back({{"text", q.text}, {"pending", q.pending}});
+  s["questions"] = questions;
+
+  json sounds = json::array();
+  for (const auto& p : audio_->take_played())
+    sounds.push_back({{"sound", p.name}, {"gain", p.gain}, {"pitch", p.pitch}, {"loop", p.loop}});
+  s["sounds"] = sounds;
+  s["music"] = {{"playing", audio_->music_playing()}, {"paused", audio_->music_paused()},
+                {"gain", audio_->music_current_gain()}};
+
+  json achievements = json::array();
+  for (const auto& [id, pct] : services_->achievements) achievements.push_back(service_name(id).empty() ? id : service_name(id));
+  json scores = json::array();
+  for (const auto& [lb, sc] : services_->scores) scores.push_back({service_name(lb).empty() ? lb : service_name(lb), sc});
+  s["services"] = {{"achievements", achievements}, {"scores", scores}, {"views", services_->views},
+                   {"sign_ins", services_->sign_ins}};
+  json events = json::array();
+  for (const auto& [verb, name] : adverts_->events) events.push_back({verb, name});
+  s["ads"] = {{"videos", adverts_->videos}, {"interstitials", adverts_->interstitials},
+              {"banners_hidden", adverts_->banners_hidden}, {"events", events}};
+  s["files"] = storage_->list();
+  s["log"] = g.log;
+  return s;
+}
+
+}  // namespace qm

@@ -1,0 +1,75 @@
+// The simulator: the real game, headless, frame by frame, driven by one command per line.
+// Every command gets exactly one JSON line back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/types.h"
+
+namespace qm {
+
+class Game;
+class Renderer;
+class RecordingAudio;
+class FakeDevice;
+class FakeGameServices;
+class FakeAdverts;
+class QueuedInput;
+class FolderStorage;
+
+struct SimOptions {
+  uint64_t seed = 1;
+  int width = 360, height = 640;
+  OsKind os = OsKind::desktop;
+  std::string save_dir;  // empty: a new temporary folder
+  std::string assets_dir;
+  bool render = false;
+};
+
+// Parses the command line; nullopt and `error` set on a bad option.
+std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* error);
+
+class Simulator {
+ public:
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+
+  // The line printed at start.
+  std::string ready_line() const;
+  // The answer to one command line; "" for blank lines and comments.
+  std::string handle(const std::string& line);
+  bool quitting() const { return quit_; }
+
+  Game& game() { return *game_; }
+  FakeDevice& device() { return *device_; }
+  QueuedInput& input() { return *input_; }
+  void run_frames(int n);
+  nlohmann::json state();
+
+ private:
+  nlohmann::json command(const std::string& verb, const std::vector<std::string>& args);
+  void tap(double x, double y);
+  std::string best_word() const;
+  nlohmann::json spell(const std::string& word);
+  void submit();
+  nlohmann::json autoplay(int frames);
+  nlohmann::json draws() const;
+
+  SimOptions options_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<RecordingAudio> audio_;
+  std::unique_ptr<QueuedInput> input_;
+  std::unique_ptr<FolderStorage> storage_;
+  std::unique_ptr<FakeDevice> device_;
+  std::unique_ptr<FakeGameServices> services_;
+  std::unique_ptr<FakeAdverts> adverts_;
+  std::unique_ptr<Game> game_;
+  bool quit_ = false;
+  bool own_save_dir_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,256 @@
+#include "runtime/world.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/handle.h"
+#include "support/test_platform.h"
+
+namespace qm {
+namespace {
+
+std::vector<std::string> journal;
+
+// A kind that writes every hook it sees into the journal.
+class Probe : public Entity {
+ public:
+  const char* kind() const override { return "Probe"; }
+  std::string name = "p";
+  void on_timer(int i) override { journal.push_back(name + ".timer" + std::to_string(i)); }
+  void on_key(Key) override { journal.push_back(name + ".key"); }
+  void on_pressed_over() override { journal.push_back(name + ".pressed_over"); }
+  void on_released_over() override { journal.push_back(name + ".released_over"); }
+  void on_pressed() override { journal.push_back(name + ".pressed"); }
+  void on_released() override { journal.push_back(name + ".released"); }
+  void late_update() override { journal.push_back(name + ".late"); }
+  void draw() override { journal.push_back(name + ".draw"); }
+  void on_destroy() override { journal.push_back(name + ".destroy"); }
+  void on_scene_start() override { journal.push_back(name + ".start"); }
+  void on_scene_end() override { journal.push_back(name + ".end"); }
+  bool hit_test(double px, double py) const override { return px >= x - 5 && px <= x + 5 && py >= y - 5 && py <= y + 5; }
+};
+class SubProbe : public Probe {
+ public:
+  const char* kind() const override { return "SubProbe"; }
+};
+class Keeper : public Probe {
+ public:
+  const char* kind() const override { return "Keeper"; }
+  bool persistent() const override { return true; }
+};
+
+// A button that, like the game's, needs its pressed flag in its release-over hook.
+class Button : public Entity {
+ public:
+  const char* kind() const override { return "Button"; }
+  bool pressed = false;
+  bool acted = false;
+  void on_pressed_over() override { pressed = true; }
+  void on_released_over() override { acted = pressed; }
+  void on_released() override { pressed = false; }
+  bool hit_test(double, double) const override { return true; }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal.clear();
+    world.add_scene("a", colours::black, [](World&) {});
+    world.add_scene("b", colours::black, [](World&) {});
+    world.start("a");
+  }
+  test::TestPlatform tp;
+  World world{tp.platform()};
+};
+
+TEST_F(WorldTest, OneFrameRunsItsStepsInOrder) {
+  auto* p = world.create<Probe>(10, 10);
+  auto* q = world.create<Probe>(100, 100);
+  q->name = "q";
+  p->set_timer(2, 1);
+  tp.input.key(Key::space);
+  tp.input.press(10, 10);
+  journal.clear();
+  world.run_frame();
+  std::vector<std::string> want = {"p.timer2", "p.key",  "q.key",  "p.pressed_over", "p.pressed",
+                                   "q.pressed", "p.late", "q.late", "p.draw",         "q.draw"};
+  EXPECT_EQ(journal, want);
+}
+
+TEST_F(WorldTest, ReleaseOverAButtonSeesItsPressBeforeTheGlobalReleaseClearsIt) {
+  auto* b = world.create<Button>(0, 0);
+  tp.input.press(1, 1);
+  world.run_frame();
+  tp.input.release(1, 1);
+  world.run_frame();
+  EXPECT_TRUE(b->acted);
+  EXPECT_FALSE(b->pressed);
+}
+
+TEST_F(WorldTest, DrawOrderIsHigherDepthFirstThenCreationOrder) {
+  auto* a = world.create<Probe>(0, 0);
+  auto* b = world.create<Probe>(0, 0);
+  auto* c = world.create<Probe>(0, 0);
+  a->name = "a", b->name = "b", c->name = "c";
+  a->depth = -5;
+  b->depth = 10;
+  c->depth = -5;
+  journal.clear();
+  world.run_frame();
+  std::vector<std::string> draws;
+  for (auto& j : journal)
+    if (j.size() > 5 && j.substr(j.size() - 5) == ".draw") draws.push_back(j);
+  EXPECT_EQ(draws, (std::vector<std::string>{"b.draw", "a.draw", "c.draw"}));
+}
+
+class Counter : public Probe {
+ public:
+  int seen = -1;
+  void on_destroy() override {
+    seen = world().count<Probe>();
+    world().destroy(this);  // a second destroy from inside the hook does nothing
+  }
+};
+
+TEST_F(WorldTest, ADyingEntityStillCountsAndIsDestroyedOnce) {
+  auto* c = world.create<Counter>(0, 0);
+  world.create<Probe>(0, 0);
+  Handle<Counter> h(c);
+  world.destroy(c);
+  EXPECT_EQ(c->seen, 2);
+  EXPECT_EQ(world.count<Probe>(), 1);
+  EXPECT_FALSE(h);
+  world.destroy(c);  // later destroys do nothing either
+  world.run_frame();
+  EXPECT_EQ(world.count<Probe>(), 1);
+}
+
+class Destroyer : public Probe {
+ public:
+  void late_update() override {
+    for (Probe* p : world().all<Probe>())
+      if (p != this) world().destroy(p);
+  }
+};
+
+TEST_F(WorldTest, DestroyingOthersWhileIteratingSkipsThem) {
+  world.create<Destroyer>(0, 0);
+  world.create<Probe>(0, 0)->name = "victim";
+  journal.clear();
+  world.run_frame();
+  for (auto& j : journal) EXPECT_NE(j, "victim.late");
+  EXPECT_EQ(world.count<Probe>(), 1);
+}
+
+TEST_F(WorldTest, SuspendedEntitiesStopAndHideFromQueries) {
+  auto* p = world.create<SubProbe>(10, 10);
+  p->set_timer(0, 1);
+  world.suspend(p);
+  tp.input.press(10, 10);
+  journal.clear();
+  world.run_frame();
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(world.exists<Probe>());
+  EXPECT_EQ(world.all_suspended<Probe>().size(), 1u);
+  EXPECT_EQ(p->timer(0), 1);  // timers stand still
+  world.resume_all();
+  world.run_frame();
+  EXPECT_EQ(journal.front(), "p.timer0");
+}
+
+TEST_F(WorldTest, TimersArmDisarmAndCanBeRead) {
+  auto* p = world.create<Probe>(0, 0);
+  p->set_timer(1, 3);
+  p->set_timer(2, 0);
+  p->set_timer(3, -4);
+  world.run_frame();
+  EXPECT_EQ(p->timer(1), 2);
+  EXPECT_EQ(p->timer(2), 0);
+  EXPECT_EQ(p->timer(3), 0);
+  p->set_timer(1, 1);
+  journal.clear();
+  world.run_frame();
+  EXPECT_EQ(journal.front(), "p.timer1");
+  EXPECT_EQ(p->timer(1), 0);
+}
+
+TEST_F(WorldTest, QueriesIncludeKindsThatExtendAKind) {
+  world.create<Probe>(0, 0);
+  world.create<SubProbe>(0, 0);
+  EXPECT_EQ(world.count<Probe>(), 2);
+  EXPECT_EQ(world.count<SubProbe>(), 1);
+  EXPECT_EQ(world.first<SubProbe>()->kind(), std::string("SubProbe"));
+}
+
+TEST_F(WorldTest, SceneSwitchHappensAtTheEndOfTheFrame) {
+  world.create<Probe>(0, 0)->name = "old";
+  world.create<Keeper>(0, 0)->name = "keeper";
+  journal.clear();
+  world.switch_scene("b");
+  EXPECT_EQ(world.scene(), "a");
+  world.run_frame();
+  EXPECT_EQ(world.scene(), "b");
+  // The old scene's entity saw the frame and the scene end but no destruction; the keeper lives on and
+  // sees the new scene start.
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "old.late"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "old.end"), journal.end());
+  EXPECT_EQ(std::find(journal.begin(), journal.end(), "old.destroy"), journal.end());
+  EXPECT_EQ(journal.back(), "keeper.start");
+  EXPECT_EQ(world.count<Probe>(), 1);
+}
+
+TEST_F(WorldTest, AKeptSceneComesBackUnchangedWithItsStartHooksRunAgain) {
+  auto* p = world.create<Probe>(7, 8);
+  auto* waiting = world.create<Probe>(0, 0);
+  waiting->name = "waiting";
+  world.suspend(waiting);
+  world.create_physics(32, 0, 100, 10);
+  Handle<Probe> h(p);
+  world.camera_x = 5;
+  world.set_keep_intact("a", true);
+  world.switch_scene("b");
+  world.run_frame();
+  EXPECT_EQ(world.count<Probe>(), 0);
+  EXPECT_EQ(world.physics(), nullptr);
+  EXPECT_EQ(world.camera_x, 0);
+  journal.clear();
+  world.switch_scene("a");
+  world.run_frame();
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->x, 7);
+  EXPECT_EQ(world.all_suspended<Probe>().size(), 1u);
+  EXPECT_NE(world.physics(), nullptr);
+  EXPECT_EQ(world.camera_x, 5);
+  EXPECT_EQ(journal.back(), "p.start");  // the suspended one's hook does not run
+  // Leaving again without the flag builds it afresh next time.
+  world.set_keep_intact("a", false);
+  world.switch_scene("b");
+  world.run_frame();
+  world.switch_scene("a");
+  world.run_frame();
+  EXPECT_FALSE(h);
+  EXPECT_EQ(world.count<Probe>(), 0);
+}
+
+TEST_F(WorldTest, PointerLeftFiresOnceWhenThePointerStopsBeingOver) {
+  struct Leaver : Probe {
+    int left = 0;
+    void on_pointer_left() override { ++left; }
+  };
+  auto* l = world.create<Leaver>(10, 10);
+  tp.input.move(10, 10);
+  world.run_frame();
+  tp.input.move(50, 50);
+  world.run_frame();
+  world.run_frame();
+  EXPECT_EQ(l->left, 1);
+  // The entity moving away counts too.
+  tp.input.move(50, 50);
+  l->x = 50, l->y = 50;
+  world.run_frame();
+  l->x = 200;
+  world.run_frame();
+  EXPECT_EQ(l->left, 2);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,52 @@
+// A whole game on the headless backends, for tests that play it as the simulator does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/control.h"
+#include "frame/game.h"
+#include "platform/headless/fakes.h"
+#include "sim/simulator.h"
+
+namespace qm::test {
+
+inline SimOptions sim_options(int w = 360, int h = 640, uint64_t seed = 1) {
+  SimOptions o;
+  o.assets_dir = QUILLOMO_ASSETS_DIR;
+  o.width = w;
+  o.height = h;
+  o.seed = seed;
+  return o;
+}
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { sim = std::make_unique<Simulator>(options()); }
+  virtual SimOptions options() { return sim_options(); }
+
+  Game& game() { return sim->game(); }
+  void frames(int n) { sim->run_frames(n); }
+  // Runs one command and returns its answer as JSON.
+  nlohmann::json run(const std::string& line) { return nlohmann::json::parse(sim->handle(line)); }
+  // Past the loading screen, into the (empty) menu scene.
+  void to_menu() { ASSERT_TRUE(run("until menu 200")["ok"]); }
+  // Into a round of the given mode, right after the play scene starts.
+  void to_round(const std::string& mode) {
+    to_menu();
+    run("start " + mode);
+    ASSERT_TRUE(run("until play 400")["ok"]);
+  }
+  // The first entity of a kind, active or suspended.
+  template <class T>
+  T* any() {
+    if (T* t = game().first<T>()) return t;
+    auto s = game().all_suspended<T>();
+    return s.empty() ? nullptr : s.front();
+  }
+
+  std::unique_ptr<Simulator> sim;
+};
+
+}  // namespace qm::test

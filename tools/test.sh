@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit and simulator tests, then
+# the soak test in a sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs" -E Soak)
+
+# The soak test plays long random sessions; under the sanitizers it catches memory and undefined-behaviour
+# faults that ordinary runs do not show.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOMO_SANITIZE=ON -DQUILLOMO_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs" --target quillomo_tests quillomo-sim
+(cd build-sanitize && ctest --output-on-failure -R Soak)
