@@ -22,6 +22,6 @@ if [ $# -gt 0 ]; then
 fi
 "$py" "$here/src/compose.py" "$here/svg" "$root/assets/images" "$root/docs/contact_sheet.png"
 if command -v optipng >/dev/null; then
-  optipng -quiet -o2 -strip all "$root"/assets/images/*.png "$root/docs/contact_sheet.png"
+  optipng -quiet -o2 -nx -strip all "$root"/assets/images/*.png "$root/docs/contact_sheet.png"
 fi
 "$py" "$here/src/check.py" "$root/assets/images"

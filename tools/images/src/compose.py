@@ -83,7 +83,7 @@ def build(img, svg_dir):
 
 def checker(w, h, n=16):
     y, x = np.mgrid[0:h, 0:w]
-    c = np.where(((x // n) + (y // n)) % 2 == 0, 205, 160).astype(np.uint8)
+    c = np.where(((x // n) + (y // n)) % 2 == 0, 104, 80).astype(np.uint8)
     return Image.fromarray(np.stack([c, c, c], -1), "RGB")
 
 
@@ -127,6 +127,7 @@ def contact_sheet(items, path, sheet_w=1800):
             draw.text((x, y + rh + 3), label, font=font, fill=(235, 235, 240))
             x += cw + pad
         y += rh + label_h + pad
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     sheet.save(path, optimize=True)
 
 
