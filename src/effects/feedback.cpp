@@ -1,0 +1,206 @@
+#include "effects/feedback.h"
+
+#include <algorithm>
+
+#include "frame/helpers.h"
+#include "frame/loading.h"
+#include "round/level.h"
+#include "runtime/handle.h"
+
+namespace qm {
+
+namespace {
+// Depths: stamps over the board and the HUD; a flash over them, but behind -2000 where a stamp may be
+// put in front of it.
+constexpr int kFlashDepth = -1000;
+constexpr int kStampDepth = -100;
+constexpr int kSelectDepth = 5;  // behind the tiles, in front of the board frame
+
+objLevel* round_level(Game& game) {
+  if (objLevel* lv = game.first<objLevel>()) return lv;
+  auto waiting = game.all_suspended<objLevel>();
+  return waiting.empty() ? nullptr : waiting.front();
+}
+}  // namespace
+
+// --- flash -------------------------------------------------------------------------------------------
+
+void objFlash::on_create() { depth = kFlashDepth; }
+
+void objFlash::late_update() {
+  alpha -= 0.1;
+  if (real_lt(alpha, 0)) game().destroy(this);
+}
+
+void objFlash::draw() {
+  Renderer& r = gfx();
+  const Game& gm = game();
+  r.set_colour(colour);
+  r.set_alpha(alpha);
+  r.rect(gm.camera_x, gm.camera_y, gm.camera_x + W(), gm.camera_y + H());
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+objFlash* flash(Game& game, double alpha, Colour colour) {
+  auto* f = game.create<objFlash>(0, 0);
+  f->alpha = alpha;
+  f->colour = colour;
+  return f;
+}
+
+// --- shake -------------------------------------------------------------------------------------------
+
+void objShake::on_create() {
+  Game& gm = game();
+  const double s = g().scale;
+  start_x = gm.camera_x;
+  start_y = gm.camera_y;
+  amount = 1 * s;
+  spd = 2;
+  times = 4;
+  set_timer(move_timer, 1);
+  auto shakes = gm.all<objShake>();
+  if (shakes.size() > 1) {
+    for (objShake* sh : shakes) {
+      sh->amount = std::min(sh->amount + 1 * s, 4 * s);
+      sh->times = std::min(sh->times + 1, 12);
+    }
+    gm.destroy(this);
+  }
+}
+
+void objShake::on_destroy() {
+  game().camera_x = start_x;
+  game().camera_y = start_y;
+}
+
+void objShake::on_timer(int i) {
+  if (i != move_timer) return;
+  Game& gm = game();
+  if (times == 0) {
+    gm.destroy(this);
+    return;
+  }
+  set_timer(move_timer, spd);
+  gm.camera_x = real_eq(gm.camera_x, start_x + amount) ? start_x - amount : start_x + amount;
+  times -= 1;
+}
+
+void end_all_shakes(Game& game) {
+  for (objShake* sh : game.all<objShake>()) game.destroy(sh);
+}
+
+// --- select ring -------------------------------------------------------------------------------------
+
+void objSelectEffect::on_create() {
+  depth = kSelectDepth;
+  radius = 20 * scale();
+  radius_add = 10 * scale();
+  alpha = 0.75;
+}
+
+void objSelectEffect::draw() {
+  radius += radius_add;
+  alpha -= 0.1;
+  if (real_lt(alpha, 0)) {
+    game().destroy(this);
+    return;
+  }
+  Renderer& r = gfx();
+  r.set_colour(colours::white);
+  r.set_alpha(alpha);
+  r.circle(x, y, radius);
+  r.set_alpha(1);
+}
+
+// --- stamps ------------------------------------------------------------------------------------------
+
+void Stamp::on_create() {
+  const double s = g().scale;
+  depth = kStampDepth;
+  scale = 1.5 * s;
+  target_scale = s / 3;
+  alpha = -0.3;
+  fall = 1;
+}
+
+void Stamp::late_update() {
+  if (fall != 1) {
+    landed_update();
+    return;
+  }
+  if (real_gt(scale, target_scale)) {
+    scale -= 0.07 * g().scale;
+    alpha += 0.05;
+  } else {
+    land();
+  }
+}
+
+void Stamp::land() {
+  fall = 0;
+  if (shakes_on_landing()) game().create<objShake>(0, 0);
+  alpha = 4;
+  audio_play(game(), sndStamp, 0.5);
+}
+
+void Stamp::draw() { gfx().sprite(sprite, 0, x, y, scale, scale, 0, colours::white, alpha); }
+
+void objStar::on_create() {
+  Stamp::on_create();
+  sprite = game().image("star", lazy_layout("star"));
+}
+
+void objMessage::on_create() {
+  Stamp::on_create();
+  Game& gm = game();
+  font = g().fonts.messageFont;
+  colour = colours::white;
+  text.clear();
+  set_timer(release_timer, seconds(1.6));
+  // Another stamp message is on screen: wait in the round's queue.
+  if (gm.count<objMessage>() > 1) {
+    if (objLevel* lv = round_level(gm)) {
+      lv->messages.emplace_back(this);
+      gm.suspend(this);
+    }
+  }
+}
+
+void objMessage::on_timer(int i) {
+  if (i != release_timer) return;
+  objLevel* lv = round_level(game());
+  if (!lv || lv->messages.empty()) return;
+  depth += 1;
+  if (objMessage* next = lv->messages.front().get()) game().resume(next);
+  lv->messages.erase(lv->messages.begin());
+}
+
+void objMessage::landed_update() {
+  alpha -= 0.08;
+  if (real_lt(alpha, 0.1)) game().destroy(this);
+}
+
+void objMessage::draw() {
+  Renderer& r = gfx();
+  if (text.empty()) {
+    r.sprite(sprite, 0, x, y, scale, scale, 0, colour, alpha);
+    return;
+  }
+  r.set_font(font);
+  r.set_colour(colour);
+  r.set_alpha(alpha);
+  r.text_transformed(x, y, text, 3 * scale, 3 * scale, 0);
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+objMessage* display_message(Game& game, const std::string& text, Colour colour) {
+  auto* m = game.create<objMessage>(game.W() / 2, game.H() / 3);
+  m->text = text;
+  m->colour = colour;
+  return m;
+}
+
+}  // namespace qm
