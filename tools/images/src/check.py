@@ -85,6 +85,15 @@ def main():
             problems.append("%s: pixel-art mask has values other than 0 and 255" % img.mask)
         if img.mode == "alpha" and ma.max() < 200:
             problems.append("%s: nearly empty mask (max %d)" % (img.mask, ma.max()))
+        if img.mode == "alpha" and not img.name.startswith("menu_backdrop"):
+            # a drawing that reaches its frame's border would be cut off there
+            fw = img.w // img.frames
+            for k in range(img.frames):
+                fr = ma[:, k * fw:(k + 1) * fw]
+                edge = max(fr[0].max(), fr[-1].max(), fr[:, 0].max(), fr[:, -1].max())
+                if edge > 2:
+                    problems.append("%s: frame %d is cut off at its border (coverage %d)"
+                                    % (img.name, k, edge))
     for name, dist, full in SHAPES:
         ma = masks.get(name + "_mask")
         if ma is None:

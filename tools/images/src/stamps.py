@@ -190,7 +190,7 @@ def star():
 
 def grin():
     s = Svg(480, 480)
-    cx, cy, r = 240, 244, 214
+    cx, cy, r = 240, 236, 208
     s.add('<circle cx="%s" cy="%s" r="%s" fill="#000" opacity="0.3" filter="%s"/>'
           % (f(cx), f(cy + 10), f(r + 8), s.blur(6, 0.1)))
     s.circle(cx, cy, r + 8, "#ffffff")

@@ -21,7 +21,7 @@ def tile():
                 C, C, 116, user=True)
     s.circle(C, C, 116, rim)
     s.circle(C, C, 104.5, "#c9701f")
-    face = s.rad([(0, "#fffefa"), (0.55, "#fff8e8"), (0.85, "#fff0d2"), (1.0, "#ffdfa8")],
+    face = s.rad([(0, "#fffdf4"), (0.5, "#fff6e0"), (0.85, "#ffedc8"), (1.0, "#ffdca0")],
                  C, C, 102, user=True)
     s.circle(C, C, 102, face)
     # soft inner shadow just inside the face's edge: the face sits a little lower than the rim

@@ -279,12 +279,12 @@ def coin(s, cx, cy, rx, ry, edge=9):
 
 def tab_coins():
     s = Svg(96, 96)
-    for i, y in enumerate((74, 61, 48, 35)):
+    for i, y in enumerate((68, 55, 42, 29)):
         coin(s, 42 if i % 2 == 0 else 45, y, 28, 11, 8)
-    s.ellipse(74, 66, 16, 16, OUT)
-    s.circle(74, 66, 12.5, s.lin([(0, "#fff3a0"), (1, "#ffc21a")]))
-    s.path(poly_path(star_points(74, 66.5, 7, 3, 5)), fill="#e89a00")
-    s.path(poly_path(star_points(20, 18, 9, 3, 4)), fill="#ffffff", stroke=OUT, sw=3)
+    s.ellipse(74, 64, 16, 16, OUT)
+    s.circle(74, 64, 12.5, s.lin([(0, "#fff3a0"), (1, "#ffc21a")]))
+    s.path(poly_path(star_points(74, 64.5, 7, 3, 5)), fill="#e89a00")
+    s.path(poly_path(star_points(20, 16, 9, 3, 4)), fill="#ffffff", stroke=OUT, sw=3)
     return s.text()
 
 
