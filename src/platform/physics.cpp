@@ -72,7 +72,10 @@ BodyId PhysicsWorld::add_polygon(double x, double y, const std::vector<double>& 
   for (size_t i = 0; i + 1 < xy.size() && pts.size() < b2_maxPolygonVertices; i += 2)
     pts.emplace_back(static_cast<float>(xy[i] / ppm_), static_cast<float>(xy[i + 1] / ppm_));
   b2PolygonShape p;
-  if (pts.size() < 3 || !p.Set(pts.data(), static_cast<int32>(pts.size()))) p.SetAsBox(0.1f, 0.1f);
+  if (pts.size() < 3)
+    p.SetAsBox(0.1f, 0.1f);
+  else
+    p.Set(pts.data(), static_cast<int32>(pts.size()));
   return make(impl_.get(), ppm_, x, y, p, m, dynamic);
 }
 

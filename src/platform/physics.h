@@ -63,8 +63,9 @@ class PhysicsWorld {
   uint64_t digest() const;
   double pixels_per_metre() const { return ppm_; }
 
+  struct Impl;  // the engine's world, kept out of this header
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
   double ppm_;
   bool paused_ = false;
