@@ -1,0 +1,357 @@
+#include "screens/widgets.h"
+
+#include <utility>
+
+#include "effects/feedback.h"
+#include "frame/helpers.h"
+#include "frame/loading.h"
+#include "persistence/settings.h"
+#include "round/pause.h"
+#include "screens/menu.h"
+#include "screens/popup.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::pair<int, int> kShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+bool popup_open(const Game& gm) { return gm.exists<objPopUp>(); }
+
+objPopUp* open_popup(Game& gm, const std::string& title, const std::string& body) {
+  auto* p = gm.create<objPopUp>(gm.W() / 2, gm.H() / 2);
+  p->title = title;
+  p->body = body;
+  return p;
+}
+
+// The achievements and leaderboards views live on the phone's game services; anywhere else, or
+// offline, the player is told so.
+void open_services_view(Game& gm, bool achievements) {
+  Device& dev = gm.device();
+  GameServices& services = gm.platform().services;
+  if (dev.os() == OsKind::android && dev.network_connected() && services.available()) {
+    if (!services.signed_in())
+      services.sign_in();
+    else if (achievements)
+      services.show_achievements();
+    else
+      services.show_leaderboards();
+    return;
+  }
+  dev.message_box(achievements ? "Could not connect to achievements, please try again later."
+                               : "Could not connect to leaderboards, please try again later.");
+}
+
+}  // namespace
+
+// --- objSmoothMove ----------------------------------------------------------------------------------
+
+void objSmoothMove::on_create() {
+  targetx = x;
+  targety = y;
+  k = 0.15;
+  enabled = true;
+}
+
+void objSmoothMove::late_update() {
+  x = smooth_move(x, enabled ? targetx : xstart, k);
+  y = smooth_move(y, enabled ? targety : ystart, k);
+}
+
+// --- objButton --------------------------------------------------------------------------------------
+
+void objButton::on_create() {
+  objSmoothMove::on_create();
+  depth = kWidgetDepth;
+  pressed = false;
+  text.clear();
+  font = g().fonts.buttonFont;
+  set_image(g().sprites.blue_button_sprite);
+  set_size(scale() / 3);
+}
+
+void objButton::set_image(const Sprite* s) {
+  sprite_ = s;
+  mask = s;
+}
+
+void objButton::set_size(double size) {
+  size_ = size;
+  image_xscale = image_yscale = size;
+}
+
+void objButton::on_pressed_over() {
+  if (popup_open(game())) return;
+  audio_play(game(), sndClickDown, 1);
+  pressed = true;
+}
+
+void objButton::release_feedback() {
+  if (!pressed || popup_open(game())) return;
+  audio_play(game(), sndClickUp, 1);
+  end_all_shakes(game());
+}
+
+void objButton::on_released_over() {
+  release_feedback();
+  if (pressed) act();
+}
+
+void objButton::on_released() { pressed = false; }
+
+void objButton::draw() {
+  Renderer& r = gfx();
+  r.set_font(font);
+  for (auto [dx, dy] : kShifts)
+    r.sprite(sprite_, 0, x + 2 * dx, y + 2 * dy, size_, size_, 0, colours::black, 0.4);
+  if (pressed) {
+    r.sprite(sprite_, 0, x, y, size_, size_, 0, colours::grey, 1);
+    r.set_colour(colours::grey);
+    r.text(x, y, text);
+  } else {
+    r.sprite(sprite_, 0, x, y, size_, size_, 0, colours::white, 1);
+    r.set_colour(colours::black);
+    r.set_alpha(0.2);
+    r.text(x, y + 1, text);
+    r.set_colour(colours::white);
+    r.set_alpha(1);
+    r.text(x, y - 1, text);
+  }
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+void objButton::draw_icon() {
+  Renderer& r = gfx();
+  for (auto [dx, dy] : kShifts) r.sprite(sprite_, 0, x + dx, y + dy, size_, size_, 0, colours::black, 0.4);
+  r.sprite(sprite_, 0, x, y, size_, size_, 0, pressed ? colours::grey : colours::white, 1);
+}
+
+// --- text buttons -----------------------------------------------------------------------------------
+
+void objPlayButton::on_create() {
+  objButton::on_create();
+  text = game().scene() == "menu" ? "Play!" : "Resume";
+}
+
+void objPlayButton::act() {
+  Game& gm = game();
+  if (gm.state() == state_menu) {
+    if (objMenu* m = gm.first<objMenu>()) m->target_xview = 2 * W();
+  } else if (gm.state() == state_paused) {
+    game_resume(gm);
+  }
+}
+
+void objStatsButton::on_create() {
+  objButton::on_create();
+  text = "Statistics";
+}
+
+void objStatsButton::act() {
+  if (objMenu* m = game().first<objMenu>()) m->target_xview = 0;
+  end_all_shakes(game());
+}
+
+void objAchievementsButton::on_create() {
+  objButton::on_create();
+  text = "Achievements";
+}
+
+void objAchievementsButton::act() { open_services_view(game(), true); }
+
+void objRestartButton::on_create() {
+  objButton::on_create();
+  text = "Restart";
+}
+
+void objRestartButton::act() {
+  g().load = 0;
+  game().room_change("level_loading");
+}
+
+void objBackButton::on_create() {
+  objButton::on_create();
+  if (game().state() == state_over) {
+    text = "Back to Menu";
+    set_image(g().sprites.red_button_sprite);
+  } else {
+    text = "Back";
+  }
+}
+
+void objBackButton::go_back() {
+  Game& gm = game();
+  switch (gm.state()) {
+    case state_menu:
+      if (objMenu* m = gm.first<objMenu>()) m->target_xview = W();
+      break;
+    case state_settings:
+    case state_shop: {
+      // A screen reached without the cog has nowhere recorded to return to: the menu then.
+      const std::string room = g().previous_room.empty() ? "menu" : g().previous_room;
+      gm.room_change(room);
+      gm.set_state(g().previous_state);
+      save_settings(gm);
+      break;
+    }
+    case state_over:
+      gm.room_change("menu");
+      break;
+    default:  // a running or paused round has its own ways out
+      break;
+  }
+}
+
+void objExitButton::on_create() {
+  objButton::on_create();
+  text = "Save & Exit";
+  set_image(g().sprites.red_button_sprite);
+}
+
+void objExitButton::act() { game().room_change("menu"); }
+
+void objLeaderboardsButton::on_create() {
+  objButton::on_create();
+  Game& gm = game();
+  const GameServices& services = gm.platform().services;
+  text = gm.device().network_connected() && services.signed_in() && services.available() ? "Leaderboards"
+                                                                                         : "Submit Score";
+}
+
+void objModeButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.purple_button_sprite);
+  text = "Mode";
+  locked = true;
+  set_timer(0, 2);  // the menu sets the mode's values right after creating the button
+}
+
+void objModeButton::on_timer(int index) {
+  if (index != 0 || !locked) return;
+  set_image(g().sprites.grey_button_sprite);
+  text = "Locked";
+}
+
+void objMoreGamesButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.purple_button_sprite);
+  text = "More Games";
+  game().platform().adverts.event_preload("more_games");
+}
+
+void objMoreGamesButton::act() { game().platform().adverts.event_fire("more_games"); }
+
+void objShopItemButton::on_create() {
+  objButton::on_create();
+  font = g().fonts.statsFont;
+  set_size(0.2 * scale());
+}
+
+void objShopItemButton::act() {
+  if (auto* item = dynamic_cast<ItemActivation*>(parent.get())) item->activate_item();
+}
+
+// --- icon buttons -----------------------------------------------------------------------------------
+
+void objShopButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.shop_button_sprite);
+  set_size(0.5 * scale());
+}
+
+void objShopButton::act() { game().device().message_box("In-game shop coming soon!"); }
+
+void objSettingsButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.cog_button_sprite);
+  set_size(0.5 * scale());
+}
+
+void objSettingsButton::act() {
+  Game& gm = game();
+  g().previous_room = gm.scene();
+  g().previous_state = gm.state();
+  gm.set_keep_intact(gm.scene(), true);
+  gm.room_change("settings");
+}
+
+void objLeadersButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.leaders_button_sprite);
+  set_size(0.5 * scale());
+}
+
+void objLeadersButton::act() { open_services_view(game(), false); }
+
+// --- help icons -------------------------------------------------------------------------------------
+
+void objHelpButton::on_create() {
+  depth = kWidgetDepth;
+  set_image(g().sprites.help_button_sprite);
+  set_size(0.5 * scale());
+  col = colours::white;
+  pressed = true;
+}
+
+void objHelpButton::set_image(const Sprite* s) {
+  sprite_ = s;
+  mask = s;
+}
+
+void objHelpButton::set_size(double size) {
+  size_ = size;
+  image_xscale = image_yscale = size;
+}
+
+void objHelpButton::on_pressed_over() {
+  if (popup_open(game())) return;
+  pressed = true;
+  col = colours::grey;
+}
+
+void objHelpButton::on_released_over() {
+  if (pressed && !popup_open(game())) on_activate();
+}
+
+void objHelpButton::on_released() {
+  col = colours::white;
+  pressed = false;
+}
+
+void objHelpButton::draw() {
+  Renderer& r = gfx();
+  // The padlock gets a white outline so it stands out on a grey mode button.
+  if (sprite_ && sprite_ == game().image("padlock", lazy_layout("padlock")))
+    for (auto [dx, dy] : kShifts)
+      r.sprite_fog(sprite_, 0, x + dx, y + dy, size_, size_, 0, colours::white, 1);
+  r.sprite(sprite_, 0, x, y, size_, size_, 0, col, 1);
+}
+
+void objTimeBarHelp::on_activate() {
+  open_popup(
+      game(), "Time Bar",
+      "The Time Bar is the orange#progress bar at the top of the#screen. It indicates when the#next row of "
+      "letters will fall.#If progress bars stress you out,#then by all means, turn it off.");
+}
+
+void objAlarmHelp::on_activate() {
+  open_popup(
+      game(), "Level Alarm",
+      "The Level Alarm is the alarm#that goes off when you're#close to losing the level.#I think we can all "
+      "agree that#it can be stressful, so feel#free to turn it off.");
+}
+
+void objMessageHelp::on_activate() {
+  open_popup(
+      game(), "Pop Up Hints",
+      "The Pop Up Hints are the#messages which are displayed#at the start of each round.#Once you understand "
+      "each mode,#you can probably turn this#off to avoid having to press#OK every time.");
+}
+
+void objShopItemHelp::on_activate() {
+  if (auto* owner = dynamic_cast<InfoSource*>(parent.get())) owner->show_info();
+}
+
+}  // namespace qm
