@@ -99,8 +99,9 @@ void game_pause(Game& game, Entity* caller, bool with_menu) {
 }
 
 void game_resume(Game& game) {
-  // An ended round stays ended: closing a pop-up then must not bring the round back to life.
-  if (game.state() == state_over) return;
+  // Only a paused round resumes. An ended round stays ended when a pop-up closes, and when two pop-ups
+  // close together the second one finds the round already running.
+  if (game.state() != state_paused) return;
   game.audio().music_resume();
   game.resume_all();
   game.set_state(state_playing);

@@ -1,0 +1,196 @@
+// Start-up, the loading screen, scene switches with the wipe, and the Back key.
+#include "frame/transition.h"
+#include "round/pause.h"
+#include "screens/popup.h"
+#include "screens/widgets.h"
+#include <filesystem>
+
+#include "dictionary_count.h"
+#include "platform/storage.h"
+#include "support/round_fixture.h"
+
+namespace qm {
+namespace {
+
+using Frame = test::RoundFixture;
+
+// The right end of the loading bar in the last frame drawn, or nothing when no bar was drawn.
+std::optional<double> bar_end(const nlohmann::json& draws) {
+  for (auto& d : draws)
+    if (d["op"] == "rect" && d["colour"] == "#343C43") return d["args"][2].get<double>();
+  return std::nullopt;
+}
+
+TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
+  const double W = game().W();
+  std::vector<double> ends;
+  for (int f = 1; f <= 27; ++f) {
+    frames(1);
+    auto end = bar_end(run("draws")["draws"]);
+    ASSERT_TRUE(end.has_value()) << f;
+    ends.push_back(*end);
+  }
+  // Ten idle frames with the bar at or left of the screen's edge, then a fourteenth of the width per step.
+  for (int f = 0; f < 10; ++f) EXPECT_LE(ends[f], 0) << f;
+  EXPECT_NEAR(ends[10], W / 14, 1e-9);   // step 0
+  EXPECT_NEAR(ends[23], W, 1e-9);        // step 13: full width
+  EXPECT_EQ(game().control()->load, 0);  // step 16 ran in frame 27
+  EXPECT_EQ(game().control()->progress, 17);
+  ASSERT_NE(game().g.fonts.buttonFont, nullptr);
+  ASSERT_NE(game().g.sprites.circle_sprite, nullptr);
+  // Ten fade frames, and the switch in the frame after.
+  frames(10);
+  EXPECT_EQ(game().scene(), "start_loading");
+  frames(1);
+  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_FALSE(game().exists<objTransition>());  // no wipe from the loading screen...
+  auto s = run("state");
+  for (auto& snd : s["sounds"]) EXPECT_NE(snd["sound"], "sndTransition");  // ...and no sound
+  frames(30);
+  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_LT(game().control()->a, 0);
+}
+
+TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
+  to_menu();
+  run("state");
+  game().room_change("settings");
+  auto* wipe = game().first<objTransition>();
+  ASSERT_NE(wipe, nullptr);
+  bool heard = false;
+  for (auto& snd : run("state")["sounds"]) {
+    if (snd["sound"] != "sndTransition") continue;
+    heard = true;
+    EXPECT_DOUBLE_EQ(snd["gain"].get<double>(), 0.75 * 2);
+  }
+  EXPECT_TRUE(heard);
+  frames(4);
+  EXPECT_EQ(game().scene(), "menu");
+  frames(1);
+  EXPECT_EQ(game().scene(), "settings");
+  frames(3);
+  EXPECT_TRUE(game().exists<objTransition>());
+  frames(1);  // xx passes 2 x W in its ninth frame
+  EXPECT_FALSE(game().exists<objTransition>());
+}
+
+TEST_F(Frame, ASecondSwitchDuringAWipeMakesItsOwnWipe) {
+  to_menu();
+  game().room_change("settings");
+  frames(2);
+  game().room_change("gameover");
+  EXPECT_EQ(game().count<objTransition>(), 2);
+  EXPECT_TRUE(run("until gameover 20")["ok"]);
+}
+
+TEST_F(Frame, BackKeyClosesPopUpsFirstWhateverTheState) {
+  start("normal");
+  frames(20);
+  auto* p = game().create<objPopUp>(0, 0);
+  p->title = "T";
+  frames(2);
+  EXPECT_EQ(game().state(), state_paused);
+  run("key back");
+  frames(1);
+  EXPECT_FALSE(game().exists<objPopUp>());
+  EXPECT_EQ(game().state(), state_playing);  // closing it resumed the round
+  EXPECT_FALSE(game().exists<objPause>());
+}
+
+TEST_F(Frame, BackKeyPausesAndResumesARoundAndDoesNothingOnceItEnded) {
+  start("normal");
+  frames(20);
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_TRUE(game().exists<objPause>());
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().count<objPauseButton>(), 1);
+  level_end(game());
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().state(), state_over);
+  EXPECT_FALSE(game().exists<objPause>());
+}
+
+TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
+  start("normal");
+  frames(60);
+  run("key back");
+  frames(30);  // the pause menu has slid in
+  auto* cog = game().first<objSettingsButton>();
+  ASSERT_NE(cog, nullptr);
+  const int tiles = tile_count(game());
+  const EntityId level_id = level()->id();
+  tap_at(cog->x, cog->y);
+  ASSERT_TRUE(run("until settings 20")["ok"]);
+  EXPECT_EQ(game().g.previous_room, "play");
+  EXPECT_EQ(game().g.previous_state, state_paused);
+  EXPECT_FALSE(game().keep_intact("settings"));
+  // Back in the round: the same entities, still paused, and the flag cleared by the scene start.
+  game().set_state(game().g.previous_state);
+  game().room_change(game().g.previous_room);
+  ASSERT_TRUE(run("until play 20")["ok"]);
+  EXPECT_EQ(level()->id(), level_id);
+  EXPECT_EQ(tile_count(game()), tiles);
+  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_FALSE(game().keep_intact("play"));
+  EXPECT_TRUE(game().exists<objPause>());
+}
+
+TEST_F(Frame, FontsAreReleasedAtGameEnd) {
+  to_menu();
+  game().end_game();
+  EXPECT_EQ(game().g.fonts.messageFont, nullptr);
+  EXPECT_EQ(game().g.fonts.arialFont, nullptr);
+}
+
+TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
+  to_menu();
+  run("start normal");
+  auto wipe_done = run("until level_loading 20");
+  ASSERT_TRUE(wipe_done["ok"]);
+  long start = game().frame();
+  ASSERT_TRUE(run("until play 100")["ok"]);
+  long first = game().frame() - start;
+  EXPECT_EQ(static_cast<long>(game().g.words.size()), kExpectedWords);
+  EXPECT_GT(kExpectedWords, 100000);
+  game().room_change("level_loading");
+  ASSERT_TRUE(run("until level_loading 20")["ok"]);
+  start = game().frame();
+  ASSERT_TRUE(run("until play 100")["ok"]);
+  // Step 8 runs on the 16th frame the first time, the 12th after; the wipe then takes five frames.
+  EXPECT_EQ(first - (game().frame() - start), 4);
+  EXPECT_TRUE(game().g.log.empty());
+}
+
+TEST_F(Frame, AnEditedDictionaryIsRefusedWithTheMessage) {
+  // An assets folder whose dictionary has one word too many.
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "quillomo-edited-assets";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& e : fs::directory_iterator(QUILLOMO_ASSETS_DIR))
+    if (e.path().filename() != "data.ini") fs::create_symlink(e.path(), dir / e.path().filename());
+  std::string text = *read_file(std::string(QUILLOMO_ASSETS_DIR) + "/data.ini");
+  text.insert(text.find("a=\"") + 3, "QQQQQQ;");
+  ASSERT_TRUE(FolderStorage(dir.string()).write_text("data.ini", text));
+  auto o = test::sim_options();
+  o.assets_dir = dir.string();
+  sim = std::make_unique<Simulator>(o);
+  to_menu();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    run("start normal");
+    ASSERT_TRUE(run("until level_loading 20")["ok"]);
+    ASSERT_TRUE(run("until menu 60")["ok"]);
+    auto boxes = run("state")["message_boxes"];
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(attempt + 1));
+    EXPECT_EQ(boxes.back(), "Your game data files have been edited. Please re-install Quillomo and try again.");
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qm

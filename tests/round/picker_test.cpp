@@ -1,0 +1,210 @@
+// Selecting, scoring and submitting words.
+#include "effects/feedback.h"
+#include "support/round_fixture.h"
+
+namespace qm {
+namespace {
+
+class WordPicker : public test::RoundFixture {
+ protected:
+  void SetUp() override {
+    RoundFixture::SetUp();
+    start("normal");
+    quiet_board();
+  }
+  // A row of tiles along the board's floor, one per letter; kinds default to plain.
+  std::vector<objLetter*> row(const std::string& letters, const std::vector<int>& kinds = {}) {
+    std::vector<objLetter*> out;
+    for (size_t i = 0; i < letters.size(); ++i)
+      out.push_back(floor_tile(i < kinds.size() ? kinds[i] : 2, letters[i], 30 + 58.0 * static_cast<double>(i)));
+    return out;
+  }
+  void settle() { frames(60); }
+};
+
+TEST_F(WordPicker, ScoresByLengthLevelAndMultiplierGems) {
+  struct Case {
+    std::string letters;
+    std::vector<int> kinds;
+    int level;
+    double shown, multiplier;
+  } cases[] = {
+      {"CAT", {}, 1, 18, 1},
+      {"GAME", {}, 1, 32, 1},
+      {"WORDS", {}, 3, 70, 1},
+      {"GAME", {2, 4}, 1, 18, 2},
+      {"WORDS", {4, 2, 4}, 2, 24, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letters);
+    quiet_board();
+    picker()->list.clear();
+    level()->level = c.level;
+    auto tiles = row(c.letters, c.kinds);
+    for (objLetter* t : tiles) {
+      picker()->list.emplace_back(t);
+      t->selected = 1;
+    }
+    picker()->rebuild_word();
+    EXPECT_EQ(picker()->word, c.letters);
+    EXPECT_EQ(picker()->current_score, c.shown);
+    EXPECT_EQ(picker()->multiplier, c.multiplier);
+  }
+}
+
+TEST_F(WordPicker, TapsBuildTheWordWithRisingPitchAndATapAgainTakesALetterOut) {
+  auto tiles = row("CAT");
+  settle();
+  run("state");  // drain the sounds so far
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  EXPECT_EQ(picker()->word, "CAT");
+  auto s = run("state");
+  std::vector<double> pitches;
+  for (auto& snd : s["sounds"])
+    if (snd["sound"] == "sndLetterSelect") pitches.push_back(snd["pitch"]);
+  ASSERT_EQ(pitches.size(), 3u);
+  EXPECT_NEAR(pitches[0], 1.1, 1e-9);
+  EXPECT_NEAR(pitches[2], 1.3, 1e-9);
+  tap_at(tiles[1]->x, tiles[1]->y);
+  EXPECT_EQ(picker()->word, "CT");
+  EXPECT_EQ(tiles[1]->selected, 0);
+}
+
+TEST_F(WordPicker, ASlideFromEmptySpaceSelectsNothing) {
+  auto tiles = row("CAT");
+  settle();
+  double sx = tiles[0]->x - game().camera_x, sy = tiles[0]->y - game().camera_y;
+  run("press " + std::to_string(sx) + " " + std::to_string(sy - 150));
+  frames(1);
+  run("move " + std::to_string(sx) + " " + std::to_string(sy));
+  frames(1);
+  run("release " + std::to_string(sx) + " " + std::to_string(sy));
+  frames(1);
+  EXPECT_EQ(picker()->word, "");
+}
+
+TEST_F(WordPicker, DraggingASelectedTileMovesItsPlaceInTheWord) {
+  struct Case {
+    const char* what;
+    int drop_on;  // index into the board row, or -1 for empty space
+    const char* word;
+  } cases[] = {
+      {"back onto itself", 1, "CAT"},
+      {"onto an unselected tile", 3, "CST"},
+      {"onto another selected tile", 2, "CT"},
+      {"onto empty space", -1, "CT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    quiet_board();
+    picker()->list.clear();
+    picker()->word.clear();
+    auto tiles = row("CATS");
+    settle();
+    for (int i = 0; i < 3; ++i) tap_at(tiles[i]->x, tiles[i]->y);
+    ASSERT_EQ(picker()->word, "CAT");
+    auto screen = [&](double x, double y) {
+      return std::to_string(x - game().camera_x) + " " + std::to_string(y - game().camera_y);
+    };
+    run("press " + screen(tiles[1]->x, tiles[1]->y));
+    frames(1);
+    run("move " + screen(tiles[1]->x, tiles[1]->y - 120));  // off the tile: the drag starts
+    frames(1);
+    EXPECT_EQ(picker()->dragging, 1);
+    EXPECT_EQ(picker()->word, "CAT");  // not rebuilt while the drag is under way
+    if (c.drop_on >= 0) {
+      run("move " + screen(tiles[c.drop_on]->x, tiles[c.drop_on]->y));
+      frames(1);
+      run("release " + screen(tiles[c.drop_on]->x, tiles[c.drop_on]->y));
+    } else {
+      run("release " + screen(tiles[1]->x, tiles[1]->y - 120));
+    }
+    frames(1);
+    EXPECT_EQ(picker()->word, c.word);
+    EXPECT_EQ(picker()->dragging, 0);
+    EXPECT_FALSE(game().exists<objDrag>());
+  }
+}
+
+TEST_F(WordPicker, ARejectedWordTurnsRedAndCannotBeSubmittedAgainUnchanged) {
+  auto tiles = row("QZX");
+  settle();
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  run("state");
+  run("submit");
+  EXPECT_NE(picker()->colour, picker()->normal_colour);
+  EXPECT_EQ(tile_count(game()), 3);
+  auto first = run("state")["sounds"];
+  run("submit");
+  auto second = run("state")["sounds"];
+  // The second tick only clicks.
+  bool wrong_first = false, wrong_second = false;
+  for (auto& s : first) wrong_first |= s["sound"] == "sndWrong";
+  for (auto& s : second) wrong_second |= s["sound"] == "sndWrong";
+  EXPECT_TRUE(wrong_first);
+  EXPECT_FALSE(wrong_second);
+}
+
+TEST_F(WordPicker, AnAcceptedWordIsLoggedClearedScoredAndFlashed) {
+  auto tiles = row("CATSZ");
+  settle();
+  for (int i = 0; i < 3; ++i) tap_at(tiles[i]->x, tiles[i]->y);
+  run("submit");
+  EXPECT_EQ(game().g.log.front(), "CAT");
+  EXPECT_EQ(picker()->word, "");
+  EXPECT_EQ(tile_count(game()), 2);
+  EXPECT_EQ(level()->letters_used, 3);
+  EXPECT_GT(game().count<objFlash>(), 0);
+  EXPECT_EQ(level()->add_score + game().g.score, 18);
+  EXPECT_TRUE(game().exists<objText>());
+}
+
+TEST_F(WordPicker, ABombInTheWordSparesTheWordButNotItsNeighbours) {
+  // B-O-G with a bomb as the O; a neighbour that is not in the word stands right next to it.
+  objLetter* b = floor_tile(2, 'B', 30);
+  floor_tile(2, 'X', 85);  // 65 from the bomb: pushed, not destroyed
+  objLetter* o = floor_tile(3, 'O', 150);
+  floor_tile(2, 'Q', 205);  // 55 from the bomb: destroyed
+  objLetter* gg = floor_tile(2, 'G', 262);
+  settle();
+  for (objLetter* t : {b, o, gg}) tap_at(t->x, t->y);
+  ASSERT_EQ(picker()->word, "BOG");
+  run("submit");
+  EXPECT_EQ(game().g.log.front(), "BOG");
+  // Three word tiles, and the Q taken by the blast for 3 points.
+  EXPECT_EQ(level()->letters_used, 4);
+  EXPECT_EQ(tile_count(game()), 1);
+  EXPECT_EQ(level()->add_score + game().g.score, 3 + 18);
+}
+
+TEST_F(WordPicker, InPuzzleModeEveryWordDropsARow) {
+  sim = std::make_unique<Simulator>(test::sim_options());
+  start("puzzle");
+  quiet_board();
+  auto tiles = row("CAT");
+  settle();
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  run("submit");
+  EXPECT_EQ(tile_count(game()), 5);
+}
+
+TEST_F(WordPicker, TheCrossClearsAndPressesOutsideAWordDoNothing) {
+  auto tiles = row("CAT");
+  settle();
+  const double s = game().scale();
+  run("tap " + std::to_string(20 * s) + " " + std::to_string(game().H() - 20 * s));
+  EXPECT_EQ(picker()->cross_pressed, 0);
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  // Pressed on the cross, released on the tick: nothing.
+  run("press " + std::to_string(20 * s) + " " + std::to_string(game().H() - 20 * s));
+  frames(1);
+  run("release " + std::to_string(game().W() - 20 * s) + " " + std::to_string(game().H() - 20 * s));
+  frames(1);
+  EXPECT_EQ(picker()->word, "CAT");
+  run("tap " + std::to_string(20 * s) + " " + std::to_string(game().H() - 20 * s));
+  EXPECT_EQ(picker()->word, "");
+  for (objLetter* t : tiles) EXPECT_EQ(t->selected, 0);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,67 @@
+// Long sessions of play mixed with random taps, drags and Back presses. Run under the sanitizers in CI.
+#include "support/round_fixture.h"
+
+namespace qm {
+namespace {
+
+class Soak : public test::RoundFixture {
+ protected:
+  // Runs frames one at a time, checking what must hold after every frame.
+  void checked_frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frames(1);
+      if (game().scene() != "play") continue;
+      EXPECT_LE(tile_count(game()), 40) << "frame " << game().frame();
+      for (objLetter* t : game().all<objLetter>()) {
+        double sx = t->x - game().camera_x, sy = t->y - game().camera_y;
+        bool outside = sx < -t->radius || sx > game().W() + t->radius || sy < -t->radius || sy > game().H() + t->radius;
+        int& count = outside_frames[t->id()];
+        count = outside ? count + 1 : 0;
+        EXPECT_LE(count, 2) << "tile " << t->id() << " stayed off the screen";
+      }
+    }
+  }
+  std::map<EntityId, int> outside_frames;
+};
+
+TEST_F(Soak, RandomPlayInEveryModeHoldsTogether) {
+  Random chaos(20260101);
+  const double W = game().W(), H = game().H();
+  to_menu();
+  for (const char* mode : {"normal", "timed", "puzzle"}) {
+    run(std::string("start ") + mode);
+    ASSERT_TRUE(run("until play 100")["ok"]);
+    long end = game().frame() + 3000;
+    while (game().frame() < end) {
+      int action = chaos.irandom(9);
+      double x = chaos.random(W), y = chaos.random(H);
+      if (action <= 3) {
+        run("autoplay " + std::to_string(20 + chaos.irandom(120)));
+      } else if (action <= 5) {
+        run("tap " + std::to_string(x) + " " + std::to_string(y));
+      } else if (action == 6) {
+        run("press " + std::to_string(x) + " " + std::to_string(y));
+        checked_frames(1 + chaos.irandom(3));
+        run("move " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
+        checked_frames(1 + chaos.irandom(3));
+        run("release " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
+      } else if (action == 7) {
+        run("key back");
+      } else if (action == 8) {
+        run("key space");
+      } else {
+        checked_frames(1 + chaos.irandom(30));
+      }
+      checked_frames(1);
+      if (game().scene() != "play" && game().scene() != "level_loading" && !game().exists<objLevel>()) {
+        // The round ended (or the menu was reached): start the next one of this mode.
+        run(std::string("start ") + mode);
+        run("until play 100");
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
