@@ -298,26 +298,40 @@ json Simulator::command(const std::string& verb, const std::vector<std::string>&
   return err("unknown command " + verb);
 }
 
-std::string Simulator::best_word() const {
+std::string Simulator::best_word() {
   std::array<int, 26> have{};
+  int tiles = 0;
   for (objLetter* t : game_->all<objLetter>())
-    if (t->letter >= 'A' && t->letter <= 'Z') ++have[t->letter - 'A'];
-  std::string best;
-  for (const auto& [word, value] : game_->g.words) {
-    (void)value;
-    if (word.size() < best.size() || word.size() < 2) continue;
-    std::array<int, 26> need{};
-    bool ok = true;
-    for (char c : word) {
-      if (c < 'A' || c > 'Z' || ++need[c - 'A'] > have[c - 'A']) {
-        ok = false;
-        break;
+    if (t->letter >= 'A' && t->letter <= 'Z') ++have[t->letter - 'A'], ++tiles;
+  if (have == best_for_) return best_;
+  // The dictionary as letter counts, longest words first (ties alphabetical), made once per dictionary.
+  if (by_length_.size() != game_->g.words.size()) {
+    by_length_.clear();
+    for (const auto& entry : game_->g.words) {
+      Candidate c{entry.first, {}};
+      bool letters = true;
+      for (char ch : c.word) {
+        if (ch < 'A' || ch > 'Z') letters = false;
+        else ++c.counts[ch - 'A'];
       }
+      if (letters && c.word.size() >= 2) by_length_.push_back(std::move(c));
     }
-    // Ties go to the alphabetically first word, so a seeded run always plays the same words.
-    if (ok && (word.size() > best.size() || word < best)) best = word;
+    std::sort(by_length_.begin(), by_length_.end(), [](const Candidate& a, const Candidate& b) {
+      return a.word.size() != b.word.size() ? a.word.size() > b.word.size() : a.word < b.word;
+    });
   }
-  return best;
+  best_.clear();
+  for (const Candidate& c : by_length_) {
+    if (static_cast<int>(c.word.size()) > tiles) continue;
+    bool fits = true;
+    for (int i = 0; i < 26 && fits; ++i) fits = c.counts[i] <= have[i];
+    if (fits) {
+      best_ = c.word;
+      break;
+    }
+  }
+  best_for_ = have;
+  return best_;
 }
 
 json Simulator::spell(const std::string& raw) {
@@ -371,25 +385,32 @@ void Simulator::submit() { tap(game_->W() - 32 * game_->scale(), game_->H() - 28
 
 json Simulator::autoplay(int frames) {
   Game& gm = *game_;
-  long end = gm.frame() + frames;
+  const long end = gm.frame() + frames;
+  const double s = gm.scale();
+  auto clear_selection = [&] { tap(32 * s, gm.H() - 28 * s); };
   int accepted = 0;
   while (gm.frame() < end) {
+    const long left = end - gm.frame();
     if (gm.exists<objPopUp>()) {
       input_->key(Key::back);
       run_frames(1);
       continue;
     }
     objWordPicker* picker = gm.first<objWordPicker>();
-    if (gm.state() == state_playing && picker && picker->word.empty()) {
+    if (gm.state() == state_playing && picker) {
+      // A selection left standing (a spell cut short by a pop-up, or tiles that moved away) is thrown
+      // away first, so that play goes on.
+      if (!picker->word.empty() && left >= 2) {
+        clear_selection();
+        continue;
+      }
       std::string w = best_word();
-      if (w.size() >= 3) {
+      // A word is only started when there are frames enough to tap it, submit it and clear up.
+      if (w.size() >= 3 && left >= static_cast<long>(2 * w.size() + 4)) {
         size_t before = gm.g.log.size();
         spell(w);
-        if (gm.frame() < end) submit();
+        submit();
         if (gm.g.log.size() > before) ++accepted;
-        // A word that fell apart while it was spelled (a tile gone or moved) is thrown away.
-        if (auto* p = gm.first<objWordPicker>(); p && !p->word.empty() && gm.frame() < end)
-          tap(32 * gm.scale(), gm.H() - 28 * gm.scale());
         continue;
       }
     }

@@ -2,7 +2,9 @@
 // Every command gets exactly one JSON line back.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -53,7 +55,7 @@ class Simulator {
  private:
   nlohmann::json command(const std::string& verb, const std::vector<std::string>& args);
   void tap(double x, double y);
-  std::string best_word() const;
+  std::string best_word();
   nlohmann::json spell(const std::string& word);
   void submit();
   nlohmann::json autoplay(int frames);
@@ -69,6 +71,14 @@ class Simulator {
   std::unique_ptr<FakeAdverts> adverts_;
   std::unique_ptr<Game> game_;
   bool quit_ = false;
+  // The dictionary by length for `best`, and the last board it answered.
+  struct Candidate {
+    std::string word;
+    std::array<uint8_t, 26> counts{};
+  };
+  std::vector<Candidate> by_length_;
+  std::array<int, 26> best_for_{-1};
+  std::string best_;
   bool own_save_dir_ = false;
 };
 

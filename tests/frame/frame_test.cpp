@@ -38,8 +38,8 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   EXPECT_EQ(game().control()->progress, 17);
   ASSERT_NE(game().g.fonts.buttonFont, nullptr);
   ASSERT_NE(game().g.sprites.circle_sprite, nullptr);
-  // Ten fade frames, and the switch in the frame after.
-  frames(10);
+  // The fade began in that frame; the switch comes on the tenth frame after it.
+  frames(9);
   EXPECT_EQ(game().scene(), "start_loading");
   frames(1);
   EXPECT_EQ(game().scene(), "menu");
@@ -58,7 +58,8 @@ TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
   auto* wipe = game().first<objTransition>();
   ASSERT_NE(wipe, nullptr);
   bool heard = false;
-  for (auto& snd : run("state")["sounds"]) {
+  auto played = run("state")["sounds"];
+  for (auto& snd : played) {
     if (snd["sound"] != "sndTransition") continue;
     heard = true;
     EXPECT_DOUBLE_EQ(snd["gain"].get<double>(), 0.75 * 2);

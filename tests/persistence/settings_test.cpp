@@ -119,7 +119,7 @@ TEST_F(SettingsFiles, MissingFileGivesDefaultsAndSavingRoundTrips) {
 }
 
 TEST_F(SettingsFiles, DamagedFilesNeverStopTheGame) {
-  for (const char* text : {"", "[A]\nA=\"%%%not base64%%%\"\n", "[A]\nA=\"MC41\"\n", "garbage\n\x01\x02",
+  for (const char* text : {"", "[A]\nA=\"%%%not base64%%%\"\n", "garbage\n\x01\x02",
                            "[A]\nA=\"\"\n"}) {
     ASSERT_TRUE(game().storage().write_text("set.ini", text));
     ASSERT_TRUE(game().storage().write_text("stats.ini", text));

@@ -100,6 +100,9 @@ TEST(SimBinary, StartsReadyAndEndsAtEndOfInput) {
   EXPECT_EQ(ready["frame"], 0);
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
   EXPECT_EQ(nlohmann::json::parse(line)["frame"], 2);
+  std::string rest;
+  while (fgets(line, sizeof line, p)) rest += line;
+  EXPECT_EQ(nlohmann::json::parse(rest)["frame"], 2);
   EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
 }
 
