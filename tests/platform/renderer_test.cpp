@@ -1,10 +1,9 @@
 // The SDL renderer drawing into a surface (read back pixel by pixel), its measuring mode, and the
 // null renderer's made-up metrics.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,10 +82,10 @@ TEST_F(SurfaceRendererTest, SpriteOpacityIsTheMaskBrightnessAndFogIsASilhouette)
   EXPECT_EQ(s->height, 4);
   const Colour bg = Colour::hex(0x204060), orange = Colour::hex(0xC86432), fog = Colour::hex(0x30FF90);
   r->begin_frame(bg, 0, 0);
-  r->sprite(s, 0, 10, 10);                                  // rows 10..13
-  r->sprite(s, 0, 10, 20, 1, 1, 0, colours::white, 0.5);    // rows 20..23, at half opacity
-  r->sprite_fog(s, 0, 10, 30, 1, 1, 0, fog, 1);             // rows 30..33
-  r->sprite(g, 0, 10, 40);                                  // rows 40..43
+  r->sprite(s, 0, 10, 10);                                // rows 10..13
+  r->sprite(s, 0, 10, 20, 1, 1, 0, colours::white, 0.5);  // rows 20..23, at half opacity
+  r->sprite_fog(s, 0, 10, 30, 1, 1, 0, fog, 1);           // rows 30..33
+  r->sprite(g, 0, 10, 40);                                // rows 40..43
   r->end_frame();
 
   struct Case {
@@ -96,10 +95,10 @@ TEST_F(SurfaceRendererTest, SpriteOpacityIsTheMaskBrightnessAndFogIsASilhouette)
   };
   const double half = 128.0 / 255, green = 149.0 / 255;  // pure green's luminance is 0.587
   const Case cases[] = {
-      {11, 11, orange, 1},          {15, 12, orange, half},        {19, 13, orange, 0},
-      {11, 21, orange, 0.5},        {15, 22, orange, 0.5 * half},  {19, 23, orange, 0},
-      {11, 31, fog, 1},             {15, 32, fog, half},           {19, 33, fog, 0},
-      {15, 41, orange, green},      {9, 11, orange, 0},            {22, 11, orange, 0},
+      {11, 11, orange, 1},     {15, 12, orange, half},       {19, 13, orange, 0},
+      {11, 21, orange, 0.5},   {15, 22, orange, 0.5 * half}, {19, 23, orange, 0},
+      {11, 31, fog, 1},        {15, 32, fog, half},          {19, 33, fog, 0},
+      {15, 41, orange, green}, {9, 11, orange, 0},           {22, 11, orange, 0},
   };
   for (const Case& c : cases) {
     Colour want = mix(bg, c.top, c.alpha);
@@ -128,10 +127,10 @@ TEST_F(SurfaceRendererTest, AdditiveBlendingAddsForShapesSpritesAndText) {
   r->rect(40, 40, 50, 50);
   r->end_frame();
 
-  EXPECT_EQ(rgb(5, 5), 0x707070u);                 // 40+30, 50+20, 60+10
+  EXPECT_EQ(rgb(5, 5), 0x707070u);  // 40+30, 50+20, 60+10
   expect_near(r->pixel(32, 5), Colour::hex(0xBF5060), "red half of the sprite at half strength");
   expect_near(r->pixel(37, 5), Colour::hex(0x40CF60), "green half of the sprite at half strength");
-  EXPECT_EQ(rgb(45, 45), 0x000000u);               // normal blending again covers
+  EXPECT_EQ(rgb(45, 45), 0x000000u);  // normal blending again covers
   // Somewhere in the stroke of the "l" the text's colour is added in full.
   bool found = false;
   for (int y = 24; y < 64 && !found; ++y)
@@ -144,14 +143,13 @@ TEST_F(SurfaceRendererTest, TurnsCounterClockwiseAboutTheOriginAndMirrorsWithNeg
   ASSERT_EQ(s->origin_x, 5);
   struct Case {
     double xscale, yscale, angle;
-    int dx, dy;     // a point that the green (right-hand) half covers, from the origin
-    int rx, ry;     // one that the red half covers
+    int dx, dy;  // a point that the green (right-hand) half covers, from the origin
+    int rx, ry;  // one that the red half covers
   };
   const Case cases[] = {
-      {1, 1, 0, 3, 0, -3, 0},    {1, 1, 90, 0, -3, 0, 3},   {1, 1, 180, -3, 0, 3, 0},
-      {1, 1, -90, 0, 3, 0, -3},  {1, 1, 270, 0, 3, 0, -3},  {-1, 1, 0, -3, 0, 3, 0},
-      {2, 1, 0, 8, 0, -8, 0},    {1, -1, 90, 0, -3, 0, 3},  {-1, 1, 90, 0, 3, 0, -3},
-      {1, 1, 45, 2, -2, -2, 2},
+      {1, 1, 0, 3, 0, -3, 0},   {1, 1, 90, 0, -3, 0, 3},  {1, 1, 180, -3, 0, 3, 0}, {1, 1, -90, 0, 3, 0, -3},
+      {1, 1, 270, 0, 3, 0, -3}, {-1, 1, 0, -3, 0, 3, 0},  {2, 1, 0, 8, 0, -8, 0},   {1, -1, 90, 0, -3, 0, 3},
+      {-1, 1, 90, 0, 3, 0, -3}, {1, 1, 45, 2, -2, -2, 2},
   };
   for (const Case& c : cases) {
     r->begin_frame(colours::black, 0, 0);
@@ -215,7 +213,9 @@ TEST(RendererMeasureTest, TextIsMeasuredAlikeInEveryMode) {
     heights[i] = r->text_height("AB#CDE");
     EXPECT_EQ(widths[i], r->text_width("CDE"));
     EXPECT_GT(widths[i], r->text_width("AB"));
-    EXPECT_EQ(r->text_width("A\x01\xC3" "B"), r->text_width("AB"));  // nothing outside 32..127 counts
+    EXPECT_EQ(r->text_width("A\x01\xC3"
+                            "B"),
+              r->text_width("AB"));  // nothing outside 32..127 counts
     ++i;
   }
   EXPECT_EQ(widths[0], widths[1]);
@@ -257,7 +257,8 @@ TEST(NullRendererTest, MadeUpFontMetricsAndImageSizesFromTheFile) {
   EXPECT_GE(a->texture, 0);
   EXPECT_EQ(a->width, 10);
   EXPECT_EQ(a->height, 7);
-  const Sprite* missing = r.sprite_from_alpha("m", (dir / "none.png").string(), (dir / "a_mask.png").string());
+  const Sprite* missing =
+      r.sprite_from_alpha("m", (dir / "none.png").string(), (dir / "a_mask.png").string());
   EXPECT_LT(missing->texture, 0);
   EXPECT_EQ(missing->width, 1);
   std::error_code ec;

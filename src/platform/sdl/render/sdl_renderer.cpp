@@ -1,0 +1,617 @@
+#include "platform/sdl/render/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A shift far below a pixel, that keeps a point's coordinates from equalling any other's.
+constexpr float kNudge = 1.0f / 256;
+
+// Width and height from a PNG file's header, without decoding it.
+bool png_size(const std::string& file, int* w, int* h) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  unsigned char b[24];
+  size_t n = std::fread(b, 1, sizeof b, f);
+  std::fclose(f);
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n != sizeof b || !std::equal(sig, sig + 8, b) || !std::equal(b + 12, b + 16, "IHDR")) return false;
+  auto be32 = [&](int at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  uint32_t pw = be32(16), ph = be32(20);
+  if (pw == 0 || ph == 0 || pw > 1u << 24 || ph > 1u << 24) return false;
+  *w = static_cast<int>(pw);
+  *h = static_cast<int>(ph);
+  return true;
+}
+
+SDL_Surface* load_argb(const std::string& file) {
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return out;
+}
+
+inline uint32_t& at(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+uint8_t to_byte(double a) { return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0)); }
+
+SDL_Color sdl_colour(Colour c, double alpha) { return SDL_Color{c.r, c.g, c.b, to_byte(alpha)}; }
+
+// A small stable hash of (i, salt) in [0, 1): the weather's flakes and drops are placed from it.
+double unit_hash(uint32_t i, uint32_t salt) {
+  uint64_t z = (uint64_t{i} << 32 | salt) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+bool face_is_bold(TTF_Font* f) {
+  const char* style = TTF_FontFaceStyleName(f);
+  if (!style) return false;
+  std::string s(style);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return s.find("bold") != std::string::npos || s.find("black") != std::string::npos ||
+         s.find("heavy") != std::string::npos;
+}
+
+}  // namespace
+
+struct SdlRenderer::FontData {
+  static constexpr int kFirst = 32, kLast = 127, kCount = kLast - kFirst + 1;
+  static constexpr short kUnknown = -32768;
+  struct Glyph {
+    int advance = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // place in the atlas (w == 0: nothing to draw)
+    int dx = 0, dy = 0;              // top-left of the atlas piece from the pen at the line's top
+  };
+  TTF_Font* ttf = nullptr;  // kept open for the kerning of pairs not looked up yet
+  int height = 0, ascent = 0;
+  Glyph glyphs[kCount];
+  mutable std::vector<short> kerning = std::vector<short>(kCount * kCount, kUnknown);
+  SDL_Texture* atlas = nullptr;
+  int atlas_w = 0, atlas_h = 0;
+
+  ~FontData() {
+    if (atlas) SDL_DestroyTexture(atlas);
+    if (ttf) TTF_CloseFont(ttf);
+  }
+  // The pen's adjustment between two glyphs (indices from kFirst), looked up once per pair.
+  int kern(int a, int b) const {
+    short& k = kerning[a * kCount + b];
+    if (k == kUnknown)
+      k = static_cast<short>(TTF_GetFontKerningSizeGlyphs32(ttf, static_cast<Uint32>(kFirst + a),
+                                                            static_cast<Uint32>(kFirst + b)));
+    return k;
+  }
+};
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create_window(SDL_Renderer* renderer, int width, int height) {
+  return std::make_unique<SdlRenderer>(Mode::window, width, height, renderer);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create_surface(int width, int height) {
+  return std::make_unique<SdlRenderer>(Mode::surface, width, height);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create_measure(int width, int height) {
+  return std::make_unique<SdlRenderer>(Mode::measure, width, height);
+}
+
+SdlRenderer::SdlRenderer(Mode mode, int width, int height, SDL_Renderer* window_renderer)
+    : Renderer(width, height), mode_(mode) {
+  // Both libraries count their initialisations; each renderer holds one of TTF's.
+  ttf_ = TTF_Init() == 0;
+  IMG_Init(IMG_INIT_PNG);
+  if (mode == Mode::window) {
+    sdl_ = window_renderer;
+  } else if (mode == Mode::surface) {
+    // Smooth scaling and rotation in the software renderer too.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) {
+      sdl_ = SDL_CreateSoftwareRenderer(surface_);
+      own_renderer_ = sdl_ != nullptr;
+    }
+  }
+}
+
+SdlRenderer::~SdlRenderer() {
+  fonts_.clear();
+  for (auto& img : images_) {
+    if (img.texture) SDL_DestroyTexture(img.texture);
+    if (img.fog) SDL_DestroyTexture(img.fog);
+    if (img.pixels) SDL_FreeSurface(img.pixels);
+  }
+  for (auto& t : targets_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (own_renderer_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (ttf_) TTF_Quit();
+}
+
+// --- resources -----------------------------------------------------------------------------------
+
+int SdlRenderer::do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w,
+                                 int* h) {
+  Image img;
+  if (!drawing()) {
+    int mw = 0, mh = 0;
+    if (!png_size(colour_file, &img.w, &img.h) || !png_size(mask_file, &mw, &mh)) return -1;
+  } else {
+    SDL_Surface* colour = load_argb(colour_file);
+    SDL_Surface* mask = colour ? load_argb(mask_file) : nullptr;
+    if (!colour || !mask) {
+      if (colour) SDL_FreeSurface(colour);
+      return -1;
+    }
+    img.w = colour->w;
+    img.h = colour->h;
+    img.pixels = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (img.pixels) {
+      // Opacity is the mask's brightness (its luminance when it is in colour); a mask of another size
+      // is sampled to fit.
+      for (int y = 0; y < img.h; ++y) {
+        int my = static_cast<int>(int64_t{y} * mask->h / img.h);
+        for (int x = 0; x < img.w; ++x) {
+          int mx = static_cast<int>(int64_t{x} * mask->w / img.w);
+          uint32_t m = at(mask, mx, my);
+          uint32_t lum = (77 * ((m >> 16) & 255) + 150 * ((m >> 8) & 255) + 29 * (m & 255) + 128) >> 8;
+          uint32_t a = (lum * (m >> 24) + 127) / 255;
+          at(img.pixels, x, y) = (a << 24) | (at(colour, x, y) & 0xFFFFFFu);
+        }
+      }
+      img.texture = SDL_CreateTextureFromSurface(sdl_, img.pixels);
+      if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(mask);
+    if (!img.texture) {
+      if (img.pixels) SDL_FreeSurface(img.pixels);
+      return -1;
+    }
+  }
+  *w = img.w;
+  *h = img.h;
+  images_.push_back(img);
+  return static_cast<int>(images_.size()) - 1;
+}
+
+SDL_Texture* SdlRenderer::fog_texture(Image& img) {
+  if (img.fog || !img.pixels) return img.fog;
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!white) return nullptr;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) at(white, x, y) = (at(img.pixels, x, y) & 0xFF000000u) | 0xFFFFFFu;
+  img.fog = SDL_CreateTextureFromSurface(sdl_, white);
+  SDL_FreeSurface(white);
+  if (img.fog) SDL_SetTextureBlendMode(img.fog, SDL_BLENDMODE_BLEND);
+  return img.fog;
+}
+
+int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
+  if (!ttf_) return -1;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), std::max(1, static_cast<int>(std::lround(size))));
+  if (!f) return -1;
+  if (bold && !face_is_bold(f)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+
+  auto owned = std::make_unique<FontData>();
+  FontData& fd = *owned;
+  fd.ttf = f;
+  fd.height = TTF_FontHeight(f);
+  fd.ascent = TTF_FontAscent(f);
+  for (int i = 0; i < FontData::kCount; ++i) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(FontData::kFirst + i), &minx, &maxx, &miny, &maxy,
+                           &advance) == 0) {
+      fd.glyphs[i].advance = advance;
+      // Where a glyph rendered on its own puts the pen: it starts left of its box or above the line
+      // only when the glyph reaches out there.
+      fd.glyphs[i].dx = std::min(0, minx);
+      fd.glyphs[i].dy = std::min(0, fd.ascent - maxy);
+    }
+  }
+
+  if (drawing()) {
+    // Every glyph, rendered white, cropped to its ink and packed in rows into one atlas.
+    SDL_Surface* pieces[FontData::kCount] = {};
+    int crop_x[FontData::kCount] = {}, crop_y[FontData::kCount] = {};
+    const int gap = 1;
+    int widest = 0;
+    long area = 0;
+    for (int i = 0; i < FontData::kCount; ++i) {
+      FontData::Glyph& g = fd.glyphs[i];
+      Uint32 code = static_cast<Uint32>(FontData::kFirst + i);
+      if (code == ' ' || code == 127) continue;
+      SDL_Surface* s = TTF_RenderGlyph32_Blended(f, code, SDL_Color{255, 255, 255, 255});
+      if (!s) continue;
+      SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      if (!c) continue;
+      int x0 = c->w, y0 = c->h, x1 = -1, y1 = -1;
+      for (int y = 0; y < c->h; ++y)
+        for (int x = 0; x < c->w; ++x)
+          if (at(c, x, y) >> 24) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+          }
+      if (x1 < 0) {
+        SDL_FreeSurface(c);
+        continue;
+      }
+      pieces[i] = c;
+      crop_x[i] = x0;
+      crop_y[i] = y0;
+      g.dx += x0;
+      g.dy += y0;
+      g.w = x1 - x0 + 1;
+      g.h = y1 - y0 + 1;
+      widest = std::max(widest, g.w);
+      area += static_cast<long>(g.w + gap) * (g.h + gap);
+    }
+    int row_w = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.15)));
+    int px = 0, py = 0, row_h = 0;
+    for (int i = 0; i < FontData::kCount; ++i) {
+      if (!pieces[i]) continue;
+      FontData::Glyph& g = fd.glyphs[i];
+      if (px > 0 && px + g.w > row_w) {
+        px = 0;
+        py += row_h + gap;
+        row_h = 0;
+      }
+      g.x = px;
+      g.y = py;
+      px += g.w + gap;
+      row_h = std::max(row_h, g.h);
+    }
+    fd.atlas_w = std::max(1, row_w);
+    fd.atlas_h = std::max(1, py + row_h);
+    SDL_Surface* atlas =
+        SDL_CreateRGBSurfaceWithFormat(0, fd.atlas_w, fd.atlas_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (atlas) SDL_FillRect(atlas, nullptr, 0x00FFFFFFu);
+    for (int i = 0; i < FontData::kCount; ++i) {
+      if (!pieces[i]) continue;
+      const FontData::Glyph& g = fd.glyphs[i];
+      if (atlas)
+        for (int y = 0; y < g.h; ++y)
+          for (int x = 0; x < g.w; ++x)
+            at(atlas, g.x + x, g.y + y) = at(pieces[i], crop_x[i] + x, crop_y[i] + y);
+      SDL_FreeSurface(pieces[i]);
+    }
+    if (atlas) {
+      fd.atlas = SDL_CreateTextureFromSurface(sdl_, atlas);
+      if (fd.atlas) SDL_SetTextureBlendMode(fd.atlas, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(atlas);
+    }
+    if (!fd.atlas)
+      for (auto& g : fd.glyphs) g.w = 0;
+  }
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    if (!fonts_[i]) {
+      fonts_[i] = std::move(owned);
+      return static_cast<int>(i);
+    }
+  }
+  fonts_.push_back(std::move(owned));
+  return static_cast<int>(fonts_.size()) - 1;
+}
+
+const SdlRenderer::FontData* SdlRenderer::font_data(int handle) const {
+  return handle >= 0 && handle < static_cast<int>(fonts_.size()) ? fonts_[handle].get() : nullptr;
+}
+
+void SdlRenderer::do_free_font(int handle) {
+  if (handle >= 0 && handle < static_cast<int>(fonts_.size())) fonts_[handle].reset();
+}
+
+double SdlRenderer::do_line_width(int font, const std::string& line) const {
+  const FontData* fd = font_data(font);
+  if (!fd) return 0;
+  int w = 0, prev = -1;
+  for (unsigned char ch : line) {
+    if (ch < FontData::kFirst || ch > FontData::kLast) continue;
+    int i = ch - FontData::kFirst;
+    if (prev >= 0) w += fd->kern(prev, i);
+    w += fd->glyphs[i].advance;
+    prev = i;
+  }
+  return w;
+}
+
+double SdlRenderer::do_line_height(int font) const {
+  const FontData* fd = font_data(font);
+  return fd ? fd->height : 0;
+}
+
+// --- drawing -------------------------------------------------------------------------------------
+
+void SdlRenderer::apply_filter(SDL_Texture* t) const {
+  SDL_SetTextureScaleMode(t, filter_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+int SdlRenderer::sdl_blend() const {
+  return blend_ == Blend::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+void SdlRenderer::quads(SDL_Texture* t, int tex_w, int tex_h, const std::vector<float>& corners,
+                        const std::vector<IRect>& src, Colour c, double alpha, bool upright) {
+  if (src.empty() || tex_w <= 0 || tex_h <= 0) return;
+  apply_filter(t);
+  SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
+  SDL_Color col = sdl_colour(c, alpha);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  v.reserve(src.size() * 4);
+  idx.reserve(src.size() * 6);
+  // Texture coordinates lean a hair into each texel, so that the software renderer, which turns an
+  // upright quad back into a whole-pixel copy by truncating them, finds exactly the source rectangle.
+  // SDL refuses coordinates past the texture's edge.
+  auto tu = [&](int x) { return static_cast<float>(std::min(1.0, (x + 1.0 / 256) / tex_w)); };
+  auto tv = [&](int y) { return static_cast<float>(std::min(1.0, (y + 1.0 / 256) / tex_h)); };
+  for (size_t q = 0; q < src.size(); ++q) {
+    const IRect& r = src[q];
+    const float u0 = tu(r.x), v0 = tv(r.y), u1 = tu(r.x + r.w), v1 = tv(r.y + r.h);
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    int base = static_cast<int>(v.size());
+    for (int k = 0; k < 4; ++k)
+      v.push_back(SDL_Vertex{SDL_FPoint{corners[q * 8 + 2 * k], corners[q * 8 + 2 * k + 1]}, col,
+                             SDL_FPoint{uv[2 * k], uv[2 * k + 1]}});
+    if (!upright) {
+      // The software renderer takes two triangles that make an upright rectangle for a plain copy,
+      // which would lose a turn by a right angle or a mirroring: a corner moved by a hair prevents it.
+      v[base + 2].position.x += kNudge;
+      v[base + 2].position.y += kNudge;
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+  }
+  SDL_RenderGeometry(sdl_, t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::do_clear(Colour c, double alpha) {
+  if (!drawing()) return;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+  SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
+  if (!drawing() || texture < 0 || texture >= static_cast<int>(images_.size())) return;
+  Image& img = images_[texture];
+  SDL_Texture* t = fog ? fog_texture(img) : img.texture;
+  if (!t || src.w <= 0 || src.h <= 0) return;
+  // Corners relative to the origin, scaled, then turned counter-clockwise on the y-down screen.
+  const double a = q.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
+  std::vector<float> corners(8);
+  for (int k = 0; k < 4; ++k) {
+    double x = (lx[k] - q.origin_x) * q.xscale, y = (ly[k] - q.origin_y) * q.yscale;
+    corners[2 * k] = static_cast<float>(q.x + x * cs + y * sn);
+    corners[2 * k + 1] = static_cast<float>(q.y - x * sn + y * cs);
+  }
+  quads(t, img.w, img.h, corners, {src}, c, alpha,
+        std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
+}
+
+void SdlRenderer::do_glyphs(int font, double x, double y, const std::string& line, double xscale,
+                            double yscale, double angle, Colour c, double alpha) {
+  const FontData* fdp = font_data(font);
+  if (!drawing() || !fdp || !fdp->atlas) return;
+  const FontData& fd = *fdp;
+  const double a = angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  std::vector<float> corners;
+  std::vector<IRect> src;
+  int pen = 0, prev = -1;
+  for (unsigned char ch : line) {
+    if (ch < FontData::kFirst || ch > FontData::kLast) continue;
+    int i = ch - FontData::kFirst;
+    if (prev >= 0) pen += fd.kern(prev, i);
+    prev = i;
+    const FontData::Glyph& g = fd.glyphs[i];
+    if (g.w > 0) {
+      const double lx[4] = {0, 1.0 * g.w, 1.0 * g.w, 0}, ly[4] = {0, 0, 1.0 * g.h, 1.0 * g.h};
+      for (int k = 0; k < 4; ++k) {
+        double gx = (pen + g.dx + lx[k]) * xscale, gy = (g.dy + ly[k]) * yscale;
+        corners.push_back(static_cast<float>(x + gx * cs + gy * sn));
+        corners.push_back(static_cast<float>(y - gx * sn + gy * cs));
+      }
+      src.push_back(IRect{g.x, g.y, g.w, g.h});
+    }
+    pen += g.advance;
+  }
+  quads(fd.atlas, fd.atlas_w, fd.atlas_h, corners, src, c, alpha,
+        std::fmod(angle, 360.0) == 0 && xscale > 0 && yscale > 0);
+}
+
+void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) {
+  if (!drawing() || xy.size() < 6) return;
+  const int n = static_cast<int>(xy.size() / 2);
+  SDL_SetRenderDrawBlendMode(sdl_, static_cast<SDL_BlendMode>(sdl_blend()));
+  if (outline) {
+    std::vector<SDL_FPoint> pts;
+    pts.reserve(n + 1);
+    for (int i = 0; i <= n; ++i)
+      pts.push_back(SDL_FPoint{static_cast<float>(xy[2 * (i % n)]), static_cast<float>(xy[2 * (i % n) + 1])});
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+    SDL_RenderDrawLinesF(sdl_, pts.data(), n + 1);
+    return;
+  }
+  if (n == 4 && xy[0] == xy[6] && xy[2] == xy[4] && xy[1] == xy[3] && xy[5] == xy[7]) {
+    // An upright rectangle: filled as one, which keeps the blend mode in the software renderer too.
+    const double l = std::min(xy[0], xy[2]), t = std::min(xy[1], xy[5]);
+    SDL_FRect rect{static_cast<float>(l), static_cast<float>(t),
+                   static_cast<float>(std::max(xy[0], xy[2]) - l),
+                   static_cast<float>(std::max(xy[1], xy[5]) - t)};
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+    SDL_RenderFillRectF(sdl_, &rect);
+    return;
+  }
+  SDL_Color col = sdl_colour(c, alpha);
+  std::vector<SDL_Vertex> v;
+  v.reserve(n);
+  for (int i = 0; i < n; ++i)
+    v.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(xy[2 * i]), static_cast<float>(xy[2 * i + 1])}, col,
+                           SDL_FPoint{0, 0}});
+  // The fan's hub moved by a hair, so that no two of its triangles pass for an upright rectangle in
+  // the software renderer (which would fill that rectangle instead, and always blending normally).
+  v[0].position.x += kNudge;
+  v[0].position.y += kNudge;
+  std::vector<int> idx;
+  idx.reserve(3 * (n - 2));
+  for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_RenderGeometry(sdl_, nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::do_weather(bool snow, long frame) {
+  if (!drawing()) return;
+  const double w = width(), h = height();
+  // Sizes and speeds follow the screen's short side (360 pixels is the reference phone), so a larger
+  // screen shows the same picture, and the count follows its aspect.
+  const double u = std::max(0.25, std::min(w, h) / 360.0);
+  const double area = (w / u) * (h / u) / (360.0 * 640.0);
+  const int count = std::clamp(static_cast<int>(std::lround((snow ? 90 : 80) * area)), 1, 2000);
+  const double f = static_cast<double>(frame);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  auto wrap = [](double p, double span) { return p - span * std::floor(p / span); };
+  for (int i = 0; i < count; ++i) {
+    const uint32_t id = static_cast<uint32_t>(i);
+    const double h0 = unit_hash(id, 1), h1 = unit_hash(id, 2), h2 = unit_hash(id, 3), h3 = unit_hash(id, 4);
+    const int base = static_cast<int>(v.size());
+    if (snow) {
+      // Flakes drift from side to side as they fall; the big ones are nearer, so they fall faster.
+      const double r = (1.5 + 2.5 * h2) * u, margin = 8 * u;
+      const double speed = (0.6 + 1.4 * h2) * u;
+      const double sway = (3 + 9 * h3) * u * std::sin(f * (0.02 + 0.03 * h1) + 6.283 * h0);
+      const double cy = wrap(h1 * (h + 2 * margin) + f * speed, h + 2 * margin) - margin;
+      const double cx = wrap(h0 * (w + 2 * margin) + sway + f * 0.15 * u, w + 2 * margin) - margin;
+      SDL_Color col{255, 255, 255, to_byte(0.55 + 0.4 * h3)};
+      v.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(cx) + kNudge, static_cast<float>(cy) + kNudge},
+                             col, SDL_FPoint{0, 0}});
+      const int sides = 6;
+      for (int k = 0; k < sides; ++k) {
+        double t = 2 * kPi * k / sides;
+        v.push_back(SDL_Vertex{
+            SDL_FPoint{static_cast<float>(cx + r * std::cos(t)), static_cast<float>(cy + r * std::sin(t))},
+            col, SDL_FPoint{0, 0}});
+        idx.insert(idx.end(), {base, base + 1 + k, base + 1 + (k + 1) % sides});
+      }
+    } else {
+      // Thin streaks, slanted along the way they fall.
+      const double len = (10 + 12 * h2) * u, speed = (9 + 7 * h2) * u, slant = 0.22;
+      const double half = std::max(0.5, 0.75 * u);
+      const double span_y = h + len + 16 * u;
+      const double travel = h1 * span_y + f * speed;
+      const double y0 = wrap(travel, span_y) - len;
+      const double x0 = wrap(h0 * (w + h * slant) - slant * travel, w + h * slant);
+      const double x1 = x0 - slant * len, y1 = y0 + len;
+      const double n = std::hypot(slant, 1.0);
+      const double nx = 1.0 / n * half, ny = slant / n * half;
+      SDL_Color col{170, 200, 255, to_byte(0.35 + 0.35 * h3)};
+      const double pts[8] = {x0 - nx, y0 - ny, x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny};
+      for (int k = 0; k < 4; ++k)
+        v.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(pts[2 * k]), static_cast<float>(pts[2 * k + 1])},
+                               col, SDL_FPoint{0, 0}});
+      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+// --- render targets ------------------------------------------------------------------------------
+
+int SdlRenderer::do_target_create(int w, int h) {
+  Target t;
+  t.w = w;
+  t.h = h;
+  if (drawing()) {
+    t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t.texture) return -1;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    // A new target starts fully transparent.
+    SDL_Texture* was = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, t.texture);
+    do_clear(colours::black, 0);
+    SDL_SetRenderTarget(sdl_, was);
+  }
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    if (!targets_[i].texture && targets_[i].w == 0) {
+      targets_[i] = t;
+      return static_cast<int>(i);
+    }
+  }
+  targets_.push_back(t);
+  return static_cast<int>(targets_.size()) - 1;
+}
+
+void SdlRenderer::do_target_free(int id) {
+  if (id < 0 || id >= static_cast<int>(targets_.size())) return;
+  Target& t = targets_[id];
+  if (t.texture) {
+    if (drawing() && SDL_GetRenderTarget(sdl_) == t.texture) SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_DestroyTexture(t.texture);
+  }
+  t = Target{};
+}
+
+void SdlRenderer::do_target_set(int id) {
+  if (!drawing()) return;
+  SDL_Texture* t = id >= 0 && id < static_cast<int>(targets_.size()) ? targets_[id].texture : nullptr;
+  SDL_SetRenderTarget(sdl_, t);
+}
+
+void SdlRenderer::do_target_draw(int id, double x, double y, Colour c, double alpha) {
+  if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
+  const Target& t = targets_[id];
+  if (!t.texture) return;
+  const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+  const float x1 = x0 + static_cast<float>(t.w), y1 = y0 + static_cast<float>(t.h);
+  quads(t.texture, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1}, {IRect{0, 0, t.w, t.h}}, c, alpha, true);
+}
+
+// --- frames --------------------------------------------------------------------------------------
+
+void SdlRenderer::do_end_frame() {
+  // The software renderer queues its commands; the surface holds the frame once they have run.
+  if (mode_ == Mode::surface && sdl_) SDL_RenderFlush(sdl_);
+}
+
+void SdlRenderer::present() {
+  if (mode_ == Mode::window && sdl_) SDL_RenderPresent(sdl_);
+}
+
+bool SdlRenderer::screenshot(const std::string& file) {
+  if (mode_ != Mode::surface || !sdl_) return false;
+  SDL_RenderFlush(sdl_);
+  return IMG_SavePNG(surface_, file.c_str()) == 0;
+}
+
+Colour SdlRenderer::pixel(int x, int y, int* alpha) const {
+  if (alpha) *alpha = 0;
+  if (mode_ != Mode::surface || !sdl_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h)
+    return colours::black;
+  SDL_RenderFlush(sdl_);
+  uint32_t p = at(surface_, x, y);
+  if (alpha) *alpha = static_cast<int>(p >> 24);
+  return Colour::rgb((p >> 16) & 255, (p >> 8) & 255, p & 255);
+}
+
+}  // namespace qm

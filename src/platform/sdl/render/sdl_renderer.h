@@ -1,0 +1,98 @@
+// The game's renderer on SDL's 2D renderer, in one of three modes:
+//   window  - draws with an SDL_Renderer the window owns, at the game's logical size;
+//   surface - draws with SDL's software renderer into an ARGB surface, no window or video driver needed
+//             (the simulator's screenshots);
+//   measure - draws nothing at all, but reads image sizes and opens fonts exactly like the other modes,
+//             so that layout and text measuring are the same (the simulator's fast mode).
+// SDL types stay out of this header except the window's renderer handle.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace qm {
+
+class SdlRenderer : public Renderer {
+ public:
+  enum class Mode { window, surface, measure };
+
+  // Draws with `renderer` (owned by the caller, who must keep it alive longer than this object).
+  static std::unique_ptr<SdlRenderer> create_window(SDL_Renderer* renderer, int width, int height);
+  static std::unique_ptr<SdlRenderer> create_surface(int width, int height);
+  static std::unique_ptr<SdlRenderer> create_measure(int width, int height);
+
+  SdlRenderer(Mode mode, int width, int height, SDL_Renderer* window_renderer = nullptr);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  Mode mode() const { return mode_; }
+  // False when the drawing surface could not be made (surface mode) or no renderer was given.
+  bool ok() const { return mode_ == Mode::measure || sdl_ != nullptr; }
+
+  void present() override;
+  // Surface mode: saves the frame as a PNG. Other modes: false.
+  bool screenshot(const std::string& file) override;
+  // Surface mode: the colour and opacity (0..255) of a pixel of the screen surface as drawn so far;
+  // black and 0 outside the surface or in the other modes.
+  Colour pixel(int x, int y, int* alpha = nullptr) const;
+
+ protected:
+  int do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w, int* h) override;
+  int do_load_font(const std::string& file, double size, bool bold) override;
+  void do_free_font(int handle) override;
+  double do_line_width(int font, const std::string& line) const override;
+  double do_line_height(int font) const override;
+  void do_clear(Colour c, double alpha) override;
+  void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) override;
+  void do_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
+                 double angle, Colour c, double alpha) override;
+  void do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) override;
+  void do_weather(bool snow, long frame) override;
+  int do_target_create(int w, int h) override;
+  void do_target_free(int id) override;
+  void do_target_set(int id) override;
+  void do_target_draw(int id, double x, double y, Colour c, double alpha) override;
+  void do_end_frame() override;
+
+ private:
+  struct Image {
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* fog = nullptr;     // white silhouette with the same opacity, made on first use
+    SDL_Surface* pixels = nullptr;  // the composed RGBA image, kept for the silhouette
+    int w = 0, h = 0;
+  };
+  struct FontData;  // a font's glyph metrics and atlas
+  struct Target {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+
+  bool drawing() const { return sdl_ != nullptr; }
+  void apply_filter(SDL_Texture* t) const;
+  int sdl_blend() const;
+  SDL_Texture* fog_texture(Image& img);
+  const FontData* font_data(int handle) const;
+  // Draws textured quads, each given by the screen positions of its source rectangle's four corners
+  // (clockwise from the top-left). `upright`: none is turned or mirrored.
+  void quads(SDL_Texture* t, int tex_w, int tex_h, const std::vector<float>& corners,
+             const std::vector<IRect>& src, Colour c, double alpha, bool upright);
+
+  Mode mode_;
+  SDL_Renderer* sdl_ = nullptr;
+  bool own_renderer_ = false;
+  SDL_Surface* surface_ = nullptr;
+  bool ttf_ = false;
+  std::vector<Image> images_;
+  std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
+  std::vector<Target> targets_;
+};
+
+}  // namespace qm
