@@ -21,19 +21,21 @@
 namespace qm {
 namespace {
 
-SimOptions options(int w, int h, bool render) {
+SimOptions options(int w, int h, bool render, bool gpu = false) {
   SimOptions o;
   o.assets_dir = QUILLOMO_ASSETS_DIR;
   o.width = w;
   o.height = h;
   o.render = render;
+  o.gpu = gpu;
   o.seed = 42;
   return o;
 }
 
 // A round with 40 tiles on the board: most settled, some falling, and three explosions' particles.
 struct FullBoard {
-  explicit FullBoard(int w = 360, int h = 640, bool render = false) : sim(options(w, h, render)) {
+  explicit FullBoard(int w = 360, int h = 640, bool render = false, bool gpu = false)
+      : sim(options(w, h, render, gpu)) {
     Game& g = sim.game();
     sim.handle("until menu");
     g.g.settings.modeMessage = 0;
@@ -94,9 +96,12 @@ void BM_PhysicsStepOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
-// The full frame drawn for real at 1080 x 1920 with SDL's software renderer; the budget is 33 ms.
+// The full frame drawn for real at 1080 x 1920: on the graphics card through an offscreen OpenGL
+// context where there is one (as on a phone), and with SDL's software renderer; the budget is 33 ms.
 void BM_RoundFrameDrawn1080p(benchmark::State& state) {
-  FullBoard board(1080, 1920, true);
+  const bool gpu = state.range(0) == 1;
+  FullBoard board(1080, 1920, true, gpu);
+  state.SetLabel(gpu ? "offscreen OpenGL" : "software");
   int n = 0;
   for (auto _ : state) {
     board.sim.run_frames(1);
@@ -107,7 +112,7 @@ void BM_RoundFrameDrawn1080p(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RoundFrameDrawn1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundFrameDrawn1080p)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 std::string data_file() { return std::string(QUILLOMO_ASSETS_DIR) + "/data.ini"; }
 

@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev libopenal-dev libsndfile1-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "frame/helpers.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/level.h"
 #include "round/mode.h"
@@ -130,7 +131,10 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
     if (mkdtemp(buf.data())) options_.save_dir = buf.data();
     own_save_dir_ = true;
   }
-  if (options_.render)
+  if (options_.gpu) renderer_ = create_offscreen_gpu(options_.width, options_.height);
+  if (renderer_)
+    ;
+  else if (options_.render)
     renderer_ = SdlRenderer::create_surface(options_.width, options_.height);
   else
     renderer_ = SdlRenderer::create_measure(options_.width, options_.height);

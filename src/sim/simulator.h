@@ -30,6 +30,9 @@ struct SimOptions {
   std::string save_dir;  // empty: a new temporary folder
   std::string assets_dir;
   bool render = false;
+  // Draw on the graphics card through an offscreen window where one can be had (benchmarks); no
+  // screenshots then.
+  bool gpu = false;
 };
 
 // Parses the command line; nullopt and `error` set on a bad option.
