@@ -63,20 +63,25 @@ struct FullBoard {
       g.physics()->move_to(tiles[i]->body, lv->board_x + (30 + 56 * (i % 5)) * g.scale(), lv->board_y - 40 * g.scale());
     for (int i = 0; i < 3; ++i) explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + 100 * g.scale());
   }
+  // Runs the frames a benchmark measures, refreshing the board every 20 of them without timing that.
+  template <class Step>
+  void measure(benchmark::State& state, Step step) {
+    int n = 0;
+    for (auto _ : state) {
+      step();
+      if (++n % 20 == 0) {
+        state.PauseTiming();
+        refresh();
+        state.ResumeTiming();
+      }
+    }
+  }
   Simulator sim;
 };
 
 void BM_RoundFrame(benchmark::State& state) {
   FullBoard board;
-  int n = 0;
-  for (auto _ : state) {
-    board.sim.run_frames(1);
-    if (++n % 20 == 0) {
-      state.PauseTiming();
-      board.refresh();
-      state.ResumeTiming();
-    }
-  }
+  board.measure(state, [&] { board.sim.run_frames(1); });
 }
 BENCHMARK(BM_RoundFrame)->Unit(benchmark::kMicrosecond);
 
@@ -84,15 +89,7 @@ BENCHMARK(BM_RoundFrame)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsStepOnly(benchmark::State& state) {
   FullBoard board;
   PhysicsWorld& p = *board.sim.game().physics();
-  int n = 0;
-  for (auto _ : state) {
-    p.step(1.0 / 30, 10);
-    if (++n % 20 == 0) {
-      state.PauseTiming();
-      board.refresh();
-      state.ResumeTiming();
-    }
-  }
+  board.measure(state, [&] { p.step(1.0 / 30, 10); });
 }
 BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
@@ -102,15 +99,7 @@ void BM_RoundFrameDrawn1080p(benchmark::State& state) {
   const bool gpu = state.range(0) == 1;
   FullBoard board(1080, 1920, true, gpu);
   state.SetLabel(gpu ? "offscreen OpenGL" : "software");
-  int n = 0;
-  for (auto _ : state) {
-    board.sim.run_frames(1);
-    if (++n % 20 == 0) {
-      state.PauseTiming();
-      board.refresh();
-      state.ResumeTiming();
-    }
-  }
+  board.measure(state, [&] { board.sim.run_frames(1); });
 }
 BENCHMARK(BM_RoundFrameDrawn1080p)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

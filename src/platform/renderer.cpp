@@ -118,11 +118,21 @@ void Renderer::record(DrawCall call) {
 
 void Renderer::sprite(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
                       double angle, Colour c, double alpha) {
+  sprite_frame("sprite", s, frame, x, y, xscale, yscale, angle, c, alpha, false);
+}
+
+void Renderer::sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
+                          double angle, Colour fog, double alpha) {
+  sprite_frame("sprite_fog", s, frame, x, y, xscale, yscale, angle, fog, alpha, true);
+}
+
+void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale,
+                            double yscale, double angle, Colour c, double alpha, bool fog) {
   if (!s) return;
   int n = s->frame_count();
   int f = n > 0 ? ((frame % n) + n) % n : 0;
   if (recording_) {
-    DrawCall call = base_call("sprite", x, y);
+    DrawCall call = base_call(op, x, y);
     call.colour = c;
     call.alpha = alpha;
     call.sprite = s->name;
@@ -132,26 +142,7 @@ void Renderer::sprite(const Sprite* s, int frame, double x, double y, double xsc
   }
   if (s->texture < 0 || alpha <= 0) return;
   do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y},
-             c, std::min(1.0, alpha), false);
-}
-
-void Renderer::sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
-                          double angle, Colour fog, double alpha) {
-  if (!s) return;
-  int n = s->frame_count();
-  int f = n > 0 ? ((frame % n) + n) % n : 0;
-  if (recording_) {
-    DrawCall call = base_call("sprite_fog", x, y);
-    call.colour = fog;
-    call.alpha = alpha;
-    call.sprite = s->name;
-    call.frame = f;
-    call.args = {xscale, yscale, angle};
-    record(std::move(call));
-  }
-  if (s->texture < 0 || alpha <= 0) return;
-  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y},
-             fog, std::min(1.0, alpha), true);
+             c, std::min(1.0, alpha), fog);
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,

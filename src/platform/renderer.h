@@ -182,6 +182,8 @@ class Renderer {
 
  private:
   void record(DrawCall call);
+  void sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale, double yscale,
+                    double angle, Colour c, double alpha, bool fog);
   DrawCall base_call(const char* op, double x, double y) const;
   double vx(double x) const { return in_target_ ? x : x - view_x_; }
   double vy(double y) const { return in_target_ ? y : y - view_y_; }

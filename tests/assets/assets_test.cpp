@@ -80,8 +80,12 @@ TEST(Assets, ImagesHaveTheSizesAndFrameLayoutsTheGameDrawsWith) {
   // Two-frame buttons are two square frames side by side; the frame strips fit 16 cells and the fill.
   for (const ImageEntry& e : loading_images()) {
     PngHeader h = png_header(kAssets + "/images/" + e.colour + ".png");
-    if (e.frames == 2) EXPECT_EQ(h.width, 2 * h.height) << e.colour;
-    if (e.tile) EXPECT_EQ(h.width, 256u) << e.colour;  // the hit square over pixels 24..231 needs it
+    if (e.frames == 2) {
+      EXPECT_EQ(h.width, 2 * h.height) << e.colour;
+    }
+    if (e.tile) {
+      EXPECT_EQ(h.width, 256u) << e.colour;  // the hit square over pixels 24..231 needs it
+    }
   }
   const SpriteLayout& strip = lazy_layout("border_default");
   EXPECT_EQ(strip.frames + strip.extra_frames.size(), 17u);
@@ -96,8 +100,12 @@ TEST(Assets, EverySoundDecodesAndTheTickTockLoopsOnTheSecond) {
     ASSERT_NE(f, nullptr) << path;
     EXPECT_EQ(info.samplerate, 44100) << path;
     EXPECT_GT(info.frames, 0) << path;
-    if (id == sndTickTock) EXPECT_EQ(info.frames, 44100);
-    if (id == sndMusic) EXPECT_GE(info.frames, 60 * 44100);
+    if (id == sndTickTock) {
+      EXPECT_EQ(info.frames, 44100);
+    }
+    if (id == sndMusic) {
+      EXPECT_GE(info.frames, 60 * 44100);
+    }
     sf_close(f);
   }
 }
