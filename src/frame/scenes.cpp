@@ -4,6 +4,7 @@
 #include "frame/game.h"
 #include "round/level.h"
 #include "round/loader.h"
+#include "screens/widgets.h"
 
 namespace qm {
 
@@ -13,7 +14,13 @@ void register_scenes(Game& game) {
   // The menu, settings, game-over and shop screens are built on the shared backdrop colour; their
   // controllers come with their screens.
   game.add_scene("menu", backdrop, [](World&) {});
-  game.add_scene("settings", backdrop, [](World&) {});
+  // Until the settings screen's sliders and switches come, it already has its way back: the state that
+  // marks it and the Back button, so a round left for it through the cog can be returned to.
+  game.add_scene("settings", backdrop, [](World& w) {
+    Game& g = static_cast<Game&>(w);
+    g.set_state(state_settings);
+    w.create<objBackButton>(g.W() / 2, g.H() - 48 * g.scale());
+  });
   game.add_scene("gameover", backdrop, [](World&) {});
   game.add_scene("shop", backdrop, [](World&) {});
   game.add_scene("level_loading", colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });

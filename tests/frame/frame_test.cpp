@@ -130,9 +130,9 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   EXPECT_EQ(game().g.previous_room, "play");
   EXPECT_EQ(game().g.previous_state, state_paused);
   EXPECT_FALSE(game().keep_intact("settings"));
+  EXPECT_EQ(game().state(), state_settings);
   // Back in the round: the same entities, still paused, and the flag cleared by the scene start.
-  game().set_state(game().g.previous_state);
-  game().room_change(game().g.previous_room);
+  run("key back");
   ASSERT_TRUE(run("until play 20")["ok"]);
   EXPECT_EQ(level()->id(), level_id);
   EXPECT_EQ(tile_count(game()), tiles);
