@@ -79,6 +79,22 @@ struct FullBoard {
   Simulator sim;
 };
 
+// Peak memory of the process after a round has been played for a minute. It runs first, so the
+// figure is the round's alone and not the drawing benchmarks' buffers.
+void BM_RoundPeakMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    Simulator sim(options(360, 640, false));
+    sim.handle("until menu");
+    sim.handle("start normal");
+    sim.handle("until play 400");
+    sim.handle("autoplay 1800");
+  }
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_rss_MiB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_RoundPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_RoundFrame(benchmark::State& state) {
   FullBoard board;
   board.measure(state, [&] { board.sim.run_frames(1); });
@@ -122,20 +138,6 @@ void BM_DictionaryReadAndFill(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryReadAndFill)->Unit(benchmark::kMillisecond);
 
-// Peak memory of the process after a round has been played for a minute.
-void BM_RoundPeakMemory(benchmark::State& state) {
-  for (auto _ : state) {
-    Simulator sim(options(360, 640, false));
-    sim.handle("until menu");
-    sim.handle("start normal");
-    sim.handle("until play 400");
-    sim.handle("autoplay 1800");
-  }
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_rss_MiB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-BENCHMARK(BM_RoundPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qm

@@ -47,7 +47,7 @@ void objControl::on_create() {
 
   // 8.
   gl.gamesPlayedThisSession = 0;
-  gl.words = StringMap{};
+  gl.words.clear();
   gl.fonts.messageFont = gfx().font_add("messageFont", font_file(gm, "AGENCYB.ttf"), 48 * gl.scale, true);
 
   // 9. Particles.

@@ -312,7 +312,7 @@ std::string Simulator::best_word() {
   if (by_length_.size() != game_->g.words.size()) {
     by_length_.clear();
     for (const auto& entry : game_->g.words) {
-      Candidate c{entry.first, {}};
+      Candidate c{std::string(entry.first), {}};
       bool letters = true;
       for (char ch : c.word) {
         if (ch < 'A' || ch > 'Z') letters = false;
