@@ -1,0 +1,61 @@
+// The desktop's own dialogs: they hold the pointer while shown and answer between frames.
+#include "platform/sdl/desktop_device.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+FrameInput tap_at(double x, double y, bool press) {
+  FrameInput in;
+  in.x = x;
+  in.y = y;
+  in.pressed = press;
+  in.released = !press;
+  return in;
+}
+
+TEST(DesktopDevice, AQuestionHoldsThePointerUntilAnsweredAndTheAnswerCarriesItsHandle) {
+  DesktopDevice d;
+  d.attach(nullptr, nullptr, 1, 320, 480);
+  FrameInput idle;
+  EXPECT_FALSE(d.capture(idle));  // nothing shown: the game keeps the pointer
+  int first = d.question("Continue?");
+  int second = d.question("Really?");
+  EXPECT_NE(first, second);
+  // "Yes" sits left of the centre, "No" right, 52 below the middle.
+  FrameInput press = tap_at(120, 292, true), release = tap_at(120, 292, false);
+  EXPECT_TRUE(d.capture(press));
+  EXPECT_TRUE(d.take_events().empty());  // a press alone answers nothing
+  EXPECT_TRUE(d.capture(release));
+  auto events = d.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, first);
+  EXPECT_TRUE(events[0].yes);
+  FrameInput no_press = tap_at(200, 292, true), no_release = tap_at(200, 292, false);
+  d.capture(no_press);
+  d.capture(no_release);
+  events = d.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, second);
+  EXPECT_FALSE(events[0].yes);
+  EXPECT_FALSE(d.showing());
+}
+
+TEST(DesktopDevice, AMessageBoxClosesOnItsButtonAndSendsNoAnswer) {
+  DesktopDevice d;
+  d.attach(nullptr, nullptr, 1, 320, 480);
+  d.message_box("Hello");
+  FrameInput miss_press = tap_at(10, 10, true), miss_release = tap_at(10, 10, false);
+  d.capture(miss_press);
+  d.capture(miss_release);
+  EXPECT_TRUE(d.showing());
+  FrameInput ok_press = tap_at(160, 292, true), ok_release = tap_at(160, 292, false);
+  d.capture(ok_press);
+  d.capture(ok_release);
+  EXPECT_FALSE(d.showing());
+  EXPECT_TRUE(d.take_events().empty());
+}
+
+}  // namespace
+}  // namespace qm
