@@ -436,6 +436,20 @@ json Simulator::draws() const {
       d["font"] = c.font;
     }
     if (!c.args.empty()) d["args"] = c.args;
+    // The shape's own numbers by name as well.
+    auto named = [&](std::initializer_list<const char*> names) {
+      size_t i = 0;
+      for (const char* n : names)
+        if (i < c.args.size()) d[n] = c.args[i++];
+    };
+    if (c.op == "sprite" || c.op == "sprite_fog" || c.op == "text") named({"xscale", "yscale", "angle"});
+    if (c.op == "sprite_stretched") named({"width", "height"});
+    if (c.op == "rect" || c.op == "roundrect") named({"x1", "y1", "x2", "y2", "outline"});
+    if (c.op == "bar") named({"x1", "y1", "x2", "y2", "percent"});
+    if (c.op == "circle") named({"radius", "outline"});
+    if (c.op == "line") named({"x1", "y1", "x2", "y2", "width"});
+    if (c.op == "triangle") named({"x1", "y1", "x2", "y2", "x3", "y3", "outline"});
+    if (c.op == "target") named({"target_id"});
     if (c.target) d["target"] = true;
     out.push_back(std::move(d));
   }
