@@ -12,7 +12,7 @@ namespace qm {
 namespace {
 // Depths: stamps over the board and the HUD; a flash over them, but behind -2000 where a stamp may be
 // put in front of it.
-constexpr int kFlashDepth = -1000;
+constexpr int kFlashDepth = -1700;  // over the pause dimmer and buttons, under the pop-ups and "Blinded!"
 constexpr int kStampDepth = -100;
 constexpr int kSelectDepth = 5;  // behind the tiles, in front of the board frame
 

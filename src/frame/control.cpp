@@ -5,6 +5,7 @@
 #include "effects/particles.h"
 #include "frame/helpers.h"
 #include "frame/loading.h"
+#include "frame/transition.h"
 #include "round/pause.h"
 #include "screens/menu.h"
 #include "screens/popup.h"
@@ -108,6 +109,7 @@ void objControl::on_key(Key key) {
 
 void objControl::back_key() {
   Game& gm = game();
+  if (leaving_scene(gm)) return;
   auto popups = gm.all<objPopUp>();
   if (!popups.empty()) {
     for (objPopUp* p : popups) gm.destroy(p);

@@ -30,4 +30,10 @@ void objTransition::draw() {
   r.set_colour(colours::white);
 }
 
+bool leaving_scene(const Game& game) {
+  for (const objTransition* t : game.all<objTransition>())
+    if (t->changed == 0) return true;
+  return false;
+}
+
 }  // namespace qm

@@ -21,4 +21,9 @@ class objTransition : public Object {
   int changed = 0;
 };
 
+// Whether a wipe is covering the screen on its way to another scene. Player input that would act on
+// the scene being left (buttons, the Back key) waits until the wipe has switched: otherwise its changes
+// of state would land in the wrong scene.
+bool leaving_scene(const Game& game);
+
 }  // namespace qm

@@ -158,7 +158,9 @@ void objLevel::draw() {
     r.sprite(light, 0, board_x + board_width, board_y, 0.5 * s, 0.5 * s, alarm_rot, colours::red, 0.5);
     r.set_colour(colours::red);
     r.set_alpha(0.1);
-    r.rect(0, 0, W(), H());
+    // Over the whole screen, wherever a shake has put the camera.
+    const double cx = game().camera_x, cy = game().camera_y;
+    r.rect(cx, cy, cx + W(), cy + H());
     r.set_alpha(1);
     r.set_colour(colours::white);
     r.set_blend(Blend::normal);

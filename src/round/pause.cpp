@@ -5,6 +5,7 @@
 #include "effects/feedback.h"
 #include "frame/control.h"
 #include "frame/helpers.h"
+#include "frame/transition.h"
 #include "round/board_frame.h"
 #include "round/tile.h"
 #include "screens/popup.h"
@@ -26,7 +27,7 @@ void objPauseButton::on_pressed_over() {
 
 void objPauseButton::on_released_over() {
   frame = 0;
-  game_pause(game(), this, true);
+  if (!leaving_scene(game())) game_pause(game(), this, true);
 }
 
 void objPauseButton::on_released() { frame = 0; }

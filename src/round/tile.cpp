@@ -140,8 +140,10 @@ void objLetter::on_released_over() {
   if (!picker) return;
   if (picker->dragging == 1) {
     if (selected == 0) {
-      int i = picker->drag_index;
-      if (i >= 0 && i < static_cast<int>(picker->list.size())) {
+      // The placeholder's place: normally drag_index, unless an entry before it left the list meanwhile.
+      int i = picker->index_of(gm.first<objDrag>());
+      if (i < 0) i = picker->drag_index;
+      if (i >= 0 && i < static_cast<int>(picker->list.size()) && dynamic_cast<objDrag*>(picker->list[i].get())) {
         picker->list[i] = Handle<Entity>(this);
         selected = 1;
         picker->rebuild_word();
@@ -165,8 +167,13 @@ void objLetter::on_released_over() {
 }
 
 void objLetter::late_update() {
-  // A tile whose hit area has wholly left the screen is gone for good.
-  double reach = 104 * draw_scale * (kind_code() == 5 ? std::sqrt(2.0) : 1.0);
+  // A tile whose hit area has wholly left the screen is gone for good. The lightning gem's square
+  // reaches further along the axes the more it is turned.
+  double reach = 104 * draw_scale;
+  if (kind_code() == 5) {
+    double a = image_angle * 3.14159265358979323846 / 180;
+    reach *= std::fabs(std::cos(a)) + std::fabs(std::sin(a));
+  }
   const Game& gm = game();
   if (x + reach < gm.camera_x || x - reach > gm.camera_x + W() || y + reach < gm.camera_y ||
       y - reach > gm.camera_y + H())

@@ -5,6 +5,7 @@
 #include "effects/feedback.h"
 #include "frame/helpers.h"
 #include "frame/loading.h"
+#include "frame/transition.h"
 #include "persistence/settings.h"
 #include "round/pause.h"
 #include "screens/menu.h"
@@ -95,7 +96,7 @@ void objButton::release_feedback() {
 
 void objButton::on_released_over() {
   release_feedback();
-  if (pressed) act();
+  if (pressed && !leaving_scene(game())) act();
 }
 
 void objButton::on_released() { pressed = false; }
@@ -312,7 +313,7 @@ void objHelpButton::on_pressed_over() {
 }
 
 void objHelpButton::on_released_over() {
-  if (pressed && !popup_open(game())) on_activate();
+  if (pressed && !popup_open(game()) && !leaving_scene(game())) on_activate();
 }
 
 void objHelpButton::on_released() {

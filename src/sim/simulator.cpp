@@ -259,12 +259,13 @@ json Simulator::command(const std::string& verb, const std::vector<std::string>&
   if (verb == "start") {
     static const std::map<std::string, int> modes = {{"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
     if (!argc_is(1) || !modes.count(a[0])) return err("usage: start normal|timed|puzzle");
-    if (!gm.control()) return err("the game has not started");
+    if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
     gm.control()->mode = modes.at(a[0]);
     gm.g.load = 0;
     gm.room_change("level_loading");
     return {{"ok", true}};
   }
+  if ((verb == "state" || verb == "draws" || verb == "quit") && !a.empty()) return err("usage: " + verb);
   if (verb == "state") {
     json s = state();
     s["ok"] = true;

@@ -141,6 +141,34 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   EXPECT_TRUE(game().exists<objPause>());
 }
 
+TEST_F(Frame, BackAndButtonsWaitWhileAWipeIsLeavingTheScene) {
+  start("normal");
+  frames(60);
+  run("key back");
+  frames(30);
+  auto* cog = game().first<objSettingsButton>();
+  ASSERT_NE(cog, nullptr);
+  tap_at(cog->x, cog->y);
+  // The wipe is on its way to the settings screen: Back must not resume the round it leaves.
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().state(), state_paused);
+  ASSERT_TRUE(run("until settings 20")["ok"]);
+  frames(6);  // the wipe has switched; Back now works on the settings screen
+  run("key back");
+  frames(1);
+  run("key back");  // a second Back during the wipe home does nothing either
+  ASSERT_TRUE(run("until play 20")["ok"]);
+  frames(10);
+  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_TRUE(game().exists<objPause>());
+  EXPECT_EQ(game().count<objPauseButton>(), 0);
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().count<objPauseButton>(), 1);
+}
+
 TEST_F(Frame, FontsAreReleasedAtGameEnd) {
   to_menu();
   game().end_game();
