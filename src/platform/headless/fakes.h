@@ -1,5 +1,6 @@
-// Headless stand-ins for the device, the game services and the adverts, and scripted input. They
-// record every call, so the simulator and the tests can see what the game asked of the platform.
+// Headless stand-ins for the device, the game services and the adverts. They record every call, so the
+// simulator and the tests can see what the game asked of the platform. (Scripted input is QueuedInput,
+// in platform/input.h, which the window shares.)
 #pragma once
 
 #include <string>
@@ -95,8 +96,5 @@ class FakeAdverts : public Adverts {
   std::vector<int> banners_hidden;
   std::vector<std::pair<std::string, std::string>> events;
 };
-
-// Input fed by a script: what is queued now is seen in the next frame.
-using ScriptedInput = QueuedInput;
 
 }  // namespace qm
