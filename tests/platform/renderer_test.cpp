@@ -190,6 +190,171 @@ TEST_F(SurfaceRendererTest, ClearedTargetIsTransparentAndKeepsWhatIsDrawnIntoIt)
   r->target_free(t);
 }
 
+// The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
+// must give exactly the same pixels: copies at the image's size and scaled, turned and mirrored images,
+// tints, opacities, silhouettes, additive blending, text, rectangles, render targets, and all of them
+// reaching past the screen's edges.
+TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels) {
+  // A 2-frame image of varied colours whose opacity ramps from clear to opaque, with clear and opaque
+  // patches.
+  write_png(dir_ / "varied.png", 40, 14, [](int x, int y) -> uint32_t {
+    return uint32_t((x * 37 + y * 11) & 255) << 16 | uint32_t((x * 5 + y * 29) & 255) << 8 |
+           ((x * y * 7 + 40) & 255);
+  });
+  write_png(dir_ / "varied_mask.png", 40, 14, [](int x, int y) -> uint32_t {
+    const int xf = x % 20;
+    const uint32_t v = xf < 3 ? 0 : xf > 16 ? 255 : static_cast<uint32_t>((xf * 13 + y * 9) & 255);
+    return v << 16 | v << 8 | v;
+  });
+  constexpr int W = 96, H = 80;
+  std::unique_ptr<SdlRenderer> own = SdlRenderer::create_surface(W, H),
+                               sdl = SdlRenderer::create_surface(W, H);
+  sdl->set_direct_drawing(false);
+  SpriteLayout two;
+  two.frames = 2;
+  struct Loaded {
+    const Sprite* s;
+    FontId f;
+    int target;
+  };
+  Loaded res[2];
+  SdlRenderer* both[2] = {own.get(), sdl.get()};
+  for (int i = 0; i < 2; ++i) {
+    SdlRenderer& r = *both[i];
+    res[i].s = r.sprite_from_alpha("varied", file("varied.png"), file("varied_mask.png"), two);
+    res[i].f = r.font_add("f", kFont, 19, false);
+    res[i].target = r.target_create(50, 30);
+    r.begin_frame(colours::black, 0, 0);
+    r.target_set(res[i].target);
+    r.target_clear(colours::black, 0);
+    r.sprite(res[i].s, 1, 25, 15, 1.6, 1.6, 25);
+    r.set_colour(Colour::hex(0x40C0FF));
+    r.set_alpha(0.6);
+    r.rect(2, 2, 20, 12);
+    r.set_alpha(1);
+    r.target_reset();
+    r.end_frame();
+  }
+  ASSERT_GE(res[0].s->texture, 0);
+  ASSERT_GE(res[0].f->handle, 0);
+
+  const Colour tint = Colour::hex(0xE08040), black = colours::black;
+  struct Case {
+    const char* what;
+    std::function<void(Renderer&, const Loaded&)> draw;
+  };
+  const Case cases[] = {
+      {"copy", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 30.6, 40.2); }},
+      {"copy of frame 1, tinted, half opaque",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 30, 40, 1, 1, 0, tint, 0.5); }},
+      {"copy past the top-left corner", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 3, 2); }},
+      {"copy past the bottom-right corner",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 90, 77, 1, 1, 0, tint, 0.8); }},
+      {"scaled up", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 40.3, 37.7, 3.3, 2.7); }},
+      {"scaled down, black at 0.75",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 40, 40, 0.7, 0.45, 0, black, 0.75); }},
+      {"scaled past every edge",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 48, 40, 6, 7, 0, tint, 0.9); }},
+      {"stretched",
+       [&](Renderer& r, const Loaded& l) { r.sprite_stretched(l.s, 1, -5.5, 8.2, 70.4, 23.9, tint, 0.7); }},
+      {"turned", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 48, 40, 2.2, 2.2, 17); }},
+      {"turned the other way, black at 0.75",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 47.5, 40.5, 2.5, 2.5, -33, black, 0.75); }},
+      {"turned, over its outline",
+       [&](Renderer& r, const Loaded& l) {
+         for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+           r.sprite(l.s, 0, 47.3 + dx, 40.6 + dy, 2.4, 2.4, 12, black, 0.6);
+         r.sprite(l.s, 0, 47.3, 40.6, 2.4, 2.4, 12, tint, 1);
+       }},
+      {"a right angle", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 48, 40, 2, 2, 90); }},
+      {"half a turn, tinted",
+       [&](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 48, 40, 1.5, 2, 180, tint, 0.6); }},
+      {"mirrored", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 0, 48, 40, -2, 1.5, 0); }},
+      {"turned past the edges", [](Renderer& r, const Loaded& l) { r.sprite(l.s, 1, 10, 70, 5, 5, 131); }},
+      {"silhouette",
+       [&](Renderer& r, const Loaded& l) { r.sprite_fog(l.s, 0, 48, 40, 1.8, 1.8, 0, tint, 0.8); }},
+      {"turned silhouette",
+       [&](Renderer& r, const Loaded& l) { r.sprite_fog(l.s, 1, 48, 40, 1.8, 1.8, 61, tint, 1); }},
+      {"text",
+       [](Renderer& r, const Loaded& l) {
+         r.set_font(l.f);
+         r.text(44.4, 30.8, "Quill#omo");
+       }},
+      {"text tinted, scaled and turned",
+       [&](Renderer& r, const Loaded& l) {
+         r.set_font(l.f);
+         r.set_colour(tint);
+         r.set_alpha(0.7);
+         r.text_transformed(48, 40, "Wag", 1.7, 1.3, 23);
+       }},
+      {"rectangles",
+       [&](Renderer& r, const Loaded&) {
+         r.set_colour(tint);
+         r.set_alpha(0.55);
+         r.rect(10.7, 5.2, 70.1, 50.9);
+         r.rect(-20, 60, 200, 300);
+         r.rect(30, 30, 30.4, 30.2);  // less than a pixel: still one
+       }},
+      {"target, plain and as a shadow",
+       [&](Renderer& r, const Loaded& l) {
+         r.draw_target(l.target, 32.2, 36.9, black, 0.75);
+         r.draw_target(l.target, 30.5, 35, colours::white, 1);
+       }},
+      {"target past the edges, tinted",
+       [&](Renderer& r, const Loaded& l) { r.draw_target(l.target, -12, 60, tint, 0.5); }},
+      {"additive",
+       [&](Renderer& r, const Loaded& l) {
+         r.set_blend(Blend::additive);
+         r.sprite(l.s, 0, 30, 30);
+         r.sprite(l.s, 1, 48, 40, 2.6, 1.9, 0, tint, 0.8);
+         r.sprite(l.s, 0, 48, 50, 2, 2, 40, tint, 0.9);
+         r.set_colour(Colour::hex(0x305070));
+         r.rect(0, 0, 60, 30);
+         r.set_font(l.f);
+         r.text(48, 62, "Add");
+         r.set_blend(Blend::normal);
+       }},
+      {"without filtering",
+       [](Renderer& r, const Loaded& l) {
+         r.set_filter(false);
+         r.sprite(l.s, 0, 20, 20);
+         r.sprite(l.s, 1, 48, 40, 2.5, 2.5, 0);
+         r.sprite(l.s, 0, 48, 40, 2.5, 2.5, 10);
+         r.set_filter(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 2; ++i) {
+      Renderer& r = *both[i];
+      r.begin_frame(Colour::hex(0x203040), 0, 0);
+      // A background that is not one colour, so that blending shows.
+      r.set_colour(Colour::hex(0xA0F020));
+      r.set_alpha(0.5);
+      r.rect(0, 0, W / 2.0, H);
+      r.set_colour(Colour::hex(0x8020B0));
+      r.rect(0, H / 2.0, W, H);
+      r.set_colour(colours::white);
+      r.set_alpha(1);
+      r.set_halign(HAlign::centre);
+      r.set_valign(VAlign::middle);
+      c.draw(r, res[i]);
+      r.set_colour(colours::white);
+      r.set_alpha(1);
+      r.end_frame();
+    }
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int a0 = 0, a1 = 0;
+        const Colour p0 = own->pixel(x, y, &a0), p1 = sdl->pixel(x, y, &a1);
+        if (p0 != p1 || a0 != a1) ++differ;
+        if (p0 != Colour::hex(0x203040)) ++drawn;
+      }
+    EXPECT_EQ(differ, 0) << c.what;
+    EXPECT_GT(drawn, 0) << c.what;
+  }
+}
+
 TEST(RendererMeasureTest, TextIsMeasuredAlikeInEveryMode) {
   ASSERT_TRUE(std::filesystem::exists(kFont));
   ASSERT_EQ(TTF_Init(), 0);
