@@ -60,8 +60,10 @@ struct FullBoard {
     objLevel* lv = g.first<objLevel>();
     auto tiles = g.all<objLetter>();
     for (size_t i = 0; i < tiles.size() && i < 8; ++i)
-      g.physics()->move_to(tiles[i]->body, lv->board_x + (30 + 56 * (i % 5)) * g.scale(), lv->board_y - 40 * g.scale());
-    for (int i = 0; i < 3; ++i) explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + 100 * g.scale());
+      g.physics()->move_to(tiles[i]->body, lv->board_x + (30 + 56 * (i % 5)) * g.scale(),
+                           lv->board_y - 40 * g.scale());
+    for (int i = 0; i < 3; ++i)
+      explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + 100 * g.scale());
   }
   // Runs the frames a benchmark measures, refreshing the board every 20 of them without timing that.
   template <class Step>
@@ -117,7 +119,13 @@ void BM_RoundFrameDrawn1080p(benchmark::State& state) {
   state.SetLabel(gpu ? "offscreen OpenGL" : "software");
   board.measure(state, [&] { board.sim.run_frames(1); });
 }
-BENCHMARK(BM_RoundFrameDrawn1080p)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundFrameDrawn1080p)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 std::string data_file() { return std::string(QUILLOMO_ASSETS_DIR) + "/data.ini"; }
 
@@ -137,7 +145,6 @@ void BM_DictionaryReadAndFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DictionaryReadAndFill)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 }  // namespace qm

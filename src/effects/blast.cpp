@@ -32,7 +32,8 @@ void objExplosion::on_create() {
   Game& gm = game();
   const double s = scale();
   // 1. Four or more at once.
-  if (gm.state() != state_over && gm.count<objExplosion>() > 3) complete_achievement(gm, "ach_chain_explosions");
+  if (gm.state() != state_over && gm.count<objExplosion>() > 3)
+    complete_achievement(gm, "ach_chain_explosions");
   // 2.
   explode(gm, x, y);
   // 3.
@@ -72,7 +73,8 @@ void objLightning::on_create() {
   const double s = scale();
   depth = kLightningDepth;
   // 1.
-  if (gm.state() != state_over && gm.count<objLightning>() > 3) complete_achievement(gm, "ach_lightning_storm");
+  if (gm.state() != state_over && gm.count<objLightning>() > 3)
+    complete_achievement(gm, "ach_lightning_storm");
   // 2. The bolt's points every 30 x scale down the column, and one on the board's bottom.
   colour = colours::white;
   alpha = 1;

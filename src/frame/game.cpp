@@ -29,8 +29,8 @@ std::string Game::asset(const std::string& relative) const { return config_.asse
 const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
   auto it = images_.find(name);
   if (it != images_.end()) return it->second;
-  const Sprite* s =
-      renderer().sprite_from_alpha(name, asset("images/" + name + ".png"), asset("images/" + name + "_mask.png"), layout);
+  const Sprite* s = renderer().sprite_from_alpha(name, asset("images/" + name + ".png"),
+                                                 asset("images/" + name + "_mask.png"), layout);
   images_[name] = s;
   return s;
 }

@@ -11,7 +11,14 @@
 
 namespace qm {
 
-enum State { state_menu = 0, state_playing = 1, state_over = 2, state_paused = 3, state_settings = 4, state_shop = 5 };
+enum State {
+  state_menu = 0,
+  state_playing = 1,
+  state_over = 2,
+  state_paused = 3,
+  state_settings = 4,
+  state_shop = 5
+};
 enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
 
 class objControl;
@@ -20,7 +27,7 @@ class ParticleSystem;
 struct GameConfig {
   std::string assets_dir = "assets";
   std::optional<uint64_t> seed;  // none: seed from the clock
-  int view_width = 450;     // the desktop's first view
+  int view_width = 450;          // the desktop's first view
   int view_height = 800;
 };
 

@@ -80,16 +80,16 @@ struct Globals {
   int width = 0, height = 0;
   double scale = 1;
   int gamesPlayedThisSession = 0;
-  StringMap words;                // the dictionary
-  std::vector<std::string> log;   // the round's accepted words, newest first
+  StringMap words;               // the dictionary
+  std::vector<std::string> log;  // the round's accepted words, newest first
   int showAd = 0;
   std::string AppId, ZoneId;
-  int load = 0;                   // 1: the next round restores the mode's saved round
+  int load = 0;  // 1: the next round restores the mode's saved round
   double ad_height = 0;
   FontId letter_font = nullptr;
   std::string previous_room;
   int previous_state = 0;
-  double score = 0;               // the round's counted score
+  double score = 0;  // the round's counted score
   // Results a finished round leaves for the game-over screen.
   double points = 0, level = 0, time = 0, letters = 0;
 

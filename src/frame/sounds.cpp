@@ -4,9 +4,9 @@ namespace qm {
 
 const char* sound_name(SoundId id) {
   static const char* const names[kSoundCount] = {
-      "sndExplosion", "sndPause", "sndClickDown", "sndClickUp",  "sndWordAccepted", "sndLetterSelect",
-      "sndWrong",     "sndStamp", "sndSheep",     "sndCow",      "sndZombie",       "sndChicken",
-      "sndDuck",      "sndTransition", "sndTickTock", "sndMusic"};
+      "sndExplosion", "sndPause",      "sndClickDown", "sndClickUp", "sndWordAccepted", "sndLetterSelect",
+      "sndWrong",     "sndStamp",      "sndSheep",     "sndCow",     "sndZombie",       "sndChicken",
+      "sndDuck",      "sndTransition", "sndTickTock",  "sndMusic"};
   return id >= 0 && id < kSoundCount ? names[id] : "?";
 }
 

@@ -116,9 +116,10 @@ bool parse_decimal(const std::string& text, double* out) {
 }
 
 std::string settings_text(const Settings& s) {
-  return join({number_text(s.soundVolume), number_text(s.musicVolume), number_text(s.ads), number_text(s.timeBar),
-               number_text(s.alarmSound), number_text(s.modeMessage), number_text(s.theme),
-               number_text(s.normalLocked), number_text(s.timedLocked), number_text(s.puzzleLocked)});
+  return join({number_text(s.soundVolume), number_text(s.musicVolume), number_text(s.ads),
+               number_text(s.timeBar), number_text(s.alarmSound), number_text(s.modeMessage),
+               number_text(s.theme), number_text(s.normalLocked), number_text(s.timedLocked),
+               number_text(s.puzzleLocked)});
 }
 
 Settings settings_from_text(const std::string& plain) {

@@ -5,8 +5,8 @@
 
 namespace qm {
 
-using SoundId = int;       // index into the game's sound table
-using PlayingId = long;    // one playing instance; 0 = none
+using SoundId = int;     // index into the game's sound table
+using PlayingId = long;  // one playing instance; 0 = none
 
 class Audio {
  public:

@@ -1,10 +1,10 @@
 // Data helpers: the text form of a string-keyed map (the dictionary's file format) and Base64.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {

@@ -11,8 +11,8 @@ namespace qm {
 // An answer that arrives between frames.
 struct AsyncEvent {
   enum class Kind { question, services } kind = Kind::question;
-  int id = 0;          // the handle the asker kept
-  bool yes = false;    // question answer
+  int id = 0;               // the handle the asker kept
+  bool yes = false;         // question answer
   std::string leaderboard;  // services: leaderboard of a score answer
   double score = 0;
 };

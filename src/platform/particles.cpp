@@ -52,9 +52,15 @@ void ParticleSystem::emit(const ParticleType& type, double x, double y) {
   p.life = rnd.range(type.life_min, type.life_max);
   p.colour = type.colour_mix ? mix(type.colour, type.colour_other, rnd.random(1)) : type.colour;
   switch (type.orientation) {
-    case ParticleType::Orientation::fixed: p.angle = type.orient_min; break;
-    case ParticleType::Orientation::random: p.angle = rnd.range(type.orient_min, type.orient_max); break;
-    case ParticleType::Orientation::along_motion: p.angle = p.direction; break;
+    case ParticleType::Orientation::fixed:
+      p.angle = type.orient_min;
+      break;
+    case ParticleType::Orientation::random:
+      p.angle = rnd.range(type.orient_min, type.orient_max);
+      break;
+    case ParticleType::Orientation::along_motion:
+      p.angle = p.direction;
+      break;
   }
   particles_.push_back(p);
 }
@@ -79,9 +85,9 @@ void ParticleSystem::step() {
     p.size = std::max(0.0, p.size + t.size_increment);
     if (t.orientation == ParticleType::Orientation::along_motion) p.angle = p.direction;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.life; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+      particles_.end());
 }
 
 void ParticleSystem::draw(Renderer& r) const {

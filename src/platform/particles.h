@@ -52,8 +52,8 @@ struct ParticleType {
 struct Particle {
   const ParticleType* type = nullptr;
   double x = 0, y = 0;
-  double vx = 0, vy = 0;    // pixels per frame, screen axes
-  double direction = 0;     // of motion, kept while the particle stands still
+  double vx = 0, vy = 0;  // pixels per frame, screen axes
+  double direction = 0;   // of motion, kept while the particle stands still
   double size = 1;
   double angle = 0;
   Colour colour;

@@ -39,7 +39,8 @@ class PhysicsWorld {
   BodyId add_circle(double x, double y, double radius, const Material& m, bool dynamic);
   BodyId add_box(double x, double y, double half_w, double half_h, const Material& m, bool dynamic);
   // A convex polygon; corners are offsets in pixels from (x, y), either winding.
-  BodyId add_polygon(double x, double y, const std::vector<double>& corners_xy, const Material& m, bool dynamic);
+  BodyId add_polygon(double x, double y, const std::vector<double>& corners_xy, const Material& m,
+                     bool dynamic);
   void remove(BodyId id);
   bool valid(BodyId id) const;
 

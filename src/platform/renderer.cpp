@@ -9,8 +9,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-bool Sprite::hit(double px, double py, double x, double y, double xscale, double yscale,
-                 double angle) const {
+bool Sprite::hit(double px, double py, double x, double y, double xscale, double yscale, double angle) const {
   if (xscale == 0 || yscale == 0) return false;
   // Undo the rotation (counter-clockwise on a y-down screen), then the scale.
   double dx = px - x, dy = py - y;
@@ -141,8 +140,8 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
     record(std::move(call));
   }
   if (s->texture < 0 || alpha <= 0) return;
-  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y},
-             c, std::min(1.0, alpha), fog);
+  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y}, c,
+             std::min(1.0, alpha), fog);
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,

@@ -25,7 +25,7 @@ enum class HitShape { rectangle, ellipse };
 
 // How an image file is cut into frames and where its origin and hit area lie.
 struct SpriteLayout {
-  int frames = 1;                  // equal horizontal frames
+  int frames = 1;                   // equal horizontal frames
   std::vector<IRect> extra_frames;  // frames appended after the equal ones (explicit rects)
   int equal_frame_width = 0;        // 0: image width / frames
   bool origin_centre = true;        // else top-left
@@ -36,7 +36,7 @@ struct SpriteLayout {
 
 struct Sprite {
   std::string name;
-  int texture = -1;  // backend handle
+  int texture = -1;           // backend handle
   int width = 1, height = 1;  // size of frame 0
   std::vector<IRect> frames;
   double origin_x = 0, origin_y = 0;
@@ -109,8 +109,8 @@ class Renderer {
   void sprite(const Sprite* s, int frame, double x, double y, double xscale = 1, double yscale = 1,
               double angle = 0, Colour c = colours::white, double alpha = 1);
   // The sprite as a one-colour silhouette.
-  void sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
-                  double angle, Colour fog, double alpha);
+  void sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale, double angle,
+                  Colour fog, double alpha);
   // Frame drawn from its top-left corner into a w x h box.
   void sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h,
                         Colour c = colours::white, double alpha = 1);
@@ -161,13 +161,13 @@ class Renderer {
   virtual double do_line_height(int font) const = 0;
   virtual void do_clear(Colour c, double alpha) = 0;
   struct Quad {
-    double x, y;               // where the origin lands
+    double x, y;  // where the origin lands
     double xscale, yscale, angle;
     double origin_x, origin_y;  // in source pixels
   };
   virtual void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) = 0;
-  virtual void do_glyphs(int font, double x, double y, const std::string& line, double xscale,
-                         double yscale, double angle, Colour c, double alpha) = 0;
+  virtual void do_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
+                         double angle, Colour c, double alpha) = 0;
   // Filled polygon (convex, in order), or its outline when `outline` is set.
   virtual void do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) = 0;
   virtual void do_weather(bool snow, long frame) = 0;
@@ -182,8 +182,8 @@ class Renderer {
 
  private:
   void record(DrawCall call);
-  void sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale, double yscale,
-                    double angle, Colour c, double alpha, bool fog);
+  void sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale,
+                    double yscale, double angle, Colour c, double alpha, bool fog);
   DrawCall base_call(const char* op, double x, double y) const;
   double vx(double x) const { return in_target_ ? x : x - view_x_; }
   double vy(double y) const { return in_target_ ? y : y - view_y_; }

@@ -28,7 +28,8 @@ class GameServices {
 class Adverts {
  public:
   virtual ~Adverts() = default;
-  virtual void video_setup(const std::string& app_id, const std::string& zone_id, const std::string& options) = 0;
+  virtual void video_setup(const std::string& app_id, const std::string& zone_id,
+                           const std::string& options) = 0;
   virtual void video_show(const std::string& zone_id) = 0;
   virtual bool interstitial_available() const = 0;
   virtual void interstitial_show() = 0;

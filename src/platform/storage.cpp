@@ -41,14 +41,18 @@ Ini FolderStorage::read_ini(const std::string& name) const {
   return text ? Ini::parse(*text) : Ini{};
 }
 
-bool FolderStorage::write_ini(const std::string& name, const Ini& ini) { return write_whole(name, ini.serialise()); }
+bool FolderStorage::write_ini(const std::string& name, const Ini& ini) {
+  return write_whole(name, ini.serialise());
+}
 
 std::optional<std::string> FolderStorage::read_text(const std::string& name) const {
   if (!plain_name(name)) return std::nullopt;
   return read_file(path(name));
 }
 
-bool FolderStorage::write_text(const std::string& name, const std::string& text) { return write_whole(name, text); }
+bool FolderStorage::write_text(const std::string& name, const std::string& text) {
+  return write_whole(name, text);
+}
 
 bool FolderStorage::write_whole(const std::string& name, const std::string& bytes) {
   if (!plain_name(name)) return false;

@@ -21,20 +21,28 @@ Colour mix(Colour a, Colour b, double t) {
 
 const char* key_name(Key k) {
   switch (k) {
-    case Key::back: return "back";
-    case Key::space: return "space";
-    case Key::enter: return "enter";
-    case Key::left: return "left";
-    case Key::right: return "right";
+    case Key::back:
+      return "back";
+    case Key::space:
+      return "space";
+    case Key::enter:
+      return "enter";
+    case Key::left:
+      return "left";
+    case Key::right:
+      return "right";
   }
   return "?";
 }
 
 const char* os_name(OsKind k) {
   switch (k) {
-    case OsKind::desktop: return "desktop";
-    case OsKind::android: return "android";
-    case OsKind::ios: return "ios";
+    case OsKind::desktop:
+      return "desktop";
+    case OsKind::android:
+      return "android";
+    case OsKind::ios:
+      return "ios";
   }
   return "?";
 }

@@ -8,9 +8,12 @@ namespace qm {
 namespace {
 const char* strip_for(int theme) {
   switch (theme) {
-    case 1: return "border_space";
-    case 2: return "border_third";
-    default: return "border_default";
+    case 1:
+      return "border_space";
+    case 2:
+      return "border_third";
+    default:
+      return "border_default";
   }
 }
 const char* backdrop_for(int theme) { return theme == 1 ? "backdrop_space" : "backdrop_default"; }
@@ -69,7 +72,8 @@ void objBorder::draw() {
     render_frame();
     return;
   }
-  for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) r.draw_target(target, dx, dy, colours::black, 0.75);
+  for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+    r.draw_target(target, dx, dy, colours::black, 0.75);
   r.draw_target(target, 0, 0, colours::white, 1);
 }
 

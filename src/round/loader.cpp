@@ -32,27 +32,33 @@ void objLevelLoader::step(int n) {
     case 0:
       if (gl.words.size() > 100000) progress = 4;
       break;
-    case 1: file_name = "data.ini"; break;
+    case 1:
+      file_name = "data.ini";
+      break;
     case 2: {
       // The data file is shipped with the game, read-only, next to its other assets.
       auto text = read_file(gm.asset(file_name));
       str = text ? Ini::parse(*text).get("DATA", "a", "") : "";
       break;
     }
-    case 3: break;  // the file was read whole and is closed
+    case 3:
+      break;  // the file was read whole and is closed
     case 4:
       map_deserialise(str, gl.words);
       str.clear();
       str.shrink_to_fit();
       break;
-    case 5: gl.log.clear(); break;
+    case 5:
+      gl.log.clear();
+      break;
     case 6:
       gl.ad_height = 0;
       if (gm.device().network_connected() && gl.settings.ads == 1 && gl.stats.gamesplayed > 2 &&
           gl.gamesPlayedThisSession > 0)
         gl.showAd = gm.random().random(100) < 15 ? 1 : 0;
       break;
-    case 7: break;
+    case 7:
+      break;
     case 8:
       if (static_cast<long>(gl.words.size()) != kExpectedWords) {
         gm.device().message_box(kDataEditedMessage);
@@ -62,7 +68,8 @@ void objLevelLoader::step(int n) {
       }
       load = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

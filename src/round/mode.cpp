@@ -23,14 +23,17 @@ struct Hint {
 };
 constexpr Hint kHints[3] = {
     {"Normal Mode",
-     "Welcome to Normal Mode! Create#the longest words possible by#tapping the letters. When the#letters fill up "
+     "Welcome to Normal Mode! Create#the longest words possible by#tapping the letters. When the#letters "
+     "fill up "
      "the screen,#it's game over. Good luck!##You can turn off these messages#in the settings menu."},
     {"Timed Mode",
      "Welcome to Timed Mode! You#have 2 minutes to get as#many points as possible.#Letters will refill "
      "the#screen after you've used#them. Good luck!##You can turn off these messages#in the settings menu."},
     {"Puzzle Mode",
-     "Welcome to Puzzle Mode!#Every time you complete a word#in this mode, another 5 letters#will drop down. There "
-     "are no#bombs or lightning gems in this#mode, but you have a lot of#time to think. Good luck!##You can turn "
+     "Welcome to Puzzle Mode!#Every time you complete a word#in this mode, another 5 letters#will drop down. "
+     "There "
+     "are no#bombs or lightning gems in this#mode, but you have a lot of#time to think. Good luck!##You can "
+     "turn "
      "off these messages#in the settings menu."},
 };
 

@@ -201,7 +201,8 @@ void objWordPicker::draw() {
   for (const auto& h : list) {
     const Entity* e = h.get();
     if (!e) continue;
-    r.circle(e->x, e->y, rnd.irange(static_cast<int>(std::round(18 * s)), static_cast<int>(std::round(25 * s))));
+    r.circle(e->x, e->y,
+             rnd.irange(static_cast<int>(std::round(18 * s)), static_cast<int>(std::round(25 * s))));
     if (prev) r.line(prev->x, prev->y, e->x, e->y, 6 * s + rnd.random(2 * s));
     prev = e;
   }

@@ -32,10 +32,18 @@ Material tile_material(double density, double restitution, double angular_dampin
 objLetter* create_tile(Game& game, int kind_code, double x, double y, double radius) {
   objLetter* t = nullptr;
   switch (kind_code) {
-    case 3: t = game.create<objBomb>(x, y); break;
-    case 4: t = game.create<objHexGem>(x, y); break;
-    case 5: t = game.create<objSquareGem>(x, y); break;
-    default: t = game.create<objLetter>(x, y); break;
+    case 3:
+      t = game.create<objBomb>(x, y);
+      break;
+    case 4:
+      t = game.create<objHexGem>(x, y);
+      break;
+    case 5:
+      t = game.create<objSquareGem>(x, y);
+      break;
+    default:
+      t = game.create<objLetter>(x, y);
+      break;
   }
   if (radius > 0) t->set_radius(radius);
   return t;
@@ -70,17 +78,24 @@ void objLetter::make_body() {
   if (body >= 0) p->remove(body);
   const double s = scale();
   switch (kind_code()) {
-    case 2: body = p->add_circle(x, y, radius, tile_material(radius / (20 * s), 0.3, 0.2), true); break;
-    case 3: body = p->add_circle(x, y, radius, tile_material(radius / 20 * s, 0.1, 0.2), true); break;
+    case 2:
+      body = p->add_circle(x, y, radius, tile_material(radius / (20 * s), 0.3, 0.2), true);
+      break;
+    case 3:
+      body = p->add_circle(x, y, radius, tile_material(radius / 20 * s, 0.1, 0.2), true);
+      break;
     case 4: {
       // Corners at 0, 300, 240, 180, 120 and 60 degrees counter-clockwise: left and right corners,
       // flat top and bottom.
       double h = radius * std::sqrt(3.0) / 2;
-      std::vector<double> xy = {radius, 0, radius / 2, h, -radius / 2, h, -radius, 0, -radius / 2, -h, radius / 2, -h};
+      std::vector<double> xy = {radius,  0, radius / 2,  h,  -radius / 2, h,
+                                -radius, 0, -radius / 2, -h, radius / 2,  -h};
       body = p->add_polygon(x, y, xy, tile_material(radius / 20 * s, 0.1, 0.2), true);
       break;
     }
-    case 5: body = p->add_box(x, y, radius, radius, tile_material(radius / 20 * s, 0.3, 0.1), true); break;
+    case 5:
+      body = p->add_box(x, y, radius, radius, tile_material(radius / 20 * s, 0.3, 0.1), true);
+      break;
   }
 }
 
@@ -143,7 +158,8 @@ void objLetter::on_released_over() {
       // The placeholder's place: normally drag_index, unless an entry before it left the list meanwhile.
       int i = picker->index_of(gm.first<objDrag>());
       if (i < 0) i = picker->drag_index;
-      if (i >= 0 && i < static_cast<int>(picker->list.size()) && dynamic_cast<objDrag*>(picker->list[i].get())) {
+      if (i >= 0 && i < static_cast<int>(picker->list.size()) &&
+          dynamic_cast<objDrag*>(picker->list[i].get())) {
         picker->list[i] = Handle<Entity>(this);
         selected = 1;
         picker->rebuild_word();

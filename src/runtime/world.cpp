@@ -244,8 +244,9 @@ void World::do_switch() {
 }
 
 void World::collect_garbage() {
-  entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](const auto& e) { return e->destroyed_; }),
-                  entities_.end());
+  entities_.erase(
+      std::remove_if(entities_.begin(), entities_.end(), [](const auto& e) { return e->destroyed_; }),
+      entities_.end());
   dead_physics_.clear();
 }
 

@@ -14,10 +14,10 @@ namespace qm {
 
 const std::vector<std::string>& achievement_names() {
   static const std::vector<std::string> names = {
-      "ach_easter_egg",         "ach_all_specials",       "ach_multiplier_16",     "ach_nine_letters",
-      "ach_board_cleared",      "ach_normal_three_stars", "ach_timed_three_stars", "ach_puzzle_three_stars",
-      "ach_score_5000",         "ach_all_modes_scored",   "ach_two_hours",         "ach_ten_thousand_letters",
-      "ach_lightning_storm",    "ach_chain_explosions"};
+      "ach_easter_egg",      "ach_all_specials",       "ach_multiplier_16",     "ach_nine_letters",
+      "ach_board_cleared",   "ach_normal_three_stars", "ach_timed_three_stars", "ach_puzzle_three_stars",
+      "ach_score_5000",      "ach_all_modes_scored",   "ach_two_hours",         "ach_ten_thousand_letters",
+      "ach_lightning_storm", "ach_chain_explosions"};
   return names;
 }
 

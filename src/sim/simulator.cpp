@@ -90,8 +90,8 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* 
       if (!value(&v)) return std::nullopt;
       size_t xpos = v.find('x');
       long w, h;
-      if (xpos == std::string::npos || !parse_int(v.substr(0, xpos), &w) || !parse_int(v.substr(xpos + 1), &h) ||
-          w < 32 || h < 32 || w > 8192 || h > 8192) {
+      if (xpos == std::string::npos || !parse_int(v.substr(0, xpos), &w) ||
+          !parse_int(v.substr(xpos + 1), &h) || w < 32 || h < 32 || w > 8192 || h > 8192) {
         *error = "bad --size (WxH, 32 to 8192)";
         return std::nullopt;
       }
@@ -228,8 +228,11 @@ json Simulator::command(const std::string& verb, const std::vector<std::string>&
     return {{"ok", true}};
   }
   if (verb == "key") {
-    static const std::map<std::string, Key> keys = {
-        {"back", Key::back}, {"space", Key::space}, {"enter", Key::enter}, {"left", Key::left}, {"right", Key::right}};
+    static const std::map<std::string, Key> keys = {{"back", Key::back},
+                                                    {"space", Key::space},
+                                                    {"enter", Key::enter},
+                                                    {"left", Key::left},
+                                                    {"right", Key::right}};
     if (!argc_is(1) || !keys.count(a[0])) return err("usage: key back|space|enter|left|right");
     input_->key(keys.at(a[0]));
     return {{"ok", true}};
@@ -257,7 +260,8 @@ json Simulator::command(const std::string& verb, const std::vector<std::string>&
     return {{"ok", true}};
   }
   if (verb == "start") {
-    static const std::map<std::string, int> modes = {{"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
+    static const std::map<std::string, int> modes = {
+        {"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
     if (!argc_is(1) || !modes.count(a[0])) return err("usage: start normal|timed|puzzle");
     if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
     gm.control()->mode = modes.at(a[0]);
@@ -316,8 +320,10 @@ std::string Simulator::best_word() {
       Candidate c{std::string(entry.first), {}};
       bool letters = true;
       for (char ch : c.word) {
-        if (ch < 'A' || ch > 'Z') letters = false;
-        else ++c.counts[ch - 'A'];
+        if (ch < 'A' || ch > 'Z')
+          letters = false;
+        else
+          ++c.counts[ch - 'A'];
       }
       if (letters && c.word.size() >= 2) by_length_.push_back(std::move(c));
     }
@@ -351,7 +357,8 @@ json Simulator::spell(const std::string& raw) {
     objLetter* pick = nullptr;
     bool pick_clear = false;
     for (objLetter* t : gm.all<objLetter>()) {
-      if (t->letter != c || t->selected || std::find(chosen.begin(), chosen.end(), t->id()) != chosen.end()) continue;
+      if (t->letter != c || t->selected || std::find(chosen.begin(), chosen.end(), t->id()) != chosen.end())
+        continue;
       double sx = t->x - gm.camera_x, sy = t->y - gm.camera_y;
       bool on_screen = sx > 0 && sx < gm.W() && sy > 0 && sy < gm.H();
       bool clear = on_screen && !(picker && (picker->in_tick_area(sx, sy) || picker->in_cross_area(sx, sy)));
@@ -472,44 +479,80 @@ json Simulator::state() {
   const Stats& ss = g.stats;
   objControl* ctl = gm.control();
   s["globals"] = {
-      {"width", g.width}, {"height", g.height}, {"scale", g.scale},
-      {"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"ads", st.ads}, {"timeBar", st.timeBar},
-      {"alarmSound", st.alarmSound}, {"modeMessage", st.modeMessage}, {"theme", st.theme},
-      {"normalLocked", st.normalLocked}, {"timedLocked", st.timedLocked}, {"puzzleLocked", st.puzzleLocked},
-      {"normalhighscore", ss.normalhighscore}, {"timedhighscore", ss.timedhighscore},
-      {"puzzlehighscore", ss.puzzlehighscore}, {"longestword", ss.longestword}, {"favouriteword", ss.favouriteword},
-      {"gamesplayed", ss.gamesplayed}, {"timeplayed", ss.timeplayed}, {"lettersused", ss.lettersused},
-      {"highestlevel", ss.highestlevel}, {"normalstars", ss.normalstars}, {"timedstars", ss.timedstars},
+      {"width", g.width},
+      {"height", g.height},
+      {"scale", g.scale},
+      {"soundVolume", st.soundVolume},
+      {"musicVolume", st.musicVolume},
+      {"ads", st.ads},
+      {"timeBar", st.timeBar},
+      {"alarmSound", st.alarmSound},
+      {"modeMessage", st.modeMessage},
+      {"theme", st.theme},
+      {"normalLocked", st.normalLocked},
+      {"timedLocked", st.timedLocked},
+      {"puzzleLocked", st.puzzleLocked},
+      {"normalhighscore", ss.normalhighscore},
+      {"timedhighscore", ss.timedhighscore},
+      {"puzzlehighscore", ss.puzzlehighscore},
+      {"longestword", ss.longestword},
+      {"favouriteword", ss.favouriteword},
+      {"gamesplayed", ss.gamesplayed},
+      {"timeplayed", ss.timeplayed},
+      {"lettersused", ss.lettersused},
+      {"highestlevel", ss.highestlevel},
+      {"normalstars", ss.normalstars},
+      {"timedstars", ss.timedstars},
       {"puzzlestars", ss.puzzlestars},
-      {"load", g.load}, {"showAd", g.showAd}, {"gamesPlayedThisSession", g.gamesPlayedThisSession},
-      {"points", g.points}, {"level", g.level}, {"time", g.time}, {"letters", g.letters},
-      {"ad_height", g.ad_height}, {"words_count", g.words.size()}, {"expected_words", kExpectedWords},
-      {"previous_room", g.previous_room}, {"previous_state", g.previous_state},
-      {"AppId", g.AppId}, {"ZoneId", g.ZoneId},
-      {"control", ctl ? json{{"load", ctl->load}, {"progress", ctl->progress}, {"a", ctl->a}} : json(nullptr)},
+      {"load", g.load},
+      {"showAd", g.showAd},
+      {"gamesPlayedThisSession", g.gamesPlayedThisSession},
+      {"points", g.points},
+      {"level", g.level},
+      {"time", g.time},
+      {"letters", g.letters},
+      {"ad_height", g.ad_height},
+      {"words_count", g.words.size()},
+      {"expected_words", kExpectedWords},
+      {"previous_room", g.previous_room},
+      {"previous_state", g.previous_state},
+      {"AppId", g.AppId},
+      {"ZoneId", g.ZoneId},
+      {"control",
+       ctl ? json{{"load", ctl->load}, {"progress", ctl->progress}, {"a", ctl->a}} : json(nullptr)},
       {"keep_intact", {{"play", gm.keep_intact("play")}, {"menu", gm.keep_intact("menu")}}},
   };
 
   objLevel* lv = gm.first<objLevel>();
   if (!lv)
     if (auto w = gm.all_suspended<objLevel>(); !w.empty()) lv = w.front();
-  s["level"] = or_null(lv, lv ? json{{"add_score", lv->add_score}, {"increase_score", lv->increase_score},
-                                     {"level", lv->level}, {"letters_used", lv->letters_used},
-                                     {"levelup", lv->levelup}, {"seconds", lv->seconds}, {"time", lv->time},
-                                     {"time_colour", lv->time_colour.to_hex()}, {"alarming", lv->alarming},
-                                     {"alarm_rot", lv->alarm_rot}, {"board_x", lv->board_x},
-                                     {"board_y", lv->board_y}, {"board_width", lv->board_width},
-                                     {"board_height", lv->board_height}, {"chunk_size", lv->chunk_size},
+  s["level"] = or_null(lv, lv ? json{{"add_score", lv->add_score},
+                                     {"increase_score", lv->increase_score},
+                                     {"level", lv->level},
+                                     {"letters_used", lv->letters_used},
+                                     {"levelup", lv->levelup},
+                                     {"seconds", lv->seconds},
+                                     {"time", lv->time},
+                                     {"time_colour", lv->time_colour.to_hex()},
+                                     {"alarming", lv->alarming},
+                                     {"alarm_rot", lv->alarm_rot},
+                                     {"board_x", lv->board_x},
+                                     {"board_y", lv->board_y},
+                                     {"board_width", lv->board_width},
+                                     {"board_height", lv->board_height},
+                                     {"chunk_size", lv->chunk_size},
                                      {"messages", lv->messages.size()},
                                      {"count_timer", lv->timer(objLevel::count_timer)},
                                      {"end_timer", lv->timer(objLevel::end_timer)}}
-                               : json());
+                              : json());
 
   objMode* md = gm.first<objMode>();
   if (!md)
     if (auto w = gm.all_suspended<objMode>(); !w.empty()) md = w.front();
-  s["rules"] = or_null(md, md ? json{{"starting_rows", md->starting_rows}, {"level_speed", md->level_speed},
-                                     {"gem", md->gem}, {"gem_max", md->gem_max},
+  s["rules"] = or_null(md, md ? json{{"starting_rows", md->starting_rows},
+                                     {"level_speed", md->level_speed},
+                                     {"gem", md->gem},
+                                     {"gem_max", md->gem_max},
                                      {"next", std::string(1, static_cast<char>(md->next))},
                                      {"letter_create_y", md->letter_create_y},
                                      {"timers",
@@ -518,7 +561,7 @@ json Simulator::state() {
                                        {"start_rows_timer", md->timer(objMode::start_rows_timer)},
                                        {"refill_timer", md->timer(objMode::refill_timer)},
                                        {"hint_timer", md->timer(objMode::hint_timer)}}}}
-                               : json());
+                              : json());
 
   objWordPicker* pk = gm.first<objWordPicker>();
   if (!pk)
@@ -532,10 +575,15 @@ json Simulator::state() {
       else
         list.push_back(h.id());
     }
-    s["picker"] = {{"word", pk->word}, {"current_score", pk->current_score}, {"multiplier", pk->multiplier},
-                   {"error", pk->colour != pk->normal_colour}, {"dragging", pk->dragging},
-                   {"drag_index", pk->drag_index}, {"tick_pressed", pk->tick_pressed},
-                   {"cross_pressed", pk->cross_pressed}, {"list", list}};
+    s["picker"] = {{"word", pk->word},
+                   {"current_score", pk->current_score},
+                   {"multiplier", pk->multiplier},
+                   {"error", pk->colour != pk->normal_colour},
+                   {"dragging", pk->dragging},
+                   {"drag_index", pk->drag_index},
+                   {"tick_pressed", pk->tick_pressed},
+                   {"cross_pressed", pk->cross_pressed},
+                   {"list", list}};
   } else {
     s["picker"] = nullptr;
   }
@@ -544,8 +592,13 @@ json Simulator::state() {
   for (Entity* e : gm.everything()) {
     auto* t = dynamic_cast<objLetter*>(e);
     if (!t || !t->active()) continue;
-    tiles.push_back({{"id", t->id()}, {"kind", t->kind()}, {"letter", std::string(1, static_cast<char>(t->letter ? t->letter : '?'))},
-                     {"x", t->x}, {"y", t->y}, {"radius", t->radius}, {"selected", t->selected},
+    tiles.push_back({{"id", t->id()},
+                     {"kind", t->kind()},
+                     {"letter", std::string(1, static_cast<char>(t->letter ? t->letter : '?'))},
+                     {"x", t->x},
+                     {"y", t->y},
+                     {"radius", t->radius},
+                     {"selected", t->selected},
                      {"pressed", t->pressed}});
   }
   s["tiles"] = tiles;
@@ -557,7 +610,8 @@ json Simulator::state() {
   s["entities"] = entities;
 
   json popups = json::array();
-  for (objPopUp* p : gm.all<objPopUp>()) popups.push_back({{"title", p->title}, {"body", p->body}, {"button", p->button}});
+  for (objPopUp* p : gm.all<objPopUp>())
+    popups.push_back({{"title", p->title}, {"body", p->body}, {"button", p->button}});
   s["popups"] = popups;
   s["message_boxes"] = device_->messages;
   json questions = json::array();
@@ -568,19 +622,26 @@ json Simulator::state() {
   for (const auto& p : audio_->take_played())
     sounds.push_back({{"sound", p.name}, {"gain", p.gain}, {"pitch", p.pitch}, {"loop", p.loop}});
   s["sounds"] = sounds;
-  s["music"] = {{"playing", audio_->music_playing()}, {"paused", audio_->music_paused()},
+  s["music"] = {{"playing", audio_->music_playing()},
+                {"paused", audio_->music_paused()},
                 {"gain", audio_->music_current_gain()}};
 
   json achievements = json::array();
-  for (const auto& [id, pct] : services_->achievements) achievements.push_back(service_name(id).empty() ? id : service_name(id));
+  for (const auto& [id, pct] : services_->achievements)
+    achievements.push_back(service_name(id).empty() ? id : service_name(id));
   json scores = json::array();
-  for (const auto& [lb, sc] : services_->scores) scores.push_back({service_name(lb).empty() ? lb : service_name(lb), sc});
-  s["services"] = {{"achievements", achievements}, {"scores", scores}, {"views", services_->views},
+  for (const auto& [lb, sc] : services_->scores)
+    scores.push_back({service_name(lb).empty() ? lb : service_name(lb), sc});
+  s["services"] = {{"achievements", achievements},
+                   {"scores", scores},
+                   {"views", services_->views},
                    {"sign_ins", services_->sign_ins}};
   json events = json::array();
   for (const auto& [verb, name] : adverts_->events) events.push_back({verb, name});
-  s["ads"] = {{"videos", adverts_->videos}, {"interstitials", adverts_->interstitials},
-              {"banners_hidden", adverts_->banners_hidden}, {"events", events}};
+  s["ads"] = {{"videos", adverts_->videos},
+              {"interstitials", adverts_->interstitials},
+              {"banners_hidden", adverts_->banners_hidden},
+              {"events", events}};
   s["files"] = storage_->list();
   s["log"] = g.log;
   return s;

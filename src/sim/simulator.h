@@ -4,11 +4,10 @@
 
 #include <array>
 #include <memory>
-#include <vector>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/types.h"
 

@@ -27,7 +27,9 @@ PngHeader png_header(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return h;
   const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!std::equal(sig, sig + 8, b) || std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return h;
-  auto be = [&](int o) { return uint32_t(b[o]) << 24 | uint32_t(b[o + 1]) << 16 | uint32_t(b[o + 2]) << 8 | b[o + 3]; };
+  auto be = [&](int o) {
+    return uint32_t(b[o]) << 24 | uint32_t(b[o + 1]) << 16 | uint32_t(b[o + 2]) << 8 | b[o + 3];
+  };
   h.width = be(16);
   h.height = be(20);
   h.bit_depth = b[24];
@@ -42,17 +44,38 @@ struct Size {
   uint32_t w, h;
 };
 const Size kSizes[] = {
-    {"tile", 256, 256},          {"bomb", 256, 256},          {"square_gem", 256, 256},
-    {"hex_gem", 256, 256},       {"reflection", 256, 256},    {"title", 840, 300},
-    {"levelup", 720, 240},       {"clear", 720, 240},         {"gameover", 720, 240},
-    {"star", 240, 240},          {"alarm_light", 160, 160},   {"loading", 128, 128},
-    {"button_blue", 600, 144},   {"button_red", 600, 144},    {"button_purple", 600, 144},
-    {"button_grey", 600, 144},   {"tick", 192, 96},           {"cross", 192, 96},
-    {"pause", 128, 64},          {"shop", 96, 96},            {"cog", 96, 96},
-    {"leaders", 96, 96},         {"help", 48, 48},            {"padlock", 48, 48},
-    {"save_icon", 96, 96},       {"border_default", 1546, 96}, {"border_space", 1546, 96},
-    {"border_third", 1546, 96},  {"backdrop_default", 500, 612}, {"backdrop_space", 500, 612},
-    {"bird", 96, 24},            {"grin", 480, 480},
+    {"tile", 256, 256},
+    {"bomb", 256, 256},
+    {"square_gem", 256, 256},
+    {"hex_gem", 256, 256},
+    {"reflection", 256, 256},
+    {"title", 840, 300},
+    {"levelup", 720, 240},
+    {"clear", 720, 240},
+    {"gameover", 720, 240},
+    {"star", 240, 240},
+    {"alarm_light", 160, 160},
+    {"loading", 128, 128},
+    {"button_blue", 600, 144},
+    {"button_red", 600, 144},
+    {"button_purple", 600, 144},
+    {"button_grey", 600, 144},
+    {"tick", 192, 96},
+    {"cross", 192, 96},
+    {"pause", 128, 64},
+    {"shop", 96, 96},
+    {"cog", 96, 96},
+    {"leaders", 96, 96},
+    {"help", 48, 48},
+    {"padlock", 48, 48},
+    {"save_icon", 96, 96},
+    {"border_default", 1546, 96},
+    {"border_space", 1546, 96},
+    {"border_third", 1546, 96},
+    {"backdrop_default", 500, 612},
+    {"backdrop_space", 500, 612},
+    {"bird", 96, 24},
+    {"grin", 480, 480},
 };
 
 void expect_pair(const std::string& colour, const std::string& mask) {

@@ -57,8 +57,8 @@ TEST_F(Blast, AnExplosionDestroysCloseUnselectedTilesAndPushesTheRest) {
     double angle;     // degrees, the direction from the explosion to the tile
     bool selected, destroyed, pushed;
   } cases[] = {
-      {30, 0, false, true, false},   {59.9, 90, false, true, false}, {60, 180, false, false, true},
-      {30, 45, true, false, true},   {149, 270, false, false, true}, {150, 30, false, false, false},
+      {30, 0, false, true, false}, {59.9, 90, false, true, false}, {60, 180, false, false, true},
+      {30, 45, true, false, true}, {149, 270, false, false, true}, {150, 30, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);

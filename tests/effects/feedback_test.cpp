@@ -1,10 +1,10 @@
 // Flashes, shakes, the select ring and the falling stamps with their queue, frame by frame in a round.
 #include "effects/feedback.h"
-#include "effects/particles.h"
 
 #include <algorithm>
 #include <functional>
 
+#include "effects/particles.h"
 #include "frame/helpers.h"
 #include "platform/headless/recording_audio.h"
 #include "round/pause.h"
@@ -75,7 +75,7 @@ TEST_F(Feedback, ADefaultShakeMovesAtOddFramesAndComesHomeAtTheNinth) {
 
 TEST_F(Feedback, ShakesMergeIntoOneThatGrowsUpToItsCaps) {
   struct Case {
-    int extra;  // shakes created while the first runs
+    int extra;      // shakes created while the first runs
     double amount;  // x scale
     int times;
   } cases[] = {{1, 2, 5}, {3, 4, 7}, {10, 4, 12}};
@@ -137,7 +137,8 @@ TEST_F(Feedback, FlashesFadeByATenthAFrameAndHoldSolidAboveOne) {
       frames(1);
       const double cx = game().camera_x, cy = game().camera_y;
       for (const DrawCall& d : drawn("rect", cx, cy))
-        if (d.colour == c.colour && real_eq(d.args[2], cx + game().W()) && real_eq(d.args[3], cy + game().H()))
+        if (d.colour == c.colour && real_eq(d.args[2], cx + game().W()) &&
+            real_eq(d.args[3], cy + game().H()))
           seen.push_back(d.alpha);
     }
     ASSERT_EQ(static_cast<int>(seen.size()), c.drawn);
@@ -153,7 +154,8 @@ TEST_F(Feedback, TheSelectRingIsSeenForSevenFramesGrowingAndFading) {
   std::vector<double> radius, alpha;
   for (int f = 0; f < 10; ++f) {
     frames(1);
-    for (const DrawCall& d : drawn("circle", 150, 200)) radius.push_back(d.args[0] / s()), alpha.push_back(d.alpha);
+    for (const DrawCall& d : drawn("circle", 150, 200))
+      radius.push_back(d.args[0] / s()), alpha.push_back(d.alpha);
   }
   ASSERT_EQ(radius.size(), 7u);
   for (int i = 0; i < 7; ++i) {

@@ -20,11 +20,14 @@ TEST(ParticleSystem, MovesParticlesByDirectionSpeedGravityAndIncrements) {
     int steps;
     double x, y;  // where the particle is then, from (0, 0)
   } cases[] = {
-      {"90 is up", [](ParticleType& t) { t.speed_min = t.speed_max = 2, t.direction_min = t.direction_max = 90; }, 1, 0, -2},
+      {"90 is up",
+       [](ParticleType& t) { t.speed_min = t.speed_max = 2, t.direction_min = t.direction_max = 90; }, 1, 0,
+       -2},
       {"0 is right", [](ParticleType& t) { t.speed_min = t.speed_max = 3; }, 2, 6, 0},
       {"braking stops at zero and never turns round",
        [](ParticleType& t) { t.speed_min = t.speed_max = 1, t.speed_increment = -0.4; }, 5, 0.6 + 0.2, 0},
-      {"gravity 270 pulls down", [](ParticleType& t) { t.gravity = 0.5, t.gravity_direction = 270; }, 2, 0, 0.5 + 1.0},
+      {"gravity 270 pulls down", [](ParticleType& t) { t.gravity = 0.5, t.gravity_direction = 270; }, 2, 0,
+       0.5 + 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

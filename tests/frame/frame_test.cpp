@@ -1,12 +1,12 @@
 // Start-up, the loading screen, scene switches with the wipe, and the Back key.
-#include "frame/transition.h"
-#include "round/pause.h"
-#include "screens/popup.h"
-#include "screens/widgets.h"
 #include <filesystem>
 
 #include "dictionary_count.h"
+#include "frame/transition.h"
 #include "platform/storage.h"
+#include "round/pause.h"
+#include "screens/popup.h"
+#include "screens/widgets.h"
 #include "support/round_fixture.h"
 
 namespace qm {
@@ -216,7 +216,8 @@ TEST_F(Frame, AnEditedDictionaryIsRefusedWithTheMessage) {
     ASSERT_TRUE(run("until menu 60")["ok"]);
     auto boxes = run("state")["message_boxes"];
     ASSERT_EQ(boxes.size(), static_cast<size_t>(attempt + 1));
-    EXPECT_EQ(boxes.back(), "Your game data files have been edited. Please re-install Quillomo and try again.");
+    EXPECT_EQ(boxes.back(),
+              "Your game data files have been edited. Please re-install Quillomo and try again.");
   }
   fs::remove_all(dir);
 }

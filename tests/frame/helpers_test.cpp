@@ -11,7 +11,8 @@ TEST(SmoothMove, SnapsUnderOnePixelAndOtherwiseCoversTwiceK) {
   struct Case {
     double current, target, k, result;
   } cases[] = {
-      {0, 100, 0.15, 30}, {0, 100, 0.25, 50}, {99.5, 100, 0.15, 100}, {100, 99.2, 0.3, 99.2}, {-10, 10, 0.5, 10},
+      {0, 100, 0.15, 30},     {0, 100, 0.25, 50}, {99.5, 100, 0.15, 100},
+      {100, 99.2, 0.3, 99.2}, {-10, 10, 0.5, 10},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(smooth_move(c.current, c.target, c.k), c.result);
 }

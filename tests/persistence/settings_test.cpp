@@ -14,12 +14,8 @@ TEST(StringSplit, KeepsEveryItemIncludingEmptyOnes) {
     std::string text;
     std::vector<std::string> parts;
   } cases[] = {
-      {"", {""}},
-      {"abc", {"abc"}},
-      {"a|b|c", {"a", "b", "c"}},
-      {"a||c", {"a", "", "c"}},
-      {"a|", {"a", ""}},
-      {"|", {"", ""}},
+      {"", {""}},        {"abc", {"abc"}}, {"a|b|c", {"a", "b", "c"}}, {"a||c", {"a", "", "c"}},
+      {"a|", {"a", ""}}, {"|", {"", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(string_split(c.text, '|'), c.parts) << c.text;
 }
@@ -27,7 +23,11 @@ TEST(StringSplit, KeepsEveryItemIncludingEmptyOnes) {
 TEST(Base64, StandardAlphabetWithPaddingBothWays) {
   struct Case {
     std::string plain, encoded;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"0.75|0|1", "MC43NXwwfDE="},
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"0.75|0|1", "MC43NXwwfDE="},
                {std::string("\xff\xfe?>", 4), "//4/Pg=="}};
   for (const auto& c : cases) {
     EXPECT_EQ(base64_encode(c.plain), c.encoded);
@@ -119,8 +119,7 @@ TEST_F(SettingsFiles, MissingFileGivesDefaultsAndSavingRoundTrips) {
 }
 
 TEST_F(SettingsFiles, DamagedFilesNeverStopTheGame) {
-  for (const char* text : {"", "[A]\nA=\"%%%not base64%%%\"\n", "garbage\n\x01\x02",
-                           "[A]\nA=\"\"\n"}) {
+  for (const char* text : {"", "[A]\nA=\"%%%not base64%%%\"\n", "garbage\n\x01\x02", "[A]\nA=\"\"\n"}) {
     ASSERT_TRUE(game().storage().write_text("set.ini", text));
     ASSERT_TRUE(game().storage().write_text("stats.ini", text));
     load_settings(game());

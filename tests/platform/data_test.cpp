@@ -1,7 +1,8 @@
 // The map text format of the dictionary file, and the INI files around it.
+#include "platform/data.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/data.h"
 #include "platform/ini.h"
 
 namespace qm {
@@ -30,12 +31,9 @@ TEST(MapText, DamagedTextReadsAsFarAsItMakesSense) {
     size_t entries;
     const char* present;
   } cases[] = {
-      {"", 0, nullptr},
-      {";;;", 0, nullptr},
-      {"CAT;;DOG;", 2, "DOG"},
-      {":orphan;CAT", 1, "CAT"},
-      {"BAD%ZZ;OK", 2, "BAD%ZZ"},  // a broken escape stays as written
-      {"CAT;CAT;CAT", 3, "CAT"},   // repeats count as read but the map holds one
+      {"", 0, nullptr},          {";;;", 0, nullptr},        {"CAT;;DOG;", 2, "DOG"},
+      {":orphan;CAT", 1, "CAT"}, {"BAD%ZZ;OK", 2, "BAD%ZZ"},  // a broken escape stays as written
+      {"CAT;CAT;CAT", 3, "CAT"},                              // repeats count as read but the map holds one
   };
   for (const auto& c : cases) {
     StringMap m;

@@ -16,7 +16,8 @@ class WordPicker : public test::RoundFixture {
   std::vector<objLetter*> row(const std::string& letters, const std::vector<int>& kinds = {}) {
     std::vector<objLetter*> out;
     for (size_t i = 0; i < letters.size(); ++i)
-      out.push_back(floor_tile(i < kinds.size() ? kinds[i] : 2, letters[i], 30 + 58.0 * static_cast<double>(i)));
+      out.push_back(
+          floor_tile(i < kinds.size() ? kinds[i] : 2, letters[i], 30 + 58.0 * static_cast<double>(i)));
     return out;
   }
   void settle() { frames(60); }
@@ -29,11 +30,8 @@ TEST_F(WordPicker, ScoresByLengthLevelAndMultiplierGems) {
     int level;
     double shown, multiplier;
   } cases[] = {
-      {"CAT", {}, 1, 18, 1},
-      {"GAME", {}, 1, 32, 1},
-      {"WORDS", {}, 3, 70, 1},
-      {"GAME", {2, 4}, 1, 18, 2},
-      {"WORDS", {4, 2, 4}, 2, 24, 4},
+      {"CAT", {}, 1, 18, 1},      {"GAME", {}, 1, 32, 1},         {"WORDS", {}, 3, 70, 1},
+      {"GAME", {2, 4}, 1, 18, 2}, {"WORDS", {4, 2, 4}, 2, 24, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.letters);

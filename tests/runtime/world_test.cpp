@@ -26,7 +26,9 @@ class Probe : public Entity {
   void on_destroy() override { journal.push_back(name + ".destroy"); }
   void on_scene_start() override { journal.push_back(name + ".start"); }
   void on_scene_end() override { journal.push_back(name + ".end"); }
-  bool hit_test(double px, double py) const override { return px >= x - 5 && px <= x + 5 && py >= y - 5 && py <= y + 5; }
+  bool hit_test(double px, double py) const override {
+    return px >= x - 5 && px <= x + 5 && py >= y - 5 && py <= y + 5;
+  }
 };
 class SubProbe : public Probe {
  public:
@@ -71,7 +73,7 @@ TEST_F(WorldTest, OneFrameRunsItsStepsInOrder) {
   tp.input.press(10, 10);
   journal.clear();
   world.run_frame();
-  std::vector<std::string> want = {"p.timer2", "p.key",  "q.key",  "p.pressed_over", "p.pressed",
+  std::vector<std::string> want = {"p.timer2",  "p.key",  "q.key",  "p.pressed_over", "p.pressed",
                                    "q.pressed", "p.late", "q.late", "p.draw",         "q.draw"};
   EXPECT_EQ(journal, want);
 }

@@ -11,9 +11,9 @@ using Protocol = test::RoundFixture;
 TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
   EXPECT_EQ(sim->handle(""), "");
   EXPECT_EQ(sim->handle("# a comment"), "");
-  for (const char* bad : {"fly", "frames", "frames x", "frames -3", "tap 1", "key escape", "set network 2",
-                          "set warp 1", "start hard", "answer", "until nowhere", "screenshot /tmp/x.png",
-                          "answer yes"}) {
+  for (const char* bad :
+       {"fly", "frames", "frames x", "frames -3", "tap 1", "key escape", "set network 2", "set warp 1",
+        "start hard", "answer", "until nowhere", "screenshot /tmp/x.png", "answer yes"}) {
     auto a = run(bad);
     EXPECT_FALSE(a["ok"]) << bad;
     EXPECT_TRUE(a["error"].is_string()) << bad;

@@ -14,7 +14,8 @@ class Soak : public test::RoundFixture {
       EXPECT_LE(tile_count(game()), 40) << "frame " << game().frame();
       for (objLetter* t : game().all<objLetter>()) {
         double sx = t->x - game().camera_x, sy = t->y - game().camera_y;
-        bool outside = sx < -t->radius || sx > game().W() + t->radius || sy < -t->radius || sy > game().H() + t->radius;
+        bool outside =
+            sx < -t->radius || sx > game().W() + t->radius || sy < -t->radius || sy > game().H() + t->radius;
         int& count = outside_frames[t->id()];
         count = outside ? count + 1 : 0;
         EXPECT_LE(count, 2) << "tile " << t->id() << " stayed off the screen";

@@ -56,8 +56,12 @@ class FakeGameServices : public GameServices {
   bool available() const override { return is_available; }
   bool signed_in() const override { return is_signed_in; }
   void sign_in() override { ++sign_ins; }
-  void post_achievement(const std::string& id, double percent) override { achievements.push_back({id, percent}); }
-  void post_score(const std::string& leaderboard, double score) override { scores.push_back({leaderboard, score}); }
+  void post_achievement(const std::string& id, double percent) override {
+    achievements.push_back({id, percent});
+  }
+  void post_score(const std::string& leaderboard, double score) override {
+    scores.push_back({leaderboard, score});
+  }
   void request_entries(const std::string& leaderboard, int first, int last, int filter) override;
   void show_achievements() override { views.push_back("achievements"); }
   void show_leaderboards() override { views.push_back("leaderboards"); }

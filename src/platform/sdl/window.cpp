@@ -18,8 +18,8 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(w
     error_ = SDL_GetError();
     return;
   }
-  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) {
     error_ = SDL_GetError();
     return;
@@ -58,9 +58,12 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+        open = false;
+        break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) input.press(e.button.x, e.button.y);
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input.press(e.button.x, e.button.y);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -83,13 +86,24 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         if (e.key.repeat) break;
         switch (e.key.keysym.sym) {
           case SDLK_BACKSPACE:
-          case SDLK_AC_BACK: input.key(Key::back); break;
-          case SDLK_SPACE: input.key(Key::space); break;
+          case SDLK_AC_BACK:
+            input.key(Key::back);
+            break;
+          case SDLK_SPACE:
+            input.key(Key::space);
+            break;
           case SDLK_RETURN:
-          case SDLK_KP_ENTER: input.key(Key::enter); break;
-          case SDLK_LEFT: input.key(Key::left); break;
-          case SDLK_RIGHT: input.key(Key::right); break;
-          default: break;
+          case SDLK_KP_ENTER:
+            input.key(Key::enter);
+            break;
+          case SDLK_LEFT:
+            input.key(Key::left);
+            break;
+          case SDLK_RIGHT:
+            input.key(Key::right);
+            break;
+          default:
+            break;
         }
         break;
       case SDL_WINDOWEVENT:
@@ -100,12 +114,19 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
           device.set_background(false);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-      case SDL_APP_DIDENTERBACKGROUND: device.set_background(true); break;
+      case SDL_APP_DIDENTERBACKGROUND:
+        device.set_background(true);
+        break;
       case SDL_APP_WILLENTERFOREGROUND:
-      case SDL_APP_DIDENTERFOREGROUND: device.set_background(false); break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        device.set_background(false);
+        break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: renderer.mark_targets_lost(); break;
-      default: break;
+      case SDL_RENDER_DEVICE_RESET:
+        renderer.mark_targets_lost();
+        break;
+      default:
+        break;
     }
   }
   SDL_DisplayMode mode;

@@ -16,7 +16,8 @@ struct GpuContext {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     }
     window = SDL_CreateWindow("quillomo-offscreen", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (window)
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   }
   ~GpuContext() {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -26,7 +27,8 @@ struct GpuContext {
 
 class OffscreenGpuRenderer : private GpuContext, public SdlRenderer {
  public:
-  OffscreenGpuRenderer(int w, int h) : GpuContext(w, h), SdlRenderer(Mode::window, w, h, GpuContext::renderer) {}
+  OffscreenGpuRenderer(int w, int h)
+      : GpuContext(w, h), SdlRenderer(Mode::window, w, h, GpuContext::renderer) {}
   bool ready() const { return GpuContext::renderer != nullptr; }
   void finish() {
     // The card works asynchronously: reading one pixel back waits until the frame is really drawn.
