@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "core/game.h"
 #include "effects/particles.h"
-#include "frame/game.h"
 #include "platform/data.h"
 #include "platform/ini.h"
 #include "platform/physics.h"

@@ -1,8 +1,9 @@
 // Quillomo in a desktop window.
 #include <cstdio>
 
-#include "frame/game.h"
-#include "frame/loading.h"
+#include "core/assets.h"
+#include "core/game.h"
+#include "game/scenes.h"
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/sdl/window.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   qm::DesktopAdverts adverts;
   qm::Platform platform{*renderer, audio, input, storage, device, services, adverts};
   qm::Game game(platform, config);
-  game.boot();
+  game.boot(qm::register_scenes);
 
   // The desktop's own dialogs are drawn by the game, over everything.
   qm::FontId dialog_font =

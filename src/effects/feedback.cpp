@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "frame/helpers.h"
-#include "frame/loading.h"
-#include "round/level.h"
+#include "core/assets.h"
+#include "core/helpers.h"
 #include "runtime/handle.h"
 
 namespace qm {
@@ -16,9 +15,9 @@ constexpr int kFlashDepth = -1700;  // over the pause dimmer and buttons, under 
 constexpr int kStampDepth = -100;
 constexpr int kSelectDepth = 5;  // behind the tiles, in front of the board frame
 
-objLevel* round_level(Game& game) {
-  if (objLevel* lv = game.first<objLevel>()) return lv;
-  auto waiting = game.all_suspended<objLevel>();
+StampQueueOwner* round_level(Game& game) {
+  if (StampQueueOwner* lv = game.first<StampQueueOwner>()) return lv;
+  auto waiting = game.all_suspended<StampQueueOwner>();
   return waiting.empty() ? nullptr : waiting.front();
 }
 }  // namespace
@@ -161,7 +160,7 @@ void objMessage::on_create() {
   set_timer(release_timer, seconds(1.6));
   // Another stamp message is on screen: wait in the round's queue.
   if (gm.count<objMessage>() > 1) {
-    if (objLevel* lv = round_level(gm)) {
+    if (StampQueueOwner* lv = round_level(gm)) {
       lv->messages.emplace_back(this);
       gm.suspend(this);
     }
@@ -170,7 +169,7 @@ void objMessage::on_create() {
 
 void objMessage::on_timer(int i) {
   if (i != release_timer) return;
-  objLevel* lv = round_level(game());
+  StampQueueOwner* lv = round_level(game());
   if (!lv || lv->messages.empty()) return;
   depth += 1;
   if (objMessage* next = lv->messages.front().get()) game().resume(next);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "frame/object.h"
+#include "core/object.h"
+#include "runtime/handle.h"
 
 namespace qm {
 
@@ -110,5 +112,12 @@ objFlash* flash(Game& game, double alpha, Colour colour);
 objMessage* display_message(Game& game, const std::string& text, Colour colour);
 // Ends every running shake; the camera is back where the shake found it at once.
 void end_all_shakes(Game& game);
+
+// The owner of the stamp queue (the round controller): a stamp message that finds another on screen
+// waits suspended in `messages` until the one before it lets go.
+class StampQueueOwner : public Object {
+ public:
+  std::vector<Handle<objMessage>> messages;
+};
 
 }  // namespace qm

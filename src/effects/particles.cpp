@@ -1,7 +1,7 @@
 #include "effects/particles.h"
 
+#include "core/assets.h"
 #include "effects/feedback.h"
-#include "frame/loading.h"
 
 namespace qm {
 

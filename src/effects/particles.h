@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frame/object.h"
+#include "core/object.h"
 #include "platform/particles.h"
 
 namespace qm {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/game.h"
+#include "core/game.h"
 #include "platform/data.h"
 
 namespace qm {

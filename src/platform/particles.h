@@ -10,9 +10,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/types.h"
-#include "runtime/random.h"
 
 namespace qm {
 

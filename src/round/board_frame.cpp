@@ -1,6 +1,6 @@
 #include "round/board_frame.h"
 
-#include "frame/loading.h"
+#include "core/assets.h"
 #include "round/level.h"
 
 namespace qm {

@@ -1,7 +1,7 @@
 // The board's theme: the backdrop behind the tiles and the frame around the board.
 #pragma once
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

@@ -1,8 +1,7 @@
 #include "round/level.h"
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
-#include "frame/control.h"
-#include "frame/helpers.h"
 #include "round/board_frame.h"
 #include "round/mode.h"
 #include "round/pause.h"

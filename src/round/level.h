@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/object.h"
+#include "core/object.h"
+#include "effects/feedback.h"
 #include "runtime/handle.h"
 
 namespace qm {
 
-class objMessage;
-
 // The board: 9 columns by 11 rows of cells of 32 x scale pixels.
-class objLevel : public Object {
+class objLevel : public StampQueueOwner {
  public:
   static constexpr int count_timer = 4;
   static constexpr int end_timer = 3;
@@ -37,7 +36,6 @@ class objLevel : public Object {
   Colour time_colour = colours::white;
   int alarming = 0;
   double alarm_rot = 0;
-  std::vector<Handle<objMessage>> messages;  // the stamp queue
 
   // The centre of cell (c, r).
   double cell_x(int c) const { return board_x + c * chunk_size + 16 * scale(); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

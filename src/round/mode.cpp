@@ -1,13 +1,12 @@
 #include "round/mode.h"
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
-#include "frame/control.h"
-#include "frame/helpers.h"
 #include "round/level.h"
 #include "round/picker.h"
 #include "round/tile.h"
-#include "screens/popup.h"
 #include "services/achievements.h"
+#include "ui/popup.h"
 
 namespace qm {
 

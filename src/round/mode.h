@@ -2,7 +2,7 @@
 // board-cleared bonus, the fill test and the alarm, the hint pop-up and the time bar.
 #pragma once
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "core/helpers.h"
+#include "core/transition.h"
 #include "effects/feedback.h"
-#include "frame/control.h"
-#include "frame/helpers.h"
-#include "frame/transition.h"
 #include "round/board_frame.h"
 #include "round/tile.h"
-#include "screens/popup.h"
-#include "screens/widgets.h"
+#include "ui/popup.h"
+#include "ui/widgets.h"
 
 namespace qm {
 
@@ -112,5 +111,13 @@ void game_resume(Game& game) {
   // A freeze keeps the board still until it ends; without one the board moves again.
   if (PhysicsWorld* p = game.physics()) p->set_paused(false);
 }
+
+void objExitButton::on_create() {
+  objButton::on_create();
+  text = "Save & Exit";
+  set_image(g().sprites.red_button_sprite);
+}
+
+void objExitButton::act() { game().room_change("menu"); }
 
 }  // namespace qm

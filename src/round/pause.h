@@ -1,7 +1,8 @@
 // Pausing and resuming a round; the pause button and the dimmer.
 #pragma once
 
-#include "frame/object.h"
+#include "core/object.h"
+#include "ui/widgets.h"
 
 namespace qm {
 
@@ -25,6 +26,16 @@ class objPause : public Object {
 };
 
 // Pauses the round; `caller` is the entity asking (suspended last), may be null.
+// "Save & Exit" in the pause menu.
+class objExitButton : public objButton {
+ public:
+  const char* kind() const override { return "objExitButton"; }
+  void on_create() override;
+
+ protected:
+  void act() override;
+};
+
 void game_pause(Game& game, Entity* caller, bool with_menu);
 void game_resume(Game& game);
 

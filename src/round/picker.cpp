@@ -2,9 +2,8 @@
 
 #include <cmath>
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
-#include "frame/control.h"
-#include "frame/helpers.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/tile.h"

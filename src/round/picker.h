@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/object.h"
+#include "core/object.h"
 #include "runtime/handle.h"
 
 namespace qm {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "effects/blast.h"
+#include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
-#include "frame/helpers.h"
+#include "round/blast.h"
 #include "round/mode.h"
 #include "round/picker.h"
 

@@ -2,7 +2,7 @@
 // placeholder that stands in the selection while a selected tile is dragged.
 #pragma once
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

@@ -18,11 +18,11 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/services.h"
 #include "platform/storage.h"
 #include "runtime/entity.h"
-#include "runtime/random.h"
 
 namespace qm {
 

@@ -2,16 +2,14 @@
 // between them.
 #pragma once
 
-#include "frame/object.h"
+#include "ui/widgets.h"
 
 namespace qm {
 
-class objMenu : public Object {
+// Its camera x eases to `target_xview`: 0 (statistics), W (main page) or 2 x W (modes).
+class objMenu : public PagedScreen {
  public:
   const char* kind() const override { return "objMenu"; }
-
-  // The camera x the menu eases to: 0 (statistics), W (main page) or 2 x W (modes).
-  double target_xview = 0;
 };
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #include "services/achievements.h"
 
-#include "frame/game.h"
+#include "core/game.h"
 #include "services/identifiers.h"
 
 namespace qm {

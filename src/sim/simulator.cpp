@@ -8,10 +8,12 @@
 #include <map>
 #include <sstream>
 
+#include "core/game.h"
+#include "core/helpers.h"
 #include "dictionary_count.h"
-#include "frame/control.h"
-#include "frame/game.h"
-#include "frame/helpers.h"
+#include "game/control.h"
+#include "game/loading.h"
+#include "game/scenes.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/sdl/render/offscreen_gpu.h"
@@ -20,8 +22,8 @@
 #include "round/mode.h"
 #include "round/picker.h"
 #include "round/tile.h"
-#include "screens/popup.h"
 #include "services/identifiers.h"
+#include "ui/popup.h"
 
 namespace qm {
 
@@ -155,7 +157,7 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   config.view_height = options_.height;
   Platform p{*renderer_, *audio_, *input_, *storage_, *device_, *services_, *adverts_};
   game_ = std::make_unique<Game>(p, config);
-  game_->boot();
+  game_->boot(register_scenes);
 }
 
 Simulator::~Simulator() {
@@ -477,7 +479,7 @@ json Simulator::state() {
 
   const Settings& st = g.settings;
   const Stats& ss = g.stats;
-  objControl* ctl = gm.control();
+  auto* ctl = dynamic_cast<objControl*>(gm.control());
   s["globals"] = {
       {"width", g.width},
       {"height", g.height},

@@ -1,4 +1,6 @@
 // Every asset the game names is shipped, in the form the game expects.
+#include "core/assets.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -6,8 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/loading.h"
-#include "frame/sounds.h"
+#include "core/sounds.h"
 
 namespace qm {
 namespace {

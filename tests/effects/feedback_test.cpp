@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/helpers.h"
 #include "effects/particles.h"
-#include "frame/helpers.h"
 #include "platform/headless/recording_audio.h"
 #include "round/pause.h"
 #include "runtime/handle.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
+#include "core/globals.h"
 #include "platform/data.h"
 #include "support/game_fixture.h"
 

@@ -1,7 +1,7 @@
 // The board's physics: walls, tiles' bodies, settling, the explosion's throw and exact replays.
 #include <cmath>
 
-#include "effects/blast.h"
+#include "round/blast.h"
 #include "support/round_fixture.h"
 
 namespace qm {

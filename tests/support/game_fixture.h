@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "frame/control.h"
-#include "frame/game.h"
+#include "core/game.h"
+#include "game/control.h"
 #include "platform/headless/fakes.h"
 #include "sim/simulator.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/helpers.h"
 #include "dictionary_count.h"
-#include "frame/helpers.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/picker.h"

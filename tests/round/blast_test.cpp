@@ -1,10 +1,10 @@
 // Explosions and lightning strikes on a board of known tiles.
-#include "effects/blast.h"
+#include "round/blast.h"
 
 #include <cmath>
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
-#include "frame/helpers.h"
 #include "platform/headless/fakes.h"
 #include "runtime/handle.h"
 #include "services/identifiers.h"

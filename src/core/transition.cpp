@@ -1,4 +1,4 @@
-#include "frame/transition.h"
+#include "core/transition.h"
 
 #include <cmath>
 

@@ -2,11 +2,11 @@
 // key in every scene and releases the fonts at the end. It lives for the whole run.
 #pragma once
 
-#include "frame/object.h"
+#include "core/controller.h"
 
 namespace qm {
 
-class objControl : public Object {
+class objControl : public Controller {
  public:
   const char* kind() const override { return "objControl"; }
   bool persistent() const override { return true; }
@@ -18,9 +18,6 @@ class objControl : public Object {
   void on_scene_start() override;
   void on_game_end() override;
 
-  int state = state_menu;
-  int mode = -1;  // none until a mode is picked
-  int load = 1;
   int progress = -10;
   double a = 1;
   Colour bar_colour = Colour::rgb(52, 60, 67);

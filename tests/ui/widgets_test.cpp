@@ -1,20 +1,20 @@
 // Buttons, help icons and the pop-up dialog, played through the world as the pointer would.
-#include "screens/widgets.h"
+#include "ui/widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
+#include "core/transition.h"
 #include "effects/feedback.h"
-#include "frame/helpers.h"
-#include "frame/transition.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
 #include "round/pause.h"
 #include "screens/menu.h"
-#include "screens/popup.h"
 #include "support/round_fixture.h"
+#include "ui/popup.h"
 
 namespace qm::test {
 namespace {

@@ -1,17 +1,12 @@
-// What the loading screen loads, one step a frame.
+// The game's images and fonts: which files make each one and how their frames are laid out.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "core/game.h"
 
 namespace qm {
-
-constexpr int kLoadingSteps = 17;  // steps 0 to 16
-
-// Runs loading step `step` (0..16); other numbers do nothing.
-void run_loading_step(Game& game, int step);
 
 // One image the loading steps compose: the global it goes to, its files and frame layout.
 struct ImageEntry {

@@ -8,13 +8,20 @@
 
 #include <string>
 
-#include "frame/object.h"
+#include "core/object.h"
 #include "runtime/handle.h"
 
 namespace qm {
 
 // Whatever slides into place: it eases to (targetx, targety), or back to where it was created while
 // `enabled` is off.
+// A screen whose camera eases between pages side by side (the main menu): the buttons that turn its
+// pages set the camera x it eases to.
+class PagedScreen : public Object {
+ public:
+  double target_xview = 0;
+};
+
 class objSmoothMove : public Object {
  public:
   const char* kind() const override { return "objSmoothMove"; }
@@ -112,16 +119,6 @@ class objBackButton : public objButton {
 
  protected:
   void act() override { go_back(); }
-};
-
-// "Save & Exit" in the pause menu.
-class objExitButton : public objButton {
- public:
-  const char* kind() const override { return "objExitButton"; }
-  void on_create() override;
-
- protected:
-  void act() override;
 };
 
 // "Leaderboards" or "Submit Score" on the game-over screen; only the press look and sounds.

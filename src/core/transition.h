@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

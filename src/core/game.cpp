@@ -1,9 +1,8 @@
-#include "frame/game.h"
+#include "core/game.h"
 
-#include "frame/control.h"
-#include "frame/helpers.h"
-#include "frame/scenes.h"
-#include "frame/transition.h"
+#include "core/controller.h"
+#include "core/helpers.h"
+#include "core/transition.h"
 
 namespace qm {
 
@@ -11,7 +10,7 @@ Game::Game(Platform platform, GameConfig config) : World(platform), config_(std:
 
 Game::~Game() = default;
 
-void Game::boot() {
+void Game::boot(void (*register_scenes)(Game&)) {
   for (int id = 0; id < kSoundCount; ++id)
     audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg"));
   register_scenes(*this);

@@ -1,14 +1,21 @@
-#include "frame/scenes.h"
+#include "game/scenes.h"
 
-#include "frame/control.h"
-#include "frame/game.h"
+#include "core/game.h"
+#include "game/control.h"
 #include "round/level.h"
 #include "round/loader.h"
-#include "screens/widgets.h"
+#include "round/pause.h"
+#include "ui/widgets.h"
 
 namespace qm {
 
 void register_scenes(Game& game) {
+  // A pop-up pauses the round as its pause button would, without the pause menu.
+  game.round_hooks.pause_for_dialog = [](Game& gm) {
+    for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, false);
+  };
+  game.round_hooks.resume = [](Game& gm) { game_resume(gm); };
+
   const Colour backdrop = Colour::rgb(48, 48, 80);
   game.add_scene("start_loading", colours::black, [](World& w) { w.create<objControl>(0, 0); });
   // The menu, settings, game-over and shop screens are built on the shared backdrop colour; their

@@ -1,6 +1,4 @@
-#include "frame/loading.h"
-
-#include "persistence/settings.h"
+#include "core/assets.h"
 
 namespace qm {
 
@@ -101,34 +99,5 @@ const SpriteLayout& lazy_layout(const std::string& name) {
 }
 
 std::string font_file(Game& game, const char* name) { return game.asset(std::string("fonts/") + name); }
-
-void run_loading_step(Game& game, int step) {
-  Globals& g = game.g;
-  Renderer& r = game.renderer();
-  if (step >= 0 && step <= 13) {
-    for (const ImageEntry& e : loading_images()) {
-      if (e.step != step) continue;
-      SpriteLayout layout;
-      layout.frames = e.frames;
-      if (e.tile) {
-        // Tiles are hit well inside their outline: the shape fitted to source pixels 24..231.
-        layout.hit_shape = e.tile_shape;
-        layout.hit_left = layout.hit_top = 24;
-        layout.hit_right = layout.hit_bottom = 232;
-      }
-      g.sprites.*(e.slot) =
-          r.sprite_from_alpha(e.global, game.asset(std::string("images/") + e.colour + ".png"),
-                              game.asset(std::string("images/") + e.mask + ".png"), layout);
-    }
-  } else if (step == 14) {
-    g.fonts.arialFont = r.font_add("arialFont", font_file(game, "Arial.ttf"), 18 * g.scale, false);
-    g.fonts.vrindaFont = r.font_add("vrindaFont", font_file(game, "Vrinda.ttf"), 19 * g.scale, true);
-  } else if (step == 15) {
-    g.fonts.statsFont = r.font_add("statsFont", font_file(game, "AGENCYB.ttf"), 17 * g.scale, true);
-    g.fonts.buttonFont = r.font_add("buttonFont", font_file(game, "Britanic.ttf"), 24 * g.scale, false);
-  } else if (step == 16) {
-    load_settings(game);
-  }
-}
 
 }  // namespace qm

@@ -1,11 +1,11 @@
-#include "effects/blast.h"
+#include "round/blast.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
-#include "frame/helpers.h"
 #include "round/level.h"
 #include "round/picker.h"
 #include "round/tile.h"

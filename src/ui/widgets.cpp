@@ -1,15 +1,13 @@
-#include "screens/widgets.h"
+#include "ui/widgets.h"
 
 #include <utility>
 
+#include "core/assets.h"
+#include "core/helpers.h"
+#include "core/transition.h"
 #include "effects/feedback.h"
-#include "frame/helpers.h"
-#include "frame/loading.h"
-#include "frame/transition.h"
 #include "persistence/settings.h"
-#include "round/pause.h"
-#include "screens/menu.h"
-#include "screens/popup.h"
+#include "ui/popup.h"
 
 namespace qm {
 
@@ -139,9 +137,9 @@ void objPlayButton::on_create() {
 void objPlayButton::act() {
   Game& gm = game();
   if (gm.state() == state_menu) {
-    if (objMenu* m = gm.first<objMenu>()) m->target_xview = 2 * W();
+    if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = 2 * W();
   } else if (gm.state() == state_paused) {
-    game_resume(gm);
+    gm.resume_round();
   }
 }
 
@@ -151,7 +149,7 @@ void objStatsButton::on_create() {
 }
 
 void objStatsButton::act() {
-  if (objMenu* m = game().first<objMenu>()) m->target_xview = 0;
+  if (PagedScreen* m = game().first<PagedScreen>()) m->target_xview = 0;
   end_all_shakes(game());
 }
 
@@ -186,7 +184,7 @@ void objBackButton::go_back() {
   Game& gm = game();
   switch (gm.state()) {
     case state_menu:
-      if (objMenu* m = gm.first<objMenu>()) m->target_xview = W();
+      if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = W();
       break;
     case state_settings:
     case state_shop: {
@@ -204,14 +202,6 @@ void objBackButton::go_back() {
       break;
   }
 }
-
-void objExitButton::on_create() {
-  objButton::on_create();
-  text = "Save & Exit";
-  set_image(g().sprites.red_button_sprite);
-}
-
-void objExitButton::act() { game().room_change("menu"); }
 
 void objLeaderboardsButton::on_create() {
   objButton::on_create();

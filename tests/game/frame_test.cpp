@@ -1,13 +1,13 @@
 // Start-up, the loading screen, scene switches with the wipe, and the Back key.
 #include <filesystem>
 
+#include "core/transition.h"
 #include "dictionary_count.h"
-#include "frame/transition.h"
 #include "platform/storage.h"
 #include "round/pause.h"
-#include "screens/popup.h"
-#include "screens/widgets.h"
 #include "support/round_fixture.h"
+#include "ui/popup.h"
+#include "ui/widgets.h"
 
 namespace qm {
 namespace {
@@ -35,7 +35,7 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   EXPECT_NEAR(ends[10], W / 14, 1e-9);   // step 0
   EXPECT_NEAR(ends[23], W, 1e-9);        // step 13: full width
   EXPECT_EQ(game().control()->load, 0);  // step 16 ran in frame 27
-  EXPECT_EQ(game().control()->progress, 17);
+  EXPECT_EQ(static_cast<objControl*>(game().control())->progress, 17);
   ASSERT_NE(game().g.fonts.buttonFont, nullptr);
   ASSERT_NE(game().g.sprites.circle_sprite, nullptr);
   // The fade began in that frame; the switch comes on the tenth frame after it.
@@ -48,7 +48,7 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   for (auto& snd : s["sounds"]) EXPECT_NE(snd["sound"], "sndTransition");  // ...and no sound
   frames(30);
   EXPECT_EQ(game().scene(), "menu");
-  EXPECT_LT(game().control()->a, 0);
+  EXPECT_LT(static_cast<objControl*>(game().control())->a, 0);
 }
 
 TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {

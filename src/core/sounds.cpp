@@ -1,4 +1,4 @@
-#include "frame/sounds.h"
+#include "core/sounds.h"
 
 namespace qm {
 

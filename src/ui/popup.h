@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "frame/object.h"
+#include "core/object.h"
 #include "runtime/handle.h"
-#include "screens/widgets.h"
+#include "ui/widgets.h"
 
 namespace qm {
 

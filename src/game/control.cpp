@@ -1,16 +1,17 @@
-#include "frame/control.h"
+#include "game/control.h"
 
 #include <chrono>
 
+#include "core/assets.h"
+#include "core/helpers.h"
+#include "core/transition.h"
 #include "effects/particles.h"
-#include "frame/helpers.h"
-#include "frame/loading.h"
-#include "frame/transition.h"
+#include "game/loading.h"
 #include "round/pause.h"
 #include "screens/menu.h"
-#include "screens/popup.h"
-#include "screens/widgets.h"
 #include "services/identifiers.h"
+#include "ui/popup.h"
+#include "ui/widgets.h"
 
 namespace qm {
 

@@ -1,8 +1,7 @@
-#include "screens/popup.h"
+#include "ui/popup.h"
 
+#include "core/helpers.h"
 #include "effects/feedback.h"
-#include "frame/helpers.h"
-#include "round/pause.h"
 
 namespace qm {
 
@@ -35,8 +34,7 @@ void objPopUp::on_create() {
   x = gm.camera_x + W() / 2;
   y = gm.camera_y + H() / 2;
   // A round waits while the player reads. Without a pause button the round is already paused or over.
-  if (gm.scene() == "play")
-    for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, false);
+  if (gm.scene() == "play") gm.pause_round_for_dialog();
   set_timer(0, 1);
 }
 
@@ -75,7 +73,7 @@ void objPopUp::draw() {
 
 void objPopUp::on_destroy() {
   Game& gm = game();
-  if (gm.scene() == "play") game_resume(gm);
+  if (gm.scene() == "play") gm.resume_round();
   if (objOkButton* ok = buttonId.get()) gm.destroy(ok);
 }
 

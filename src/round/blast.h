@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "frame/object.h"
+#include "core/object.h"
 
 namespace qm {
 

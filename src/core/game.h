@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/globals.h"
-#include "frame/sounds.h"
+#include "core/globals.h"
+#include "core/sounds.h"
 #include "runtime/world.h"
 
 namespace qm {
@@ -21,7 +21,7 @@ enum State {
 };
 enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
 
-class objControl;
+class Controller;
 class ParticleSystem;
 
 struct GameConfig {
@@ -36,12 +36,13 @@ class Game : public World {
   Game(Platform platform, GameConfig config);
   ~Game() override;
 
-  // Registers the scenes and starts the first one (which creates objControl).
-  void boot();
+  // The scene table is known only at the top of the game: `register_scenes` adds every scene, then
+  // the first one starts (which creates the application controller).
+  void boot(void (*register_scenes)(Game&));
 
   Globals g;
-  objControl* control() const { return control_; }
-  void set_control(objControl* c) { control_ = c; }
+  Controller* control() const { return control_; }
+  void set_control(Controller* c) { control_ = c; }
   int state() const;
   void set_state(int s);
   int mode() const;
@@ -58,12 +59,26 @@ class Game : public World {
   // Switches scenes: at once from the loading screen, otherwise behind the wipe.
   void room_change(const std::string& scene);
 
+  // The round's pause and resume, installed by the scene table, so that the pop-up dialog and the
+  // buttons below the round can pause it without knowing it.
+  struct RoundHooks {
+    void (*pause_for_dialog)(Game&) = nullptr;
+    void (*resume)(Game&) = nullptr;
+  };
+  RoundHooks round_hooks;
+  void pause_round_for_dialog() {
+    if (round_hooks.pause_for_dialog) round_hooks.pause_for_dialog(*this);
+  }
+  void resume_round() {
+    if (round_hooks.resume) round_hooks.resume(*this);
+  }
+
   ParticleSystem* particles() const { return particles_; }
   void set_particles(ParticleSystem* p) { particles_ = p; }
 
  private:
   GameConfig config_;
-  objControl* control_ = nullptr;
+  Controller* control_ = nullptr;
   ParticleSystem* particles_ = nullptr;
   std::map<std::string, const Sprite*> images_;
 };

@@ -1,7 +1,7 @@
 // The base of every game kind: an entity that knows its game.
 #pragma once
 
-#include "frame/game.h"
+#include "core/game.h"
 #include "runtime/entity.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "frame/helpers.h"
+#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 

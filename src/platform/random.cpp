@@ -1,4 +1,4 @@
-#include "runtime/random.h"
+#include "platform/random.h"
 
 namespace qm {
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qm {
+class Game;
+// The scene table: every scene of the game and the builder that makes it, and the round's hooks that
+// the layers below the round call through. Only the executables include this.
+void register_scenes(Game& game);
+}  // namespace qm
