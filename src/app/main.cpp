@@ -11,6 +11,7 @@
 #include "platform/storage.h"
 
 int main(int argc, char** argv) {
+  qm::ignore_file_size_signal();
   qm::GameConfig config;
   config.assets_dir = QUILLOMO_ASSETS_DIR;
   if (argc > 1) config.assets_dir = argv[1];

@@ -2,9 +2,11 @@
 #include <iostream>
 #include <string>
 
+#include "platform/storage.h"
 #include "sim/simulator.h"
 
 int main(int argc, char** argv) {
+  qm::ignore_file_size_signal();
   std::string error;
   auto options = qm::parse_sim_options(argc, argv, &error);
   if (!options) {
