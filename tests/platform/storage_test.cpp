@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "frame/game.h"
+#include "core/game.h"
 #include "persistence/settings.h"
 #include "sim/simulator.h"
 #include "support/game_fixture.h"
