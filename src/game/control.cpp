@@ -9,7 +9,8 @@
 #include "game/loading.h"
 #include "round/pause.h"
 #include "screens/menu.h"
-#include "services/identifiers.h"
+#include "services/achievements.h"
+#include "services/adverts.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
 
@@ -56,18 +57,10 @@ void objControl::on_create() {
   define_particles(gm);
 
   // 10. Game services sign-in.
-  GameServices& sv = gm.platform().services;
-  if (sv.available() && !sv.signed_in()) sv.sign_in();
+  sign_in_at_start(gm);
 
-  // 11. The video-advert network, on Android only.
-  if (dev.os() == OsKind::android) {
-    gl.AppId = advert_app_id();
-    gl.ZoneId = advert_zone_id();
-    gm.platform().adverts.video_setup(gl.AppId, gl.ZoneId, "");
-  }
-
-  // 12.
-  gl.showAd = 0;
+  // 11-12. The video-advert network (on Android only); no video is due yet.
+  setup_adverts(gm);
   load = 1;
   progress = -10;
 }

@@ -3,6 +3,7 @@
 #include "dictionary_count.h"
 #include "platform/data.h"
 #include "platform/storage.h"
+#include "services/adverts.h"
 
 namespace qm {
 
@@ -53,9 +54,7 @@ void objLevelLoader::step(int n) {
       break;
     case 6:
       gl.ad_height = 0;
-      if (gm.device().network_connected() && gl.settings.ads == 1 && gl.stats.gamesplayed > 2 &&
-          gl.gamesPlayedThisSession > 0)
-        gl.showAd = gm.random().random(100) < 15 ? 1 : 0;
+      draw_video_advert(gm);
       break;
     case 7:
       break;

@@ -1,54 +1,62 @@
 #include "services/identifiers.h"
 
-#ifndef QUILLOMO_SERVICES_PREFIX
-#define QUILLOMO_SERVICES_PREFIX "CgkQuillomoGame0"  // 16 characters shared by every identifier
-#endif
-#ifndef QUILLOMO_ADVERT_APP_ID
-#define QUILLOMO_ADVERT_APP_ID "app0quillomo00000001"
-#endif
-#ifndef QUILLOMO_ADVERT_ZONE_ID
-#define QUILLOMO_ADVERT_ZONE_ID "vz0quillomo000000001"
-#endif
+// Each identifier comes from the build (CMake cache variables named QUILLOMO_ID_<name>), so an account's
+// real identifiers never have to be edited into the code.
+#define QM_SERVICE(name) \
+  { #name, QUILLOMO_ID_##name }
 
 namespace qm {
 
+namespace {
+
+struct Entry {
+  const char* name;
+  const char* id;
+};
+
+constexpr Entry kAchievements[] = {QM_SERVICE(ach_easter_egg),        QM_SERVICE(ach_all_specials),
+                                   QM_SERVICE(ach_multiplier_16),     QM_SERVICE(ach_nine_letters),
+                                   QM_SERVICE(ach_board_cleared),     QM_SERVICE(ach_normal_three_stars),
+                                   QM_SERVICE(ach_timed_three_stars), QM_SERVICE(ach_puzzle_three_stars),
+                                   QM_SERVICE(ach_score_5000),        QM_SERVICE(ach_all_modes_scored),
+                                   QM_SERVICE(ach_two_hours),         QM_SERVICE(ach_ten_thousand_letters),
+                                   QM_SERVICE(ach_lightning_storm),   QM_SERVICE(ach_chain_explosions)};
+
+constexpr Entry kLeaderboards[] = {QM_SERVICE(lb_normal), QM_SERVICE(lb_timed), QM_SERVICE(lb_puzzle)};
+
+template <size_t N>
+std::vector<std::string> names_of(const Entry (&table)[N]) {
+  std::vector<std::string> out;
+  for (const Entry& e : table) out.emplace_back(e.name);
+  return out;
+}
+
+}  // namespace
+
 const std::vector<std::string>& achievement_names() {
-  static const std::vector<std::string> names = {
-      "ach_easter_egg",      "ach_all_specials",       "ach_multiplier_16",     "ach_nine_letters",
-      "ach_board_cleared",   "ach_normal_three_stars", "ach_timed_three_stars", "ach_puzzle_three_stars",
-      "ach_score_5000",      "ach_all_modes_scored",   "ach_two_hours",         "ach_ten_thousand_letters",
-      "ach_lightning_storm", "ach_chain_explosions"};
+  static const std::vector<std::string> names = names_of(kAchievements);
   return names;
 }
 
 const std::vector<std::string>& leaderboard_names() {
-  static const std::vector<std::string> names = {"lb_normal", "lb_timed", "lb_puzzle"};
+  static const std::vector<std::string> names = names_of(kLeaderboards);
   return names;
 }
 
-namespace {
-// Two characters per identifier: achievements "A0".."AD", leaderboards "L0".."L2".
-std::string suffix(const std::string& name) {
-  const auto& a = achievement_names();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] == name) return std::string("A") + "0123456789ABCDEF"[i];
-  const auto& l = leaderboard_names();
-  for (size_t i = 0; i < l.size(); ++i)
-    if (l[i] == name) return std::string("L") + "0123456789"[i];
-  return "";
-}
-}  // namespace
-
 std::string service_id(const std::string& name) {
-  std::string s = suffix(name);
-  return s.empty() ? "" : QUILLOMO_SERVICES_PREFIX + s;
+  for (const Entry& e : kAchievements)
+    if (name == e.name) return e.id;
+  for (const Entry& e : kLeaderboards)
+    if (name == e.name) return e.id;
+  return "";
 }
 
 std::string service_name(const std::string& id) {
-  for (const auto& n : achievement_names())
-    if (service_id(n) == id) return n;
-  for (const auto& n : leaderboard_names())
-    if (service_id(n) == id) return n;
+  if (id.empty()) return "";
+  for (const Entry& e : kAchievements)
+    if (id == e.id) return e.name;
+  for (const Entry& e : kLeaderboards)
+    if (id == e.id) return e.name;
   return "";
 }
 

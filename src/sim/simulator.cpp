@@ -22,6 +22,7 @@
 #include "round/mode.h"
 #include "round/picker.h"
 #include "round/tile.h"
+#include "screens/gameover.h"
 #include "services/identifiers.h"
 #include "ui/popup.h"
 
@@ -615,6 +616,24 @@ json Simulator::state() {
   for (objPopUp* p : gm.all<objPopUp>())
     popups.push_back({{"title", p->title}, {"body", p->body}, {"button", p->button}});
   s["popups"] = popups;
+  if (objGameover* go = gm.first<objGameover>()) {
+    json rows = json::array();
+    for (const objStatsItem& r : go->stats_list) {
+      // Numbers as numbers; the time stays its "HH:MM:SS" text.
+      long number;
+      json value = parse_int(r.value, &number) ? json(number) : json(r.value);
+      json row = {{"name", r.name}, {"value", value}, {"new", r.is_new}};
+      if (r.loading) row["loading"] = true;
+      rows.push_back(row);
+    }
+    s["gameover"] = {{"stars", go->stars_shown()},
+                     {"best_score", go->best_score},
+                     {"new_level", go->new_level},
+                     {"rows", rows},
+                     {"leaderboard", service_name(go->leaderboard)}};
+  } else {
+    s["gameover"] = nullptr;
+  }
   s["message_boxes"] = device_->messages;
   json questions = json::array();
   for (const auto& q : device_->questions) questions.push_back({{"text", q.text}, {"pending", q.pending}});

@@ -32,6 +32,7 @@ std::vector<AsyncEvent> FakeDevice::take_events() {
 void FakeGameServices::request_entries(const std::string& leaderboard, int first, int last, int filter) {
   requests.push_back(leaderboard + " " + std::to_string(first) + " " + std::to_string(last) + " " +
                      std::to_string(filter));
+  // The board's top entry is the best score this player posted to it (nobody else plays here).
   double top = 0;
   for (const auto& [lb, score] : scores)
     if (lb == leaderboard && score > top) top = score;
@@ -39,12 +40,20 @@ void FakeGameServices::request_entries(const std::string& leaderboard, int first
   ev.kind = AsyncEvent::Kind::services;
   ev.leaderboard = leaderboard;
   ev.score = top;
-  events_.push_back(ev);
+  pending_.push_back({ev, kAnswerDelay});
 }
 
+// Called once a frame: answers whose delay has run out arrive, oldest first.
 std::vector<AsyncEvent> FakeGameServices::take_events() {
   std::vector<AsyncEvent> out;
-  out.swap(events_);
+  std::vector<Pending> still;
+  for (Pending& p : pending_) {
+    if (--p.frames_left <= 0)
+      out.push_back(p.event);
+    else
+      still.push_back(p);
+  }
+  pending_.swap(still);
   return out;
 }
 

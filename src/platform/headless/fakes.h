@@ -65,6 +65,8 @@ class FakeGameServices : public GameServices {
   void request_entries(const std::string& leaderboard, int first, int last, int filter) override;
   void show_achievements() override { views.push_back("achievements"); }
   void show_leaderboards() override { views.push_back("leaderboards"); }
+  // A leaderboard answer comes back this many frames after its request, as a phone's would.
+  static constexpr int kAnswerDelay = 10;
   std::vector<AsyncEvent> take_events() override;
 
   std::vector<std::pair<std::string, double>> achievements;
@@ -74,7 +76,11 @@ class FakeGameServices : public GameServices {
   int sign_ins = 0;
 
  private:
-  std::vector<AsyncEvent> events_;
+  struct Pending {
+    AsyncEvent event;
+    int frames_left;
+  };
+  std::vector<Pending> pending_;
 };
 
 class FakeAdverts : public Adverts {

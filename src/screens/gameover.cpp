@@ -1,0 +1,243 @@
+#include "screens/gameover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/assets.h"
+#include "core/helpers.h"
+#include "effects/feedback.h"
+#include "persistence/settings.h"
+#include "services/achievements.h"
+#include "services/adverts.h"
+#include "services/identifiers.h"
+#include "ui/popup.h"
+#include "ui/widgets.h"
+
+namespace qm {
+
+namespace {
+
+// The screen's own star thresholds, by mode: Timed rounds are short, so their stars come sooner.
+constexpr double kShownThresholds[3][3] = {
+    {1000, 2000, 3000},  // Normal
+    {500, 1000, 1500},   // Timed
+    {1000, 2000, 3000},  // Puzzle
+};
+
+int valid_mode(int mode) { return mode >= mode_normal && mode <= mode_puzzle ? mode : mode_normal; }
+
+// What stands before a new record's name, so that "NEW" fits in front of it.
+constexpr const char* kNewGap = "         ";
+
+std::string whole(double v) { return number_string(std::round(v)); }
+
+void open_unlock_popup(Game& gm, const char* mode_name) {
+  auto* p = gm.create<objPopUp>(gm.W() / 2, gm.H() / 2);
+  p->title = "Mode Unlocked!";
+  p->body = std::string("Congratulations! You've unlocked#") + mode_name +
+            " Mode. Return to the main#menu to try it out now!";
+}
+
+}  // namespace
+
+int recorded_stars(double score) {
+  if (score >= 3000) return 3;
+  if (score >= 2000) return 2;
+  if (score >= 1000) return 1;
+  return 0;
+}
+
+int shown_stars(double score, int mode) {
+  const int m = valid_mode(mode);
+  int n = 0;
+  while (n < 3 && score >= kShownThresholds[m][n]) ++n;
+  return n;
+}
+
+void get_mode_thresholds(objGameover& screen) {
+  for (int n = 1; n <= 3; ++n)
+    for (int m = 0; m < 3; ++m) screen.star[n][m] = kShownThresholds[m][n - 1];
+}
+
+void objGameover::on_create() {
+  Game& gm = game();
+  Globals& gl = g();
+  Settings& set = gl.settings;
+  Stats& st = gl.stats;
+  mode_ = valid_mode(gm.mode());
+  score_ = gl.points;
+  const double s = scale();
+
+  // 1-2. The recorded stars: the mode's best, its three-star achievement, and the next mode's unlock
+  // on a first star.
+  const int stars = recorded_stars(score_);
+  struct ModeRecord {
+    double* best_stars;
+    const char* three_stars;
+    int* unlocks;  // the lock the first star opens, if any
+    const char* unlocked_name;
+  };
+  const ModeRecord records[3] = {
+      {&st.normalstars, "ach_normal_three_stars", &set.timedLocked, "Timed"},
+      {&st.timedstars, "ach_timed_three_stars", &set.puzzleLocked, "Puzzle"},
+      {&st.puzzlestars, "ach_puzzle_three_stars", nullptr, nullptr},
+  };
+  const ModeRecord& rec = records[mode_];
+  if (stars > *rec.best_stars) *rec.best_stars = stars;
+  if (stars == 3) complete_achievement(gm, rec.three_stars);
+  if (stars >= 1 && rec.unlocks && *rec.unlocks != 0) {
+    *rec.unlocks = 0;
+    open_unlock_popup(gm, rec.unlocked_name);
+    save_settings(gm);
+  }
+  // 3.
+  if (score_ >= 5000) complete_achievement(gm, "ach_score_5000");
+
+  // 4-5. The high score; equalling it is no record.
+  stats_list.clear();
+  double* highscores[3] = {&st.normalhighscore, &st.timedhighscore, &st.puzzlehighscore};
+  double& highscore = *highscores[mode_];
+  bool new_highscore = false;
+  if (score_ > highscore) {
+    highscore = score_;
+    new_highscore = true;
+  }
+  best_score = highscore;
+
+  // 6-7.
+  time = format_time(gl.time);
+  new_level = 0;
+  if (gl.level > st.highestlevel) {
+    st.highestlevel = gl.level;
+    new_level = 1;
+  }
+  level = gl.level;
+  letters = gl.letters;
+
+  // 8. Lifetime statistics.
+  st.gamesplayed += 1;
+  gl.gamesPlayedThisSession += 1;
+  st.timeplayed += gl.time;
+  st.lettersused += gl.letters;
+
+  // 9. The longest word, newest first: a word as long as the stored one replaces it, so among this
+  // round's longest the first accepted is kept.
+  for (const std::string& word : gl.log)
+    if (word.size() >= st.longestword.size()) st.longestword = word;
+
+  // 10. The rows.
+  stats_list.push_back({"Score", whole(score_), false});
+  stats_list.push_back({"Highscore", whole(best_score), new_highscore});
+  stats_list.push_back({"Level", whole(level), false});
+  stats_list.push_back({"Highest Level", whole(st.highestlevel), new_level == 1});
+  stats_list.push_back({"Time", time, false});
+  stats_list.push_back({"Letters Used", whole(letters), false});
+
+  // 11.
+  save_stats(gm);
+
+  // 12. The rows hang from here.
+  x = W() / 2;
+  y = H() / 4;
+
+  // 13.
+  get_mode_thresholds(*this);
+  star_sprite = gm.image("star", lazy_layout("star"));
+
+  // 14. Granted again at every round end while they hold.
+  if (st.normalhighscore > 0 && st.timedhighscore > 0 && st.puzzlehighscore > 0)
+    complete_achievement(gm, "ach_all_modes_scored");
+  if (gl.time >= 7200) complete_achievement(gm, "ach_two_hours");
+  if (st.lettersused >= 10000) complete_achievement(gm, "ach_ten_thousand_letters");
+
+  // 15. The mode's best goes to its leaderboard; its top entry, when it comes, fills a seventh row.
+  const std::string board = leaderboard_of_mode(mode_);
+  leaderboard = service_id(board);
+  if (post_round_score(gm, board, best_score)) stats_list.push_back({"Top Score", "", false, true});
+
+  // 16.
+  show_round_end_video(gm);
+
+  // 17. They stand where they are made.
+  gm.create<objBackButton>(W() / 2, H() - 48 * s);
+  gm.create<objRestartButton>(W() / 2, H() - 100 * s);
+  gm.create<objLeaderboardsButton>(W() / 2, H() - 152 * s);
+
+  // 18.
+  set_timer(star_timer, seconds(0.5));
+}
+
+int objGameover::stars_shown() const { return game().count<objStar>(); }
+
+void objGameover::on_timer(int i) {
+  if (i != star_timer) return;
+  Game& gm = game();
+  const int n = gm.count<objStar>();
+  const double top = 64 * scale();
+  if (n < 3 && score_ >= star[n + 1][mode_]) gm.create<objStar>(W() * (n + 1) / 4, top);
+  set_timer(star_timer, seconds(0.5));
+}
+
+void objGameover::on_async(const AsyncEvent& event) {
+  // Only the answer about this round's leaderboard; a late one about another is not ours.
+  if (event.kind != AsyncEvent::Kind::services || leaderboard.empty() || event.leaderboard != leaderboard)
+    return;
+  for (objStatsItem& row : stats_list) {
+    if (!row.loading) continue;
+    row.value = whole(event.score);
+    row.loading = false;
+  }
+}
+
+void objGameover::draw() {
+  Renderer& r = gfx();
+  const double s = scale();
+  r.set_font(g().fonts.statsFont);
+
+  // 1-2. Where the stars land: faint dark shapes with the score each needs.
+  const double top = 64 * s;
+  for (int n = 1; n <= 3; ++n) {
+    const double sx = W() * n / 4;
+    r.sprite(star_sprite, 0, sx, top, s / 3, s / 3, 0, colours::black, 0.2);
+    r.set_colour(colours::white);
+    r.set_alpha(0.2);
+    r.text(sx, top, whole(star[n][mode_]));
+  }
+  r.set_alpha(1);
+
+  // 3. The rows.
+  const double left = x - 128 * s, right = x + 128 * s;
+  const Sprite* spinner = g().sprites.loading_sprite;
+  for (size_t i = 0; i < stats_list.size(); ++i) {
+    objStatsItem& row = stats_list[i];
+    const double ry = y + static_cast<double>(i) * 32 * s;
+    std::string name = row.name;
+    double name_x = left;
+    r.set_halign(HAlign::left);
+    if (row.is_new) {
+      r.set_colour(colours::orange);
+      r.text(left, ry, "NEW");
+      name = kNewGap + name;
+      // In a font with narrow spaces the gap would not clear "NEW": the name moves right until it does.
+      name_x += std::max(0.0, r.text_width("NEW ") - r.text_width(kNewGap));
+    }
+    r.set_colour(colours::white);
+    r.text(name_x, ry, name);
+    if (row.loading) {
+      r.set_halign(HAlign::centre);
+      const double cx = right - 8 * s;
+      r.sprite(spinner, 0, cx, ry, 0.25 * s, 0.25 * s, row.angle, colours::white, 0.5);
+      r.sprite(spinner, 0, cx, ry, -0.25 * s, 0.25 * s, -row.angle / 3, colours::white, 0.25);
+      row.angle += 8;
+    } else {
+      r.set_halign(HAlign::right);
+      r.set_colour(colours::orange);
+      r.text(right, ry, row.value);
+    }
+  }
+  r.set_halign(HAlign::centre);
+  r.set_colour(colours::white);
+  r.set_alpha(1);
+}
+
+}  // namespace qm
