@@ -48,7 +48,7 @@ struct FullBoard {
     for (int i = 0; i < 40; ++i) {
       double x = lv->board_x + 30 * g.scale() + (i % 5) * 56 * g.scale();
       double y = lv->board_y - (i / 5) * 56 * g.scale();
-      create_tile(g, 2, x, y)->letter = 'A' + i % 26;
+      create_tile(g, TileKind::letter, x, y)->letter = 'A' + i % 26;
     }
     sim.run_frames(150);  // most of them settle
     refresh();

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "core/depths.h"
+
 namespace qm {
 
 void objTransition::on_create() {
-  depth = -1000000;  // over everything
+  depth = depth::wipe;
   xx = 0;
   inc = std::round(W() / 4);
   changed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "runtime/handle.h"
 
@@ -11,9 +12,6 @@ namespace qm {
 namespace {
 // Depths: stamps over the board and the HUD; a flash over them, but behind -2000 where a stamp may be
 // put in front of it.
-constexpr int kFlashDepth = -1700;  // over the pause dimmer and buttons, under the pop-ups and "Blinded!"
-constexpr int kStampDepth = -100;
-constexpr int kSelectDepth = 5;  // behind the tiles, in front of the board frame
 
 StampQueueOwner* round_level(Game& game) {
   if (StampQueueOwner* lv = game.first<StampQueueOwner>()) return lv;
@@ -24,7 +22,7 @@ StampQueueOwner* round_level(Game& game) {
 
 // --- flash -------------------------------------------------------------------------------------------
 
-void objFlash::on_create() { depth = kFlashDepth; }
+void objFlash::on_create() { depth = depth::flash; }
 
 void objFlash::late_update() {
   alpha -= 0.1;
@@ -93,7 +91,7 @@ void end_all_shakes(Game& game) {
 // --- select ring -------------------------------------------------------------------------------------
 
 void objSelectEffect::on_create() {
-  depth = kSelectDepth;
+  depth = depth::select_ring;
   radius = 20 * scale();
   radius_add = 10 * scale();
   alpha = 0.75;
@@ -117,7 +115,7 @@ void objSelectEffect::draw() {
 
 void Stamp::on_create() {
   const double s = g().scale;
-  depth = kStampDepth;
+  depth = depth::stamps;
   scale = 1.5 * s;
   target_scale = s / 3;
   alpha = -0.3;

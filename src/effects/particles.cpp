@@ -1,6 +1,7 @@
 #include "effects/particles.h"
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "effects/feedback.h"
 
 namespace qm {
@@ -14,7 +15,7 @@ void objParticles::on_create() {
   const double s = g().scale;
   const double fr = World::kFrameRate;
   using O = ParticleType::Orientation;
-  depth = -50;
+  depth = depth::particles;
   Sname = std::make_unique<ParticleSystem>(gm.random());
   ParticleSystem& ps = *Sname;
 

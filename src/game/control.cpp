@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/particles.h"
@@ -20,13 +21,13 @@ void objControl::on_create() {
   Game& gm = game();
   Globals& gl = g();
   gm.set_control(this);
-  depth = -900000;  // the loading screen covers the first scene
+  depth = depth::loading;
 
-  // 1. The random generator: from the clock, unless the run asks for a fixed seed.
+  // The random generator: from the clock, unless the run asks for a fixed seed.
   gm.random().seed(gm.config().seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-  // 2. Screen size and layout unit.
+  // Screen size and layout unit.
   Device& dev = gm.device();
   if (dev.os() == OsKind::android || dev.os() == OsKind::ios) {
     gl.width = dev.display_width();
@@ -39,28 +40,27 @@ void objControl::on_create() {
   if (gl.height <= 0) gl.height = 568;
   gl.scale = gl.width / 320.0;
 
-  // 3-6.
   state = state_menu;
   bar_colour = Colour::rgb(52, 60, 67);
   a = 1;
   gfx().set_halign(HAlign::centre);
   gfx().set_valign(VAlign::middle);
 
-  // 7. A double tap stays two taps: the platform layer never turns taps into a second button.
+  // A double tap stays two taps: the platform layer never turns taps into a second button.
 
-  // 8.
+  // The loading screen's own font comes first: it shows while everything else loads.
   gl.gamesPlayedThisSession = 0;
   gl.words.clear();
   gl.fonts.messageFont = gfx().font_add("messageFont", font_file(gm, "AGENCYB.ttf"), 48 * gl.scale, true);
 
-  // 9. Particles.
   define_particles(gm);
 
-  // 10. Game services sign-in.
   sign_in_at_start(gm);
 
-  // 11-12. The video-advert network (on Android only); no video is due yet.
+  // The video-advert network (on Android only); no video is due yet.
   setup_adverts(gm);
+
+  // Ten idle frames before the first loading step, so the loading screen is up before it stalls.
   load = 1;
   progress = -10;
 }
@@ -86,7 +86,8 @@ void objControl::draw() {
     if (load == 0) a -= 0.1;
     r.set_alpha(a);
     r.set_colour(bar_colour);
-    r.rect(0, H() / 2 - 32 * scale(), W() * progress / 14.0, H() / 2 + 32 * scale());
+    r.rect(0, H() / 2 - 32 * scale(), W() * progress / static_cast<double>(kLoadingBarSteps),
+           H() / 2 + 32 * scale());
     r.set_colour(colours::white);
     r.set_font(g().fonts.messageFont);
     r.text(W() / 2, H() / 2, "Loading");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
@@ -14,7 +15,6 @@
 namespace qm {
 
 namespace {
-constexpr int kLightningDepth = -15;  // over the tiles and their selection marks, under the HUD
 
 objLevel* round_level(Game& game) {
   if (objLevel* lv = game.first<objLevel>()) return lv;
@@ -31,12 +31,10 @@ bool gone(const objLetter* t) { return !t->alive() || t->dying(); }
 void objExplosion::on_create() {
   Game& gm = game();
   const double s = scale();
-  // 1. Four or more at once.
+  // Four or more at once.
   if (gm.state() != state_over && gm.count<objExplosion>() > 3)
     complete_achievement(gm, "ach_chain_explosions");
-  // 2.
   explode(gm, x, y);
-  // 3.
   for (objLetter* t : gm.all<objLetter>()) {
     if (gone(t)) continue;
     const double tx = t->x, ty = t->y;
@@ -55,10 +53,9 @@ void objExplosion::on_create() {
       }
     }
   }
-  // 4. A chain in one frame is heard as one explosion.
+  // A chain in one frame is heard as one explosion.
   gm.audio().stop_sound(sndExplosion);
   audio_play(gm, sndExplosion, 1);
-  // 5.
   set_timer(life_timer, 5);
 }
 
@@ -71,11 +68,10 @@ void objExplosion::on_timer(int i) {
 void objLightning::on_create() {
   Game& gm = game();
   const double s = scale();
-  depth = kLightningDepth;
-  // 1.
+  depth = depth::lightning;
   if (gm.state() != state_over && gm.count<objLightning>() > 3)
     complete_achievement(gm, "ach_lightning_storm");
-  // 2. The bolt's points every 30 x scale down the column, and one on the board's bottom.
+  // The bolt's points every 30 x scale down the column, and one on the board's bottom.
   colour = colours::white;
   alpha = 1;
   width = 100 * s;
@@ -98,9 +94,8 @@ void objLightning::on_create() {
   size = static_cast<int>(xx.size()) - 1;
   xt = xx;
   yt = yy;
-  // 3.
   gm.create<objShake>(0, 0);
-  // 4. The column: only the horizontal distance counts; the 4 is in pixels.
+  // The column: only the horizontal distance counts; the 4 is in pixels.
   for (objLetter* t : gm.all<objLetter>()) {
     if (gone(t)) continue;
     if (real_lt(std::fabs(t->x - x), t->radius + 4)) {
@@ -114,23 +109,22 @@ void objLightning::draw() {
   Renderer& r = gfx();
   Random& rnd = game().random();
   const double s = scale();
-  // 1. The beam.
+  // The beam.
   if (real_gt(alpha, 0) && real_gt(width, 0)) {
     r.set_colour(colours::white);
     r.set_alpha(alpha);
     r.line(x, board_top, x, board_bottom, width);
   }
-  // 2.
   alpha -= 0.05;
   width -= 5 * s;
-  // 4. (checked first, so that a strike never draws an invisible bolt)
+  // The strike ends before its bolt is drawn, so no bolt is ever drawn invisible.
   if (real_lt(alpha + 0.5, 0)) {
     r.set_colour(colours::white);
     r.set_alpha(1);
     game().destroy(this);
     return;
   }
-  // 3. The bolt: a new thickness and jitter every frame; both ends stay on the column.
+  // The bolt: a new thickness and jitter every frame; both ends stay on the column.
   const double t = rnd.range(1 * s, 8 * s);
   const double v = rnd.range(10 * s, 20 * s);
   xt[0] = xx[0];

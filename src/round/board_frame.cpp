@@ -1,6 +1,7 @@
 #include "round/board_frame.h"
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "round/level.h"
 
 namespace qm {
@@ -20,7 +21,7 @@ const char* backdrop_for(int theme) { return theme == 1 ? "backdrop_space" : "ba
 }  // namespace
 
 void objBorder::on_create() {
-  depth = 10;  // the frame sits behind the tiles, which fall in front of its top row
+  depth = depth::board_frame;
   chunk_size = 32 * scale();
   const char* name = strip_for(g().settings.theme);
   border_sprite = game().image(name, lazy_layout(name));
@@ -78,7 +79,7 @@ void objBorder::draw() {
 }
 
 void objBackground::on_create() {
-  depth = 100;
+  depth = depth::backdrop;
   if (objLevel* level = game().first<objLevel>()) {
     board_x = level->board_x;
     board_y = level->board_y;

@@ -1,5 +1,6 @@
 #include "round/level.h"
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/board_frame.h"
@@ -43,20 +44,17 @@ void build_walls(Game& game, const objLevel& level) {
 void objLevel::on_create() {
   Game& gm = game();
   const double s = scale();
-  depth = -20;
-  // 1.
+  depth = depth::hud;
   gm.set_state(state_playing);
   g().letter_font = g().fonts.vrindaFont;
-  // 2.
   gm.create_physics(pixels_per_metre(s), 0, board_gravity(s), 10);
-  // 3.
   chunk_size = 32 * s;
-  width = 9;
-  height = 11;
-  board_x = (W() - chunk_size * 9) / 2;
-  board_y = H() - 48 * s - chunk_size * 11;
-  board_width = 9 * chunk_size;
-  board_height = 11 * chunk_size;
+  width = kBoardColumns;
+  height = kBoardRows;
+  board_x = (W() - chunk_size * width) / 2;
+  board_y = H() - 48 * s - chunk_size * height;
+  board_width = width * chunk_size;
+  board_height = height * chunk_size;
   add_score = 0;
   increase_score = 0;
   level = 1;
@@ -68,12 +66,9 @@ void objLevel::on_create() {
   g().score = 0;
   gm.set_clear_colour(Colour::rgb(97, 97, 115));
   messages.clear();
-  // 4.
   build_walls(gm, *this);
-  // 5.
   gm.audio().music_play(sndMusic, true);
   gm.audio().music_gain(g().settings.musicVolume);
-  // 6.
   gm.create<objPauseButton>(W() - 16 * s, g().ad_height + 48 * s);
   gm.create<objMode>(0, 0);
   gm.create<objWordPicker>(0, 0);

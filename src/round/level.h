@@ -10,7 +10,17 @@
 
 namespace qm {
 
-// The board: 9 columns by 11 rows of cells of 32 x scale pixels.
+// The board's size in cells of 32 x scale pixels.
+constexpr int kBoardColumns = 9;
+constexpr int kBoardRows = 11;
+
+// How full the board may get: more tiles than kOverflowTiles end the round, more than kAlarmTiles
+// sound the alarm, and the Timed refill tops the board up to kRefillLimit.
+constexpr int kOverflowTiles = 40;
+constexpr int kAlarmTiles = 35;
+constexpr int kRefillLimit = 40;
+
+// The board: kBoardColumns by kBoardRows cells.
 class objLevel : public StampQueueOwner {
  public:
   static constexpr int count_timer = 4;
@@ -24,7 +34,7 @@ class objLevel : public StampQueueOwner {
   void draw() override;
 
   double chunk_size = 0;
-  int width = 9, height = 11;
+  int width = kBoardColumns, height = kBoardRows;
   double board_x = 0, board_y = 0, board_width = 0, board_height = 0;
   double add_score = 0;
   int increase_score = 0;

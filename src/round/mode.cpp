@@ -55,10 +55,9 @@ void objMode::on_create() {
   Game& gm = game();
   objLevel* lv = level_of(gm);
   const int mode = gm.mode();
-  // 1.
   if (lv) {
-    lv->time = mode == mode_timed ? "00:02:00" : "00:00:00";
-    lv->seconds = mode == mode_timed ? 120 : 0;
+    lv->seconds = mode == mode_timed ? kTimedRoundSeconds : 0;
+    lv->time = format_time(lv->seconds);
   }
   switch (mode) {
     case mode_timed:
@@ -75,32 +74,30 @@ void objMode::on_create() {
       level_speed = seconds(9);
       break;
   }
-  // 2-3.
   gem = gm.random().irandom(5);
   gem_max = 15;
   next = random_letter(gm);
   letter_create_y = lv ? lv->board_y : 0;
-  // 4.
   set_timer(clock_timer, seconds(1));
   set_timer(row_timer, static_cast<int>(level_speed));
   set_timer(start_rows_timer, 5);
   set_timer(hint_timer, World::kFrameRate / 3);
-  // 5. Restoring a saved round comes with saved rounds; a fresh round starts here.
+  // Restoring a saved round comes with saved rounds; a fresh round starts here.
 }
 
-int objMode::supply_kind(bool refill) {
+TileKind objMode::supply_kind(bool refill) {
   ++gem;
   if (gem == gem_max) {
     gem = 0;
-    return 4;
+    return TileKind::hex_gem;
   }
   const int mode = game().mode();
-  if (mode == mode_puzzle) return 2;
+  if (mode == mode_puzzle) return TileKind::letter;
   double r = game().random().random(100);
-  if (r < 5) return 3;
-  if (r < 10) return 5;
-  if (refill && r < 15) return 4;
-  return 2;
+  if (r < 5) return TileKind::bomb;
+  if (r < 10) return TileKind::square_gem;
+  if (refill && r < 15) return TileKind::hex_gem;
+  return TileKind::letter;
 }
 
 void objMode::drop_row() {
@@ -110,7 +107,7 @@ void objMode::drop_row() {
   if (!lv) return;
   const double sep = 28 * scale();
   for (double i = sep; i < lv->board_width - sep; i += 2 * sep) {
-    int kind = supply_kind(false);
+    TileKind kind = supply_kind(false);
     objLetter* t = create_tile(gm, kind, lv->board_x + i, letter_create_y);
     t->letter = next;
     next = random_letter(gm);
@@ -123,7 +120,7 @@ void objMode::drop_tile() {
   if (gm.state() != state_playing) return;
   objLevel* lv = level_of(gm);
   if (!lv) return;
-  int kind = supply_kind(true);
+  TileKind kind = supply_kind(true);
   double w = gm.random().irandom(static_cast<int>(lv->board_width - 32 * scale()));
   objLetter* t = create_tile(gm, kind, lv->board_x + 16 * scale() + w, letter_create_y);
   t->letter = next;
@@ -165,7 +162,7 @@ void objMode::on_timer(int i) {
     case refill_timer:
       if (gm.mode() == mode_timed) {
         set_timer(refill_timer, seconds(0.5));
-        if (tile_count(gm) < 40) drop_tile();
+        if (tile_count(gm) < kRefillLimit) drop_tile();
       }
       break;
     case hint_timer:
@@ -185,7 +182,7 @@ void objMode::tile_destroyed() {
   if (gm.state() != state_playing) return;
   objLevel* lv = level_of(gm);
   if (!lv) return;
-  // 1. The board is cleared when the dying tile is the last one.
+  // The board is cleared when the dying tile is the last one.
   if (tile_count(gm) <= 1) {
     auto* m = gm.create<objMessage>(W() / 2, H() / 3);
     m->sprite = g().sprites.clear_sprite;
@@ -193,7 +190,6 @@ void objMode::tile_destroyed() {
     set_timer(row_timer, seconds(1));
     complete_achievement(gm, "ach_board_cleared");
   }
-  // 2-3.
   lv->letters_used += 1;
   if (lv->letters_used % lv->levelup == 0) {
     lv->level += 1;
@@ -201,7 +197,6 @@ void objMode::tile_destroyed() {
     auto* m = gm.create<objMessage>(W() / 2, H() / 3);
     m->sprite = g().sprites.levelup_sprite;
   }
-  // 4-6.
   check_fill();
   lv->set_timer(objLevel::count_timer, seconds(1));
   lv->increase_score = 0;
@@ -212,10 +207,10 @@ void objMode::check_fill() {
   Game& gm = game();
   if (gm.state() != state_playing) return;
   int n = tile_count(gm);
-  if (n > 40) {
+  if (n > kOverflowTiles) {
     level_end(gm);
   } else if (gm.mode() != mode_timed) {
-    if (objLevel* lv = level_of(gm)) lv->alarming = n > 35 ? 1 : 0;
+    if (objLevel* lv = level_of(gm)) lv->alarming = n > kAlarmTiles ? 1 : 0;
   }
 }
 
@@ -233,7 +228,6 @@ void level_end(Game& game) {
   objLevel* lv = level_of(game);
   objMode* mode = game.first<objMode>();
   if (!lv) return;
-  // 1-3.
   game.audio().music_stop();
   game.g.score += lv->add_score;
   lv->add_score = 0;
@@ -241,15 +235,13 @@ void level_end(Game& game) {
     mode->set_timer(objMode::row_timer, 0);
     mode->level_speed = 0;
   }
-  // 4-5.
   game.g.points = game.g.score;
   game.g.level = lv->level;
-  game.g.time = game.mode() == mode_timed ? 120 - lv->seconds : lv->seconds;
+  game.g.time = game.mode() == mode_timed ? kTimedRoundSeconds - lv->seconds : lv->seconds;
   game.g.letters = lv->letters_used;
   game.set_state(state_over);
-  // 6. Every tile goes; bombs and gems still go off but award nothing.
+  // Every tile goes; bombs and gems still go off but award nothing.
   for (objLetter* t : game.all<objLetter>()) game.destroy(t);
-  // 7-9.
   game.create<objShake>(0, 0);
   auto* m = game.create<objMessage>(game.W() / 2, game.H() / 3);
   m->sprite = game.g.sprites.gameover_sprite;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "core/object.h"
+#include "round/tile.h"
 
 namespace qm {
+
+// A Timed round lasts two minutes.
+constexpr int kTimedRoundSeconds = 120;
 
 class objMode : public Object {
  public:
@@ -32,7 +36,7 @@ class objMode : public Object {
   double letter_create_y = 0;
 
  private:
-  int supply_kind(bool refill);
+  TileKind supply_kind(bool refill);
 };
 
 // Ends the round (the only way from playing to over).

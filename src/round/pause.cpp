@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
@@ -13,7 +14,7 @@
 namespace qm {
 
 void objPauseButton::on_create() {
-  depth = -30;
+  depth = depth::pause_button;
   frame = 0;
   mask = g().sprites.pause_button_sprite;
   image_xscale = image_yscale = 0.5 * scale();
@@ -63,21 +64,18 @@ void slide_in(Game& game, double x, double y, double tx, double ty) {
 }  // namespace
 
 void game_pause(Game& game, Entity* caller, bool with_menu) {
-  // 1-2.
   if (game.state() == state_over) return;
   if (game.exists<objPause>()) return;
-  // 3-5.
   game.audio().music_pause();
   game.set_state(state_paused);
   for (objPauseButton* b : game.all<objPauseButton>()) game.destroy(b);
-  // 6. Everything of the round stops but the board itself, which stays on screen.
+  // Everything of the round stops but the board itself, which stays on screen.
   for (Entity* e : game.everything())
     if (e != caller && !e->persistent() && !e->scene().empty()) game.suspend(e);
   for (Entity* e : game.everything())
     if (dynamic_cast<objLetter*>(e) || dynamic_cast<objBackground*>(e) || dynamic_cast<objBorder*>(e) ||
         dynamic_cast<objPopUp*>(e))
       game.resume(e);
-  // 7.
   if (with_menu) {
     audio_play(game, sndPause, 1);
     game.create<objPause>(0, 0);
@@ -93,7 +91,6 @@ void game_pause(Game& game, Entity* caller, bool with_menu) {
     slide_in<objSettingsButton>(game, cx + 0.8 * W, 1.5 * H, cx + 0.8 * W, H - d);
     flash(game, 0.75, colours::white);
   }
-  // 8-9.
   if (PhysicsWorld* p = game.physics()) p->set_paused(true);
   if (caller && caller->alive()) game.suspend(caller);
 }

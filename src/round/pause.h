@@ -1,6 +1,7 @@
 // Pausing and resuming a round; the pause button and the dimmer.
 #pragma once
 
+#include "core/depths.h"
 #include "core/object.h"
 #include "ui/widgets.h"
 
@@ -21,7 +22,7 @@ class objPauseButton : public Object {
 class objPause : public Object {
  public:
   const char* kind() const override { return "objPause"; }
-  void on_create() override { depth = -1500; }
+  void on_create() override { depth = depth::dimmer; }
   void draw() override;
 };
 

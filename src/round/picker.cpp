@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/level.h"
@@ -25,7 +26,7 @@ void text_popup(Game& game, double x, double y, const std::string& text) {
 }
 
 void objText::on_create() {
-  depth = -60;
+  depth = depth::score_text;
   text = "";
   colour = colours::black;
   alpha = 3;
@@ -53,7 +54,7 @@ void objText::draw() {
 }
 
 void objWordPicker::on_create() {
-  depth = -10;  // the marks lie over the tiles
+  depth = depth::picker;
   list.clear();
   word = "";
   current_score = 0;
@@ -94,9 +95,9 @@ void objWordPicker::rebuild_word() {
   bombs = lightninggems = multipliergems = 0;
   for (objLetter* t : game().all<objLetter>()) {
     if (t->selected != 1) continue;
-    if (t->kind_code() == 3) ++bombs;
-    if (t->kind_code() == 5) ++lightninggems;
-    if (t->kind_code() == 4) ++multipliergems;
+    if (t->tile_kind() == TileKind::bomb) ++bombs;
+    if (t->tile_kind() == TileKind::square_gem) ++lightninggems;
+    if (t->tile_kind() == TileKind::hex_gem) ++multipliergems;
   }
   int n = static_cast<int>(word.size());
   multiplier = 1;

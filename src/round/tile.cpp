@@ -29,19 +29,25 @@ Material tile_material(double density, double restitution, double angular_dampin
 }
 }  // namespace
 
-objLetter* create_tile(Game& game, int kind_code, double x, double y, double radius) {
+std::optional<TileKind> tile_kind_from_code(int code) {
+  if (code < static_cast<int>(TileKind::letter) || code > static_cast<int>(TileKind::square_gem))
+    return std::nullopt;
+  return static_cast<TileKind>(code);
+}
+
+objLetter* create_tile(Game& game, TileKind kind, double x, double y, double radius) {
   objLetter* t = nullptr;
-  switch (kind_code) {
-    case 3:
+  switch (kind) {
+    case TileKind::bomb:
       t = game.create<objBomb>(x, y);
       break;
-    case 4:
+    case TileKind::hex_gem:
       t = game.create<objHexGem>(x, y);
       break;
-    case 5:
+    case TileKind::square_gem:
       t = game.create<objSquareGem>(x, y);
       break;
-    default:
+    case TileKind::letter:
       t = game.create<objLetter>(x, y);
       break;
   }
@@ -77,14 +83,14 @@ void objLetter::make_body() {
   if (!p) return;
   if (body >= 0) p->remove(body);
   const double s = scale();
-  switch (kind_code()) {
-    case 2:
+  switch (tile_kind()) {
+    case TileKind::letter:
       body = p->add_circle(x, y, radius, tile_material(radius / (20 * s), 0.3, 0.2), true);
       break;
-    case 3:
+    case TileKind::bomb:
       body = p->add_circle(x, y, radius, tile_material(radius / 20 * s, 0.1, 0.2), true);
       break;
-    case 4: {
+    case TileKind::hex_gem: {
       // Corners at 0, 300, 240, 180, 120 and 60 degrees counter-clockwise: left and right corners,
       // flat top and bottom.
       double h = radius * std::sqrt(3.0) / 2;
@@ -93,7 +99,7 @@ void objLetter::make_body() {
       body = p->add_polygon(x, y, xy, tile_material(radius / 20 * s, 0.1, 0.2), true);
       break;
     }
-    case 5:
+    case TileKind::square_gem:
       body = p->add_box(x, y, radius, radius, tile_material(radius / 20 * s, 0.3, 0.1), true);
       break;
   }
@@ -186,7 +192,7 @@ void objLetter::late_update() {
   // A tile whose hit area has wholly left the screen is gone for good. The lightning gem's square
   // reaches further along the axes the more it is turned.
   double reach = 104 * draw_scale;
-  if (kind_code() == 5) {
+  if (tile_kind() == TileKind::square_gem) {
     double a = image_angle * 3.14159265358979323846 / 180;
     reach *= std::fabs(std::cos(a)) + std::fabs(std::sin(a));
   }

@@ -2,14 +2,24 @@
 // placeholder that stands in the selection while a selected tile is dragged.
 #pragma once
 
+#include <optional>
+
 #include "core/object.h"
 
 namespace qm {
 
+// The four tile kinds, numbered by the codes that saved rounds store.
+enum class TileKind : int { letter = 2, bomb = 3, hex_gem = 4, square_gem = 5 };
+
+// The kind a saved code stands for; none for a code outside 2..5.
+std::optional<TileKind> tile_kind_from_code(int code);
+
 class objLetter : public Object {
  public:
   const char* kind() const override { return "objLetter"; }
-  virtual int kind_code() const { return 2; }
+  virtual TileKind tile_kind() const { return TileKind::letter; }
+  // The kind's code, as saved rounds store it.
+  int kind_code() const { return static_cast<int>(tile_kind()); }
 
   void on_create() override;
   void on_destroy() override;
@@ -42,7 +52,7 @@ class objLetter : public Object {
 class objBomb : public objLetter {
  public:
   const char* kind() const override { return "objBomb"; }
-  int kind_code() const override { return 3; }
+  TileKind tile_kind() const override { return TileKind::bomb; }
   void on_destroy() override;
 
  protected:
@@ -55,7 +65,7 @@ class objBomb : public objLetter {
 class objHexGem : public objLetter {
  public:
   const char* kind() const override { return "objHexGem"; }
-  int kind_code() const override { return 4; }
+  TileKind tile_kind() const override { return TileKind::hex_gem; }
 
  protected:
   void build() override;
@@ -67,7 +77,7 @@ class objHexGem : public objLetter {
 class objSquareGem : public objLetter {
  public:
   const char* kind() const override { return "objSquareGem"; }
-  int kind_code() const override { return 5; }
+  TileKind tile_kind() const override { return TileKind::square_gem; }
   void on_destroy() override;
 
  protected:
@@ -83,8 +93,8 @@ class objDrag : public Object {
   void late_update() override;
 };
 
-// Creates a tile of kind code 2..5 at (x, y); radius > 0 overrides the kind's own size.
-objLetter* create_tile(Game& game, int kind_code, double x, double y, double radius = 0);
+// Creates a tile of a kind at (x, y); radius > 0 overrides the kind's own size.
+objLetter* create_tile(Game& game, TileKind kind, double x, double y, double radius = 0);
 int tile_count(const Game& game);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "ui/popup.h"
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 
@@ -9,7 +10,7 @@ namespace qm {
 
 void objOkButton::on_create() {
   objButton::on_create();
-  depth = kOkButtonDepth;
+  depth = depth::ok_button;
 }
 
 void objOkButton::on_pressed_over() {
@@ -28,7 +29,7 @@ void objOkButton::on_released_over() {
 
 void objPopUp::on_create() {
   Game& gm = game();
-  depth = kPopUpDepth;
+  depth = depth::popup;
   font = g().fonts.statsFont;
   // Wherever the creator put it, it opens on the middle of the screen.
   x = gm.camera_x + W() / 2;

@@ -44,7 +44,4 @@ class objPopUp : public Object {
   Handle<objOkButton> buttonId;
 };
 
-constexpr int kPopUpDepth = -1999;
-constexpr int kOkButtonDepth = -2000;
-
 }  // namespace qm

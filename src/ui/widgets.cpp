@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
@@ -62,7 +63,7 @@ void objSmoothMove::late_update() {
 
 void objButton::on_create() {
   objSmoothMove::on_create();
-  depth = kWidgetDepth;
+  depth = depth::widgets;
   pressed = false;
   text.clear();
   font = g().fonts.buttonFont;
@@ -279,7 +280,7 @@ void objLeadersButton::act() { open_services_view(game(), false); }
 // --- help icons -------------------------------------------------------------------------------------
 
 void objHelpButton::on_create() {
-  depth = kWidgetDepth;
+  depth = depth::widgets;
   set_image(g().sprites.help_button_sprite);
   set_size(0.5 * scale());
   col = colours::white;

@@ -281,6 +281,5 @@ class objTab : public objHelpButton {
 };
 
 // The draw depth of buttons and help icons: above the pause dimmer, below the pop-ups.
-constexpr int kWidgetDepth = -1600;
 
 }  // namespace qm

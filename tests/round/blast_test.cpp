@@ -33,7 +33,7 @@ class Blast : public test::RoundFixture {
     return n;
   }
   objLetter* at(int kind_code, double x, double y) {
-    objLetter* t = create_tile(game(), kind_code, x, y);
+    objLetter* t = create_tile(game(), *tile_kind_from_code(kind_code), x, y);
     t->letter = 'A';
     return t;
   }

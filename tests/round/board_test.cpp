@@ -34,14 +34,14 @@ TEST_F(Board, EachKindHasOneBodyOfItsOwnSizeAndARestoredRadiusSticks) {
     double radius;
   } cases[] = {{3, 25 * s}, {4, 27 * s}, {5, 22 * s}};
   for (const auto& c : cases) {
-    objLetter* t = create_tile(game(), c.code, level()->cell_x(4), level()->cell_y(2));
+    objLetter* t = create_tile(game(), *tile_kind_from_code(c.code), level()->cell_x(4), level()->cell_y(2));
     EXPECT_EQ(game().physics()->shape_count(t->body), 1) << c.code;
     EXPECT_DOUBLE_EQ(t->radius, c.radius) << c.code;
   }
-  objLetter* plain = create_tile(game(), 2, level()->cell_x(2), level()->cell_y(2));
+  objLetter* plain = create_tile(game(), TileKind::letter, level()->cell_x(2), level()->cell_y(2));
   EXPECT_GE(plain->radius, 22 * s);
   EXPECT_LE(plain->radius, 28 * s);
-  objLetter* restored = create_tile(game(), 2, level()->cell_x(6), level()->cell_y(2), 24 * s);
+  objLetter* restored = create_tile(game(), TileKind::letter, level()->cell_x(6), level()->cell_y(2), 24 * s);
   EXPECT_DOUBLE_EQ(restored->radius, 24 * s);
   EXPECT_DOUBLE_EQ(restored->draw_scale, 24 * s / 124);
   // The hit area is well inside the outline: 104/124 of the radius.
@@ -57,7 +57,7 @@ TEST_F(Board, AFullBoardSettlesAndSleepsInsideTheWalls) {
   for (int i = 0; i < 40; ++i) {
     double x = level()->board_x + (30 + (i % 5) * 57 + (i / 5 % 2) * 8) * game().scale();
     double y = level()->board_y + (24 + (i / 5) * 44) * game().scale();
-    create_tile(game(), 2, x, y)->letter = 'A';
+    create_tile(game(), TileKind::letter, x, y)->letter = 'A';
   }
   frames(seconds(8));
   EXPECT_EQ(tile_count(game()), 40);

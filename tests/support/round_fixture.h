@@ -41,14 +41,15 @@ class RoundFixture : public GameFixture {
   // A tile of a kind code with a letter, in board cell (c, r), left to settle.
   objLetter* tile(int kind_code, char letter, int c, int r) {
     objLevel* lv = level();
-    objLetter* t = create_tile(game(), kind_code, lv->cell_x(c), lv->cell_y(r));
+    objLetter* t = create_tile(game(), *tile_kind_from_code(kind_code), lv->cell_x(c), lv->cell_y(r));
     t->letter = letter;
     return t;
   }
   // A tile standing on the floor, `dx` scaled pixels from the board's left edge.
   objLetter* floor_tile(int kind_code, char letter, double dx) {
     objLevel* lv = level();
-    objLetter* t = create_tile(game(), kind_code, lv->board_x + dx * game().scale(), lv->cell_y(10));
+    objLetter* t = create_tile(game(), *tile_kind_from_code(kind_code), lv->board_x + dx * game().scale(),
+                               lv->cell_y(10));
     t->letter = letter;
     return t;
   }

@@ -1,0 +1,26 @@
+// Draw depths, back to front. A higher depth is drawn first; a lower one lands on top. Every kind
+// that draws takes its depth from here, so the whole stacking order reads in one place.
+#pragma once
+
+namespace qm::depth {
+
+constexpr int backdrop = 100;      // the board's sky or space picture behind everything
+constexpr int board_frame = 10;    // the frame: behind the tiles, which fall in front of its top row
+constexpr int select_ring = 5;     // the ring of a selected tile: behind the tiles, over the frame
+constexpr int tiles = 0;           // the letter tiles, bombs and gems
+constexpr int picker = -10;        // the word picker: selection marks, the word, tick and cross
+constexpr int lightning = -15;     // a lightning strike: over the tiles and marks, under the HUD
+constexpr int hud = -20;           // the round's score, clock, level bar and time bar
+constexpr int pause_button = -30;  // the pause button beside the HUD
+constexpr int particles = -50;     // sparks, smoke and flares over the board
+constexpr int score_text = -60;    // the floating "+points" texts
+constexpr int stamps = -100;       // falling stamps ("LEVEL UP", stars, messages)
+constexpr int dimmer = -1500;      // the pause menu's dark veil
+constexpr int widgets = -1600;     // buttons and help icons, over the veil
+constexpr int flash = -1700;       // full-screen flashes: over the veil and buttons, under pop-ups
+constexpr int popup = -1999;       // the pop-up dialog, over every entity of its screen
+constexpr int ok_button = -2000;   // a pop-up's OK button, over its dialog
+constexpr int loading = -900000;   // the loading screen covers the first scene
+constexpr int wipe = -1000000;     // the wipe between scenes covers everything
+
+}  // namespace qm::depth
