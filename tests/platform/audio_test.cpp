@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +54,11 @@ class SoundFiles {
     return tone(name, seconds, 1, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   }
   std::string missing() const { return (dir_ / "missing.ogg").string(); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
 
  private:
   fs::path dir_;
@@ -315,6 +322,121 @@ TEST(OpenAlAudio, MissingFilesAndNoOutputAreSilent) {
     EXPECT_TRUE(audio.music_playing());
     audio.music_stop();
     EXPECT_FALSE(audio.music_playing());
+  }
+}
+
+// ---- damaged sound files ----
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Ogg pages carry a CRC-32 (polynomial 0x04C11DB7, not reflected, over the page with its CRC field zero).
+uint32_t ogg_crc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= static_cast<uint32_t>(byte) << 24;
+    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The Ogg file with its last page claiming `granule` sample frames, its CRC made good, so that the file
+// looks whole and lies about its length.
+std::string ogg_claiming(std::string ogg, uint64_t granule) {
+  size_t last = ogg.rfind("OggS");
+  if (last == std::string::npos || ogg.size() < last + 27) return ogg;
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>(granule >> (8 * i));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+  uint32_t crc = ogg_crc(ogg.substr(last));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
+  return ogg;
+}
+
+// A WAV file whose data chunk claims far more bytes than follow.
+std::string wav_claiming(std::string wav, uint32_t data_bytes) {
+  size_t at = wav.find("data");
+  if (at == std::string::npos) return wav;
+  for (int i = 0; i < 4; ++i) wav[at + 4 + i] = static_cast<char>(data_bytes >> (8 * i));
+  return wav;
+}
+
+std::string flip_bits(std::string bytes, size_t from, int count) {
+  for (int i = 0; i < count && from < bytes.size(); ++i)
+    bytes[from + (i * 997) % (bytes.size() - from)] ^= 0x5A;
+  return bytes;
+}
+
+TEST(OpenAlAudio, DamagedSoundFilesStaySilentWithOneLineOnStandardError) {
+  SoundFiles files;
+  // One of the game's own sounds, 1.6 s of Ogg Vorbis in four pages.
+  const std::string ogg = file_bytes(std::string(QUILLOMO_ASSETS_DIR) + "/sounds/sndCow.ogg");
+  ASSERT_GT(ogg.size(), 8000u);
+  const std::string wav = file_bytes(files.wav("good.wav", 0.5));
+  // Files that cannot be whole are refused; a cut-short file that still reads as a shorter whole one (cut
+  // at a page or sample boundary) may play what it holds.
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"empty", "", true},
+      {"Ogg cut to 100 bytes", ogg.substr(0, 100), true},
+      {"Ogg cut short (length unknown)", ogg.substr(0, 5000), true},
+      {"Ogg cut before its last page", ogg.substr(0, ogg.rfind("OggS")), false},
+      {"Ogg claiming 2^40 frames", ogg_claiming(ogg, uint64_t{1} << 40), true},
+      {"Ogg claiming 2^62 frames", ogg_claiming(ogg, uint64_t{1} << 62), true},
+      {"Ogg with bit flips in its sound", flip_bits(ogg, ogg.size() / 3, 40), true},
+      {"Ogg with bit flips in its headers", flip_bits(ogg, 30, 12), true},
+      {"WAV cut short", wav.substr(0, 1000), false},
+      {"WAV claiming 2 GB of samples", wav_claiming(wav, 0x7FFFFFF0u), false},
+      {"WAV header only", wav.substr(0, 44), true},
+      {"not a sound", std::string(5000, 'x'), true},
+  };
+  auto audio = null_openal();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = files.write("damaged.ogg", c.bytes);
+    testing::internal::CaptureStderr();
+    audio->load(0, "sndWrong", path);
+    audio->load(15, "sndMusic", path);
+    const PlayingId p = audio->play(0, 1, 1, 10, false);
+    audio->music_play(15, true);
+    audio->update();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // Refused: silent, with one line for each of the two loads. Otherwise the part that decodes plays.
+    if (c.refused) {
+      EXPECT_EQ(p, 0);
+    }
+    if (p == 0) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+      EXPECT_NE(err.find(path), std::string::npos) << err;
+      EXPECT_EQ(audio->music_frames_streamed(), 0);
+    } else {
+      EXPECT_TRUE(audio->is_playing(0));
+    }
+    EXPECT_TRUE(audio->music_playing());  // the channel's state is kept, with or without a sound
+    audio->music_stop();
+    audio->stop_sound(0);
+  }
+  // The same backend still plays a good file afterwards.
+  audio->load(0, "sndWrong", files.wav("again.wav", 0.5));
+  EXPECT_NE(audio->play(0, 1, 1, 10, false), 0);
+}
+
+TEST(OpenAlAudio, TheMusicIsOpenedOnceAndRestartsFromItsStart) {
+  SoundFiles files;
+  const std::string music = files.tone("music.ogg", 12, 2, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  auto audio = null_openal();
+  audio->load(15, "sndMusic", music);
+  // Gone from the disk after loading: every later round start still streams it, from the start.
+  fs::remove(music);
+  for (int round = 0; round < 2; ++round) {
+    audio->music_play(15, true);
+    EXPECT_GT(audio->music_frames_streamed(), 0) << "round " << round;
+    EXPECT_LE(audio->music_frames_streamed(), OpenAlAudio::kMusicBuffers * 44100 / 4) << "round " << round;
+    audio->music_stop();
   }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/sdl/openal_audio.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,8 +16,21 @@ constexpr float kMaxSourceGain = 4;
 
 ALenum format_for(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
-// Opens a sound file for 16-bit reading; null (and a warning) if it cannot be read or has more than
-// two channels.
+// What a sound file may claim before it is refused as damaged. No sound the game ships comes near:
+// the densest holds about 7 sample frames per byte of file, the longest (the music) lasts 64 seconds.
+constexpr sf_count_t kMaxFramesPerFileByte = 256;
+constexpr int kMinRate = 8000, kMaxRate = 192000;
+constexpr double kMaxSoundSeconds = 600;
+constexpr sf_count_t kChunkFrames = 4096;
+
+sf_count_t file_bytes(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? static_cast<sf_count_t>(st.st_size) : -1;
+}
+
+// Opens a sound file for reading; null, with one line on standard error, if it cannot be read, has more
+// than two channels, or claims a length that is unknown (a cut-short Ogg file), negative, longer than ten
+// minutes or more than its size can hold. Nothing is decoded here: opening costs no scan of the file.
 SNDFILE* open_sound(const std::string& file, SF_INFO& info) {
   info = {};
   SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
@@ -23,21 +38,42 @@ SNDFILE* open_sound(const std::string& file, SF_INFO& info) {
     std::fprintf(stderr, "audio: cannot read %s: %s\n", file.c_str(), sf_strerror(nullptr));
     return nullptr;
   }
-  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    std::fprintf(stderr, "audio: %s has %d channels at %d Hz; only mono and stereo are played\n",
-                 file.c_str(), info.channels, info.samplerate);
+  const char* fault = nullptr;
+  if (info.channels < 1 || info.channels > 2)
+    fault = "only mono and stereo are played";
+  else if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
+    fault = "its sample rate is out of range";
+  else if (info.frames <= 0 || info.frames == SF_COUNT_MAX)
+    fault = "its length is unknown or empty";
+  else if (info.frames > static_cast<sf_count_t>(kMaxSoundSeconds * info.samplerate) ||
+           info.frames / kMaxFramesPerFileByte > file_bytes(file))
+    fault = "it claims more sound than the file can hold";
+  if (fault) {
+    std::fprintf(stderr, "audio: %s is damaged (%s); it stays silent\n", file.c_str(), fault);
     sf_close(f);
     return nullptr;
   }
-  // Floating-point files are scaled to the 16-bit range instead of clipping.
-  sf_command(f, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
   return f;
+}
+
+// Reads up to `frames` sample frames as 16-bit samples. Samples are read as floats and clamped, so a
+// floating-point file that goes past full scale clips instead of wrapping round, with no peak scan.
+sf_count_t read_frames(SNDFILE* f, int channels, short* out, sf_count_t frames, std::vector<float>& scratch) {
+  scratch.resize(static_cast<size_t>(frames) * channels);
+  sf_count_t n = sf_readf_float(f, scratch.data(), frames);
+  if (n <= 0) return 0;
+  for (size_t i = 0; i < static_cast<size_t>(n) * channels; ++i) {
+    float v = scratch[i] * 32768.0f;
+    out[i] = static_cast<short>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
+  }
+  return n;
 }
 
 }  // namespace
 
 struct OpenAlAudio::Stream {
   SNDFILE* file = nullptr;
+  bool owned = false;  // opened for this stream, rather than the sound's own handle kept from load()
   int channels = 0, rate = 0;
   bool loop = false;
   bool eof = false;  // nothing more to queue
@@ -88,8 +124,10 @@ OpenAlAudio::~OpenAlAudio() {
   }
   alDeleteSources(1, &music_source_);
   alDeleteBuffers(kMusicBuffers, music_buffers_);
-  for (auto& [id, s] : sounds_)
+  for (auto& [id, s] : sounds_) {
     if (s.buffer) alDeleteBuffers(1, &s.buffer);
+    if (s.stream_file) sf_close(s.stream_file);
+  }
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
@@ -98,6 +136,11 @@ OpenAlAudio::~OpenAlAudio() {
 // ---- sound effects ----
 
 void OpenAlAudio::release_buffer(Sound& s) {
+  if (s.stream_file) {
+    if (stream_ && stream_->file == s.stream_file) close_music_stream();
+    sf_close(s.stream_file);
+    s.stream_file = nullptr;
+  }
   if (!s.buffer) return;
   for (Voice& v : voices_) {
     ALint b = 0;
@@ -116,14 +159,24 @@ bool OpenAlAudio::decode_into(Sound& s) {
   SF_INFO info;
   SNDFILE* f = open_sound(s.file, info);
   if (!f) return false;
-  std::vector<short> pcm;
-  if (info.frames > 0) pcm.reserve(static_cast<size_t>(info.frames) * info.channels);
-  std::vector<short> chunk(4096 * info.channels);
-  sf_count_t n;
-  while ((n = sf_readf_short(f, chunk.data(), 4096)) > 0)
-    pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + n * info.channels);
+  // The length was checked against the file's size when it was opened, so this allocation is bounded;
+  // a file that decodes short of its length, or with an error, is damaged and stays silent.
+  std::vector<short> pcm(static_cast<size_t>(info.frames) * info.channels);
+  std::vector<float> scratch;
+  sf_count_t got = 0;
+  while (got < info.frames) {
+    sf_count_t n = read_frames(f, info.channels, pcm.data() + static_cast<size_t>(got) * info.channels,
+                               std::min(kChunkFrames, info.frames - got), scratch);
+    if (n <= 0) break;
+    got += n;
+  }
+  bool damaged = got < info.frames || sf_error(f) != SF_ERR_NO_ERROR;
   sf_close(f);
-  if (pcm.empty()) return false;
+  if (damaged) {
+    std::fprintf(stderr, "audio: %s is damaged (%lld of %lld frames decode); it stays silent\n",
+                 s.file.c_str(), static_cast<long long>(got), static_cast<long long>(info.frames));
+    return false;
+  }
 
   alGetError();
   alGenBuffers(1, &s.buffer);
@@ -149,10 +202,17 @@ void OpenAlAudio::load(SoundId id, const std::string& name, const std::string& f
   SF_INFO info;
   SNDFILE* f = open_sound(file, info);
   if (!f) return;
-  sf_close(f);
-  s.readable = true;
-  // Long files (the music) are only streamed; play() decodes them if ever asked to.
-  if (info.frames <= static_cast<sf_count_t>(kMaxDecodedSeconds * info.samplerate)) decode_into(s);
+  // Long files (the music) are streamed from this handle, opened once; play() decodes them if ever
+  // asked to.
+  if (info.frames <= static_cast<sf_count_t>(kMaxDecodedSeconds * info.samplerate)) {
+    sf_close(f);
+    s.readable = decode_into(s);
+  } else {
+    s.stream_file = f;
+    s.channels = info.channels;
+    s.rate = info.samplerate;
+    s.readable = true;
+  }
 }
 
 bool OpenAlAudio::busy(const Voice& v) const {
@@ -244,7 +304,7 @@ void OpenAlAudio::close_music_stream() {
   if (!context_) return;
   alSourceStop(music_source_);
   alSourcei(music_source_, AL_BUFFER, 0);  // unqueues every buffer of a stopped source
-  if (stream_ && stream_->file) sf_close(stream_->file);
+  if (stream_ && stream_->file && stream_->owned) sf_close(stream_->file);
   stream_.reset();
 }
 
@@ -259,7 +319,8 @@ int OpenAlAudio::fill_music_buffer(ALuint buffer) {
   bool rewound = false;  // guards against a file that yields nothing even from its start
   while (got < want) {
     sf_count_t n =
-        sf_readf_short(st.file, music_pcm_.data() + static_cast<size_t>(got) * st.channels, want - got);
+        read_frames(st.file, st.channels, music_pcm_.data() + static_cast<size_t>(got) * st.channels,
+                    want - got, music_scratch_);
     if (n > 0) {
       got += static_cast<int>(n);
       rewound = false;
@@ -289,11 +350,23 @@ void OpenAlAudio::music_play(SoundId id, bool loop) {
   auto it = sounds_.find(id);
   if (it == sounds_.end() || !it->second.readable) return;  // a silent track: the state is still kept
 
-  SF_INFO info;
-  SNDFILE* f = open_sound(it->second.file, info);
-  if (!f) return;
+  Sound& s = it->second;
+  SF_INFO info{};
+  SNDFILE* f = s.stream_file;
+  bool owned = false;
+  if (f) {
+    // The handle kept from load(): back to the start, no new open.
+    info.channels = s.channels;
+    info.samplerate = s.rate;
+    if (sf_seek(f, 0, SEEK_SET) < 0) return;
+  } else {
+    f = open_sound(s.file, info);
+    if (!f) return;
+    owned = true;
+  }
   stream_ = std::make_unique<Stream>();
   stream_->file = f;
+  stream_->owned = owned;
   stream_->channels = info.channels;
   stream_->rate = info.samplerate;
   stream_->loop = loop;

@@ -4,7 +4,12 @@
 // Sound effects are decoded whole into one OpenAL buffer each and played on a pool of 32 sources. The
 // music is streamed from its file on a source of its own: four buffers of a quarter of a second stay
 // queued and update(), called once per frame, refills those already played, so a frame at 30 frames per
-// second (33 ms) is far from draining the second of sound waiting in the queue.
+// second (33 ms) is far from draining the second of sound waiting in the queue. The music file is opened
+// once, at load(), and each music_play() goes back to its start.
+//
+// A damaged file (unreadable, of unknown length, claiming more than its size can hold, or decoding
+// short) stays silent with one line on standard error. No buffer is sized from a file's header
+// without that check, and nothing is decoded to find a peak: samples are clamped as they convert.
 //
 // Gains above 1 are louder than 1: every source allows a gain of up to 4 and the listener gain stays 1.
 // OpenAL Soft clamps the mixed output to full scale, so a sound played at factor 2 is louder but clips
@@ -25,6 +30,8 @@
 #include <vector>
 
 #include "platform/audio.h"
+
+struct sf_private_tag;
 
 namespace qm {
 
@@ -83,7 +90,9 @@ class OpenAlAudio : public Audio {
   struct Sound {
     std::string name, file;
     ALuint buffer = 0;
-    bool readable = false;  // libsndfile opened the file
+    sf_private_tag* stream_file = nullptr;  // long files: kept open from load() for streaming
+    int channels = 0, rate = 0;
+    bool readable = false;  // the file opened, and a short one decoded whole
   };
   struct Voice {
     ALuint source = 0;
@@ -110,6 +119,7 @@ class OpenAlAudio : public Audio {
   ALuint music_buffers_[kMusicBuffers] = {};
   std::unique_ptr<Stream> stream_;
   std::vector<short> music_pcm_;
+  std::vector<float> music_scratch_;
   bool music_on_ = false, music_paused_ = false;
   double music_gain_ = 1;
   long music_frames_ = 0;
