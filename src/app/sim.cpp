@@ -10,8 +10,12 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = qm::parse_sim_options(argc, argv, &error);
   if (!options) {
-    std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << std::endl;
+    std::cout << qm::sim_error_line(error) << std::endl;
     return 2;
+  }
+  if (options->help) {
+    std::cout << qm::sim_usage();
+    return 0;
   }
   std::ios::sync_with_stdio(false);
   qm::Simulator sim(*options);

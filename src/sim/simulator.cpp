@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/game.h"
@@ -118,12 +120,45 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* 
       if (!value(&o.assets_dir)) return std::nullopt;
     } else if (a == "--render") {
       o.render = true;
+    } else if (a == "--help") {
+      o.help = true;
+      return o;
     } else {
       *error = "unknown option " + a;
       return std::nullopt;
     }
   }
   return o;
+}
+
+std::string sim_usage() {
+  std::string out =
+      "usage: quillomo-sim [--seed N] [--size WxH] [--os desktop|android|ios] [--save-dir DIR] [--assets "
+      "DIR]\n"
+      "                    [--render] [--help]\n"
+      "\n"
+      "Runs the game headless, one command per line on standard input, one JSON line back for each.\n"
+      "\n"
+      "options:\n"
+      "  --seed N          seed of the game's random generator (1)\n"
+      "  --size WxH        screen size in pixels, 32 to 8192 (360x640)\n"
+      "  --os KIND         the system the game sees: desktop, android or ios (desktop)\n"
+      "  --save-dir DIR    the save folder (a new temporary folder)\n"
+      "  --assets DIR      where the images, sounds, fonts and dictionary are read from (the build's)\n"
+      "  --render          draw every frame with SDL's software renderer, so that screenshot works\n"
+      "  --help            print this text\n"
+      "\n"
+      "commands:\n";
+  size_t width = 0;
+  for (const auto& c : Simulator::commands()) width = std::max(width, std::strlen(c.usage));
+  for (const auto& c : Simulator::commands())
+    out += "  " + std::string(c.usage) + std::string(width + 2 - std::strlen(c.usage), ' ') + c.does + "\n";
+  out += "\nBlank lines and lines starting with # get no answer; end of input ends the simulator.\n";
+  return out;
+}
+
+std::string sim_error_line(const std::string& error) {
+  return err(error).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
@@ -171,7 +206,8 @@ Simulator::~Simulator() {
 }
 
 std::string Simulator::ready_line() const {
-  return json{{"ok", true}, {"ready", true}, {"frame", 0}, {"save_dir", options_.save_dir}}.dump();
+  return json{{"ok", true}, {"ready", true}, {"frame", 0}, {"save_dir", options_.save_dir}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 void Simulator::run_frames(int n) {
@@ -187,6 +223,7 @@ std::string Simulator::handle(const std::string& line) {
   std::string verb = words[0];
   words.erase(words.begin());
   json answer = command(verb, words);
+  last_ok_ = answer.value("ok", false);
   return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -197,117 +234,145 @@ void Simulator::tap(double x, double y) {
   run_frames(1);
 }
 
-json Simulator::command(const std::string& verb, const std::vector<std::string>& a) {
-  Game& gm = *game_;
-  auto argc_is = [&](size_t n) { return a.size() == n; };
-  if (verb == "frames") {
-    long n;
-    if (!argc_is(1) || !parse_int(a[0], &n) || n < 0 || n > 10000000) return err("usage: frames N");
-    run_frames(static_cast<int>(n));
-    return {{"ok", true}, {"frame", gm.frame()}};
-  }
-  if (verb == "until") {
-    long max = 3000;
-    if (a.empty() || a.size() > 2 || (a.size() == 2 && (!parse_int(a[1], &max) || max < 0)))
-      return err("usage: until SCENE [MAX]");
-    if (!gm.has_scene(a[0])) return err("unknown scene " + a[0]);
-    long ran = 0;
-    while (gm.scene() != a[0] && ran < max) {
-      run_frames(1);
-      ++ran;
-    }
-    return {{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
-  }
-  if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
+const std::vector<Simulator::Command>& Simulator::commands() {
+  using Answer = std::optional<json>;
+  static const json done = {{"ok", true}};
+  static const auto count = [](const std::string& s, long max, long* n) {
+    return parse_int(s, n) && *n >= 0 && *n <= max;
+  };
+  // The pointer commands differ only in what the pointer does.
+  static const auto pointer = [](Simulator& sim, const Args& a,
+                                 void (QueuedInput::*act)(double, double)) -> Answer {
     double x, y;
-    if (!argc_is(2) || !parse_real(a[0], &x) || !parse_real(a[1], &y)) return err("usage: " + verb + " X Y");
-    if (verb == "press") input_->press(x, y);
-    if (verb == "move") input_->move(x, y);
-    if (verb == "release") input_->release(x, y);
-    if (verb == "tap") {
-      tap(x, y);
-      return {{"ok", true}, {"frame", gm.frame()}};
-    }
-    return {{"ok", true}};
-  }
-  if (verb == "key") {
-    static const std::map<std::string, Key> keys = {{"back", Key::back},
-                                                    {"space", Key::space},
-                                                    {"enter", Key::enter},
-                                                    {"left", Key::left},
-                                                    {"right", Key::right}};
-    if (!argc_is(1) || !keys.count(a[0])) return err("usage: key back|space|enter|left|right");
-    input_->key(keys.at(a[0]));
-    return {{"ok", true}};
-  }
-  if (verb == "set") {
-    if (!argc_is(2) || (a[1] != "0" && a[1] != "1")) return err("usage: set NAME 0|1");
-    bool v = a[1] == "1";
-    if (a[0] == "network")
-      device_->network = v;
-    else if (a[0] == "background")
-      device_->background = v;
-    else if (a[0] == "services")
-      services_->is_available = v;
-    else if (a[0] == "signed_in")
-      services_->is_signed_in = v;
-    else if (a[0] == "interstitial")
-      adverts_->interstitial = v;
-    else
-      return err("unknown switch " + a[0]);
-    return {{"ok", true}};
-  }
-  if (verb == "answer") {
-    if (!argc_is(1) || (a[0] != "yes" && a[0] != "no")) return err("usage: answer yes|no");
-    if (!device_->answer(a[0] == "yes")) return err("no question is pending");
-    return {{"ok", true}};
-  }
-  if (verb == "start") {
-    static const std::map<std::string, int> modes = {
-        {"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
-    if (!argc_is(1) || !modes.count(a[0])) return err("usage: start normal|timed|puzzle");
-    if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
-    gm.control()->mode = modes.at(a[0]);
-    gm.g.load = 0;
-    gm.room_change("level_loading");
-    return {{"ok", true}};
-  }
-  if ((verb == "state" || verb == "draws" || verb == "quit") && !a.empty()) return err("usage: " + verb);
-  if (verb == "state") {
-    json s = state();
-    s["ok"] = true;
-    return s;
-  }
-  if (verb == "draws") return {{"ok", true}, {"draws", draws()}};
-  if (verb == "screenshot") {
-    if (!argc_is(1)) return err("usage: screenshot FILE");
-    if (!options_.render) return err("screenshot needs --render");
-    if (!renderer_->screenshot(a[0])) return err("could not write " + a[0]);
-    return {{"ok", true}, {"file", a[0]}};
-  }
-  if (verb == "best") {
-    if (!a.empty()) return err("usage: best");
-    return {{"ok", true}, {"word", best_word()}};
-  }
-  if (verb == "spell") {
-    if (!argc_is(1)) return err("usage: spell WORD");
-    return spell(a[0]);
-  }
-  if (verb == "submit") {
-    if (!a.empty()) return err("usage: submit");
-    submit();
-    return {{"ok", true}, {"frame", gm.frame()}};
-  }
-  if (verb == "autoplay") {
-    long n;
-    if (!argc_is(1) || !parse_int(a[0], &n) || n < 0 || n > 10000000) return err("usage: autoplay N");
-    return autoplay(static_cast<int>(n));
-  }
-  if (verb == "quit") {
-    quit_ = true;
-    return {{"ok", true}};
-  }
-  return err("unknown command " + verb);
+    if (!parse_real(a[0], &x) || !parse_real(a[1], &y)) return std::nullopt;
+    ((*sim.input_).*act)(x, y);
+    return done;
+  };
+  // In the order --help lists them.
+  static const std::vector<Command> table = {
+      {"frames", "frames N", "run N frames", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         long n;
+         if (!count(a[0], 10000000, &n)) return std::nullopt;
+         sim.run_frames(static_cast<int>(n));
+         return json{{"ok", true}, {"frame", sim.game_->frame()}};
+       }},
+      {"until", "until SCENE [MAX]", "run frames until the scene is SCENE, at most MAX (3000)", 1, 2,
+       [](Simulator& sim, const Args& a) -> Answer {
+         Game& gm = *sim.game_;
+         long max = 3000;
+         if (a.size() == 2 && (!parse_int(a[1], &max) || max < 0)) return std::nullopt;
+         if (!gm.has_scene(a[0])) return err("unknown scene " + a[0]);
+         for (long ran = 0; gm.scene() != a[0] && ran < max; ++ran) sim.run_frames(1);
+         return json{{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
+       }},
+      {"press", "press X Y", "press the pointer at screen pixel (X, Y) in the next frame", 2, 2,
+       [](Simulator& sim, const Args& a) { return pointer(sim, a, &QueuedInput::press); }},
+      {"move", "move X Y", "move the pointer to (X, Y)", 2, 2,
+       [](Simulator& sim, const Args& a) { return pointer(sim, a, &QueuedInput::move); }},
+      {"release", "release X Y", "release the pointer at (X, Y)", 2, 2,
+       [](Simulator& sim, const Args& a) { return pointer(sim, a, &QueuedInput::release); }},
+      {"tap", "tap X Y", "press at (X, Y), run a frame, release, run a frame", 2, 2,
+       [](Simulator& sim, const Args& a) -> Answer {
+         double x, y;
+         if (!parse_real(a[0], &x) || !parse_real(a[1], &y)) return std::nullopt;
+         sim.tap(x, y);
+         return json{{"ok", true}, {"frame", sim.game_->frame()}};
+       }},
+      {"key", "key back|space|enter|left|right", "press a key in the next frame", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         static const std::map<std::string, Key> keys = {{"back", Key::back},
+                                                         {"space", Key::space},
+                                                         {"enter", Key::enter},
+                                                         {"left", Key::left},
+                                                         {"right", Key::right}};
+         auto key = keys.find(a[0]);
+         if (key == keys.end()) return std::nullopt;
+         sim.input_->key(key->second);
+         return done;
+       }},
+      {"set", "set NAME 0|1", "a device switch: network, background, services, signed_in, interstitial", 2, 2,
+       [](Simulator& sim, const Args& a) -> Answer {
+         if (a[1] != "0" && a[1] != "1") return std::nullopt;
+         const std::map<std::string, bool*> switches = {{"network", &sim.device_->network},
+                                                        {"background", &sim.device_->background},
+                                                        {"services", &sim.services_->is_available},
+                                                        {"signed_in", &sim.services_->is_signed_in},
+                                                        {"interstitial", &sim.adverts_->interstitial}};
+         auto sw = switches.find(a[0]);
+         if (sw == switches.end()) return err("unknown switch " + a[0]);
+         *sw->second = a[1] == "1";
+         return done;
+       }},
+      {"answer", "answer yes|no", "answer the pending yes/no question", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         if (a[0] != "yes" && a[0] != "no") return std::nullopt;
+         if (!sim.device_->answer(a[0] == "yes")) return err("no question is pending");
+         return done;
+       }},
+      {"start", "start normal|timed|puzzle", "start a round of that mode, as a mode button does", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         static const std::map<std::string, int> modes = {
+             {"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
+         auto mode = modes.find(a[0]);
+         if (mode == modes.end()) return std::nullopt;
+         Game& gm = *sim.game_;
+         if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
+         gm.control()->mode = mode->second;
+         gm.g.load = 0;
+         gm.room_change("level_loading");
+         return done;
+       }},
+      {"state", "state", "the observable state of the game", 0, 0,
+       [](Simulator& sim, const Args&) -> Answer {
+         json s = sim.state();
+         s["ok"] = true;
+         return s;
+       }},
+      {"draws", "draws", "the draw calls of the last frame drawn", 0, 0,
+       [](Simulator& sim, const Args&) -> Answer {
+         return json{{"ok", true}, {"draws", sim.draws()}};
+       }},
+      {"screenshot", "screenshot FILE", "save the last frame drawn as a PNG (needs --render)", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         if (!sim.options_.render) return err("screenshot needs --render");
+         if (!sim.renderer_->screenshot(a[0])) return err("could not write " + a[0]);
+         return json{{"ok", true}, {"file", a[0]}};
+       }},
+      {"best", "best", "the longest word the tiles on the board can spell", 0, 0,
+       [](Simulator& sim, const Args&) -> Answer {
+         return json{{"ok", true}, {"word", sim.best_word()}};
+       }},
+      {"spell", "spell WORD", "tap one unselected tile for each letter of WORD", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer { return sim.spell(a[0]); }},
+      {"submit", "submit", "tap the tick", 0, 0,
+       [](Simulator& sim, const Args&) -> Answer {
+         sim.submit();
+         return json{{"ok", true}, {"frame", sim.game_->frame()}};
+       }},
+      {"autoplay", "autoplay N", "run N frames, playing the best word whenever the round lets it", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         long n;
+         if (!count(a[0], 10000000, &n)) return std::nullopt;
+         return sim.autoplay(static_cast<int>(n));
+       }},
+      {"quit", "quit", "end the simulator", 0, 0,
+       [](Simulator& sim, const Args&) -> Answer {
+         sim.quit_ = true;
+         return done;
+       }},
+  };
+  return table;
+}
+
+json Simulator::command(const std::string& verb, const Args& args) {
+  const auto& table = commands();
+  auto c = std::find_if(table.begin(), table.end(), [&](const Command& c) { return verb == c.verb; });
+  if (c == table.end()) return err("unknown command " + verb);
+  std::optional<json> answer;
+  if (args.size() >= c->min_args && args.size() <= c->max_args) answer = c->run(*this, args);
+  if (!answer) return err(std::string("usage: ") + c->usage);
+  return std::move(*answer);
 }
 
 std::string Simulator::best_word() {

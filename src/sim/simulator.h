@@ -1,10 +1,13 @@
 // The simulator: the real game, headless, frame by frame, driven by one command per line.
 // Every command gets exactly one JSON line back.
+//
+// Only the forward declarations of the JSON library are seen here, so the tests and the benchmarks that
+// drive the simulator do not compile the whole library; the answers are text.
 #pragma once
 
 #include <array>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +35,15 @@ struct SimOptions {
   // Draw on the graphics card through an offscreen window where one can be had (benchmarks); no
   // screenshots then.
   bool gpu = false;
+  bool help = false;  // --help: print the usage and start nothing
 };
 
 // Parses the command line; nullopt and `error` set on a bad option.
 std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* error);
+// What --help prints: the options, then every command from the command table.
+std::string sim_usage();
+// The line printed for a bad option: {"ok":false,"error":...}.
+std::string sim_error_line(const std::string& error);
 
 class Simulator {
  public:
@@ -46,16 +54,31 @@ class Simulator {
   std::string ready_line() const;
   // The answer to one command line; "" for blank lines and comments.
   std::string handle(const std::string& line);
+  // Whether the last answer said "ok": true.
+  bool last_ok() const { return last_ok_; }
   bool quitting() const { return quit_; }
 
   Game& game() { return *game_; }
   FakeDevice& device() { return *device_; }
   QueuedInput& input() { return *input_; }
   void run_frames(int n);
-  nlohmann::json state();
+
+  // One command: its verb, how it is written (the usage error and --help show it), what it does, how
+  // many words follow the verb, and the handler. The handler answers nullopt when the words are not
+  // what the command takes, which answers with its usage.
+  using Args = std::vector<std::string>;
+  struct Command {
+    const char* verb;
+    const char* usage;
+    const char* does;
+    size_t min_args, max_args;
+    std::optional<nlohmann::json> (*run)(Simulator&, const Args&);
+  };
+  static const std::vector<Command>& commands();
 
  private:
-  nlohmann::json command(const std::string& verb, const std::vector<std::string>& args);
+  nlohmann::json command(const std::string& verb, const Args& args);
+  nlohmann::json state();
   void tap(double x, double y);
   std::string best_word();
   nlohmann::json spell(const std::string& word);
@@ -73,6 +96,7 @@ class Simulator {
   std::unique_ptr<FakeAdverts> adverts_;
   std::unique_ptr<Game> game_;
   bool quit_ = false;
+  bool last_ok_ = false;
   // The dictionary by length for `best`, and the last board it answered.
   struct Candidate {
     std::string word;

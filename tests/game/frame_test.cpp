@@ -5,6 +5,7 @@
 #include "dictionary_count.h"
 #include "platform/storage.h"
 #include "round/pause.h"
+#include "support/answers.h"
 #include "support/round_fixture.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
@@ -12,7 +13,7 @@
 namespace qm {
 namespace {
 
-using Frame = test::RoundFixture;
+using Frame = test::WithAnswers<test::RoundFixture>;
 
 // The right end of the loading bar in the last frame drawn, or nothing when no bar was drawn.
 std::optional<double> bar_end(const nlohmann::json& draws) {
@@ -26,7 +27,7 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   std::vector<double> ends;
   for (int f = 1; f <= 27; ++f) {
     frames(1);
-    auto end = bar_end(run("draws")["draws"]);
+    auto end = bar_end(ask("draws")["draws"]);
     ASSERT_TRUE(end.has_value()) << f;
     ends.push_back(*end);
   }
@@ -44,7 +45,7 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   frames(1);
   EXPECT_EQ(game().scene(), "menu");
   EXPECT_FALSE(game().exists<objTransition>());  // no wipe from the loading screen...
-  auto s = run("state");
+  auto s = ask("state");
   for (auto& snd : s["sounds"]) EXPECT_NE(snd["sound"], "sndTransition");  // ...and no sound
   frames(30);
   EXPECT_EQ(game().scene(), "menu");
@@ -58,7 +59,7 @@ TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
   auto* wipe = game().first<objTransition>();
   ASSERT_NE(wipe, nullptr);
   bool heard = false;
-  auto played = run("state")["sounds"];
+  auto played = ask("state")["sounds"];
   for (auto& snd : played) {
     if (snd["sound"] != "sndTransition") continue;
     heard = true;
@@ -81,7 +82,7 @@ TEST_F(Frame, ASecondSwitchDuringAWipeMakesItsOwnWipe) {
   frames(2);
   game().room_change("gameover");
   EXPECT_EQ(game().count<objTransition>(), 2);
-  EXPECT_TRUE(run("until gameover 20")["ok"]);
+  EXPECT_TRUE(run("until gameover 20"));
 }
 
 TEST_F(Frame, BackKeyClosesPopUpsFirstWhateverTheState) {
@@ -126,14 +127,14 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   const int tiles = tile_count(game());
   const EntityId level_id = level()->id();
   tap_at(cog->x, cog->y);
-  ASSERT_TRUE(run("until settings 20")["ok"]);
+  ASSERT_TRUE(run("until settings 20"));
   EXPECT_EQ(game().g.previous_room, "play");
   EXPECT_EQ(game().g.previous_state, state_paused);
   EXPECT_FALSE(game().keep_intact("settings"));
   EXPECT_EQ(game().state(), state_settings);
   // Back in the round: the same entities, still paused, and the flag cleared by the scene start.
   run("key back");
-  ASSERT_TRUE(run("until play 20")["ok"]);
+  ASSERT_TRUE(run("until play 20"));
   EXPECT_EQ(level()->id(), level_id);
   EXPECT_EQ(tile_count(game()), tiles);
   EXPECT_EQ(game().state(), state_paused);
@@ -153,12 +154,12 @@ TEST_F(Frame, BackAndButtonsWaitWhileAWipeIsLeavingTheScene) {
   run("key back");
   frames(1);
   EXPECT_EQ(game().state(), state_paused);
-  ASSERT_TRUE(run("until settings 20")["ok"]);
+  ASSERT_TRUE(run("until settings 20"));
   frames(6);  // the wipe has switched; Back now works on the settings screen
   run("key back");
   frames(1);
   run("key back");  // a second Back during the wipe home does nothing either
-  ASSERT_TRUE(run("until play 20")["ok"]);
+  ASSERT_TRUE(run("until play 20"));
   frames(10);
   EXPECT_EQ(game().state(), state_paused);
   EXPECT_TRUE(game().exists<objPause>());
@@ -179,17 +180,17 @@ TEST_F(Frame, FontsAreReleasedAtGameEnd) {
 TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
   to_menu();
   run("start normal");
-  auto wipe_done = run("until level_loading 20");
+  auto wipe_done = ask("until level_loading 20");
   ASSERT_TRUE(wipe_done["ok"]);
   long start = game().frame();
-  ASSERT_TRUE(run("until play 100")["ok"]);
+  ASSERT_TRUE(run("until play 100"));
   long first = game().frame() - start;
   EXPECT_EQ(static_cast<long>(game().g.words.size()), kExpectedWords);
   EXPECT_GT(kExpectedWords, 100000);
   game().room_change("level_loading");
-  ASSERT_TRUE(run("until level_loading 20")["ok"]);
+  ASSERT_TRUE(run("until level_loading 20"));
   start = game().frame();
-  ASSERT_TRUE(run("until play 100")["ok"]);
+  ASSERT_TRUE(run("until play 100"));
   // Step 8 runs on the 16th frame the first time, the 12th after; the wipe then takes five frames.
   EXPECT_EQ(first - (game().frame() - start), 4);
   EXPECT_TRUE(game().g.log.empty());
@@ -212,9 +213,9 @@ TEST_F(Frame, AnEditedDictionaryIsRefusedWithTheMessage) {
   to_menu();
   for (int attempt = 0; attempt < 2; ++attempt) {
     run("start normal");
-    ASSERT_TRUE(run("until level_loading 20")["ok"]);
-    ASSERT_TRUE(run("until menu 60")["ok"]);
-    auto boxes = run("state")["message_boxes"];
+    ASSERT_TRUE(run("until level_loading 20"));
+    ASSERT_TRUE(run("until menu 60"));
+    auto boxes = ask("state")["message_boxes"];
     ASSERT_EQ(boxes.size(), static_cast<size_t>(attempt + 1));
     EXPECT_EQ(boxes.back(),
               "Your game data files have been edited. Please re-install Quillomo and try again.");

@@ -26,7 +26,7 @@ TEST_F(ModeRules, NormalModeFillsUpRowByRowAndEndsPastFortyTiles) {
   EXPECT_EQ(game().state(), state_over);
   EXPECT_EQ(tile_count(game()), 0);  // the round's end clears the board
   EXPECT_EQ(rules()->level_speed, 0);
-  EXPECT_TRUE(run("until gameover 100")["ok"]);
+  EXPECT_TRUE(run("until gameover 100"));
 }
 
 TEST_F(ModeRules, TimedModeRunsTwoMinutesWithAlarmAndRedClock) {

@@ -1,11 +1,12 @@
 // Selecting, scoring and submitting words.
 #include "effects/feedback.h"
+#include "support/answers.h"
 #include "support/round_fixture.h"
 
 namespace qm {
 namespace {
 
-class WordPicker : public test::RoundFixture {
+class WordPicker : public test::WithAnswers<test::RoundFixture> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
@@ -56,7 +57,7 @@ TEST_F(WordPicker, TapsBuildTheWordWithRisingPitchAndATapAgainTakesALetterOut) {
   run("state");  // drain the sounds so far
   for (objLetter* t : tiles) tap_at(t->x, t->y);
   EXPECT_EQ(picker()->word, "CAT");
-  auto s = run("state");
+  auto s = ask("state");
   std::vector<double> pitches;
   for (auto& snd : s["sounds"])
     if (snd["sound"] == "sndLetterSelect") pitches.push_back(snd["pitch"]);
@@ -132,9 +133,9 @@ TEST_F(WordPicker, ARejectedWordTurnsRedAndCannotBeSubmittedAgainUnchanged) {
   run("submit");
   EXPECT_NE(picker()->colour, picker()->normal_colour);
   EXPECT_EQ(tile_count(game()), 3);
-  auto first = run("state")["sounds"];
+  auto first = ask("state")["sounds"];
   run("submit");
-  auto second = run("state")["sounds"];
+  auto second = ask("state")["sounds"];
   // The second tick only clicks.
   bool wrong_first = false, wrong_second = false;
   for (auto& s : first) wrong_first |= s["sound"] == "sndWrong";

@@ -1,28 +1,69 @@
 // The simulator's protocol, as tests outside ours use it.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "support/answers.h"
 #include "support/round_fixture.h"
 
 namespace qm {
 namespace {
 
-using Protocol = test::RoundFixture;
+using Protocol = test::WithAnswers<test::RoundFixture>;
 
 TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
   EXPECT_EQ(sim->handle(""), "");
   EXPECT_EQ(sim->handle("# a comment"), "");
-  for (const char* bad :
-       {"fly", "frames", "frames x", "frames -3", "tap 1", "key escape", "set network 2", "set warp 1",
-        "start hard", "answer", "until nowhere", "screenshot /tmp/x.png", "answer yes"}) {
-    auto a = run(bad);
-    EXPECT_FALSE(a["ok"]) << bad;
-    EXPECT_TRUE(a["error"].is_string()) << bad;
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"fly", "unknown command fly"},
+           {"frames", "usage: frames N"},
+           {"frames x", "usage: frames N"},
+           {"frames -3", "usage: frames N"},
+           {"frames 10000001", "usage: frames N"},
+           {"until", "usage: until SCENE [MAX]"},
+           {"until menu -1", "usage: until SCENE [MAX]"},
+           {"until menu 1 2", "usage: until SCENE [MAX]"},
+           {"until nowhere", "unknown scene nowhere"},
+           {"tap 1", "usage: tap X Y"},
+           {"press 1 y", "usage: press X Y"},
+           {"move nan 1", "usage: move X Y"},
+           {"release 1 2 3", "usage: release X Y"},
+           {"key escape", "usage: key back|space|enter|left|right"},
+           {"set network 2", "usage: set NAME 0|1"},
+           {"set warp 1", "unknown switch warp"},
+           {"answer", "usage: answer yes|no"},
+           {"answer maybe", "usage: answer yes|no"},
+           {"answer yes", "no question is pending"},
+           {"start hard", "usage: start normal|timed|puzzle"},
+           {"start normal", "the game is still loading"},
+           {"state now", "usage: state"},
+           {"draws 1", "usage: draws"},
+           {"screenshot", "usage: screenshot FILE"},
+           {"screenshot /tmp/x.png", "screenshot needs --render"},
+           {"best 3", "usage: best"},
+           {"spell", "usage: spell WORD"},
+           {"submit now", "usage: submit"},
+           {"autoplay", "usage: autoplay N"},
+           {"quit now", "usage: quit"},
+       }) {
+    auto a = ask(c.line);
+    EXPECT_EQ(a, (nlohmann::json{{"ok", false}, {"error", c.error}})) << c.line;
+    EXPECT_FALSE(sim->last_ok()) << c.line;
   }
-  EXPECT_EQ(run("frames 3")["frame"], 3);
+  EXPECT_FALSE(sim->quitting());
+  EXPECT_EQ(ask("frames 3"), (nlohmann::json{{"ok", true}, {"frame", 3}}));
+  EXPECT_TRUE(sim->last_ok());
+  EXPECT_EQ(ask("key back"), (nlohmann::json{{"ok", true}}));
+  EXPECT_EQ(ask("quit"), (nlohmann::json{{"ok", true}}));
+  EXPECT_TRUE(sim->quitting());
 }
 
 TEST_F(Protocol, StateShowsNullForWhatDoesNotExistYet) {
-  auto s = run("state");
+  auto s = ask("state");
   EXPECT_EQ(s["scene"], "start_loading");
   EXPECT_TRUE(s["level"].is_null());
   EXPECT_TRUE(s["rules"].is_null());
@@ -31,7 +72,7 @@ TEST_F(Protocol, StateShowsNullForWhatDoesNotExistYet) {
   EXPECT_EQ(s["globals"]["expected_words"], kExpectedWords);
   start("normal");
   frames(40);
-  s = run("state");
+  s = ask("state");
   EXPECT_EQ(s["rules"]["level_speed"], seconds(9));
   EXPECT_EQ(s["level"]["level"], 1);
   EXPECT_EQ(s["tiles"].size(), 20u);
@@ -42,15 +83,15 @@ TEST_F(Protocol, StateShowsNullForWhatDoesNotExistYet) {
 TEST_F(Protocol, BestSpellAndSubmitPlayAWord) {
   start("normal");
   frames(90);
-  std::string word = run("best")["word"];
+  std::string word = ask("best")["word"];
   ASSERT_GE(word.size(), 3u);
-  auto spelled = run("spell " + word);
+  auto spelled = ask("spell " + word);
   EXPECT_TRUE(spelled["ok"]);
   EXPECT_EQ(spelled["taps"], word.size());
   EXPECT_EQ(picker()->word, word);
   run("submit");
   EXPECT_EQ(game().g.log.front(), word);
-  EXPECT_FALSE(run("spell QQQQQQQQQQQQ")["ok"]);
+  EXPECT_FALSE(run("spell QQQQQQQQQQQQ"));
 }
 
 TEST_F(Protocol, AutoplayPlaysEveryModeFromStartToTheEnd) {
@@ -59,8 +100,8 @@ TEST_F(Protocol, AutoplayPlaysEveryModeFromStartToTheEnd) {
     sim = std::make_unique<Simulator>(test::sim_options(360, 640, 5));
     to_menu();
     run(std::string("start ") + mode);
-    ASSERT_TRUE(run("until play 100")["ok"]);
-    auto a = run("autoplay 1500");
+    ASSERT_TRUE(run("until play 100"));
+    auto a = ask("autoplay 1500");
     EXPECT_GT(a["words"].get<int>(), 3);
     EXPECT_GT(game().g.score + level()->add_score, 0);
   }
@@ -70,23 +111,109 @@ TEST_F(Protocol, AutoplayPlaysEveryModeFromStartToTheEnd) {
   sim = std::make_unique<Simulator>(test::sim_options(360, 640, 5));
   to_menu();
   run("start timed");
-  ASSERT_TRUE(run("until play 100")["ok"]);
+  ASSERT_TRUE(run("until play 100"));
   run("autoplay 4000");
   EXPECT_EQ(game().scene(), "gameover");
   EXPECT_EQ(game().g.time, 120);
   EXPECT_GT(game().g.points, 0);
 }
 
-TEST(SimBinary, ABadOptionPrintsAnErrorAndExitsWithTwo) {
-  std::string cmd = std::string(QUILLOMO_SIM_BINARY) + " --size 12 < /dev/null";
+TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{}, nullptr},
+           {{"--seed", "7", "--size", "1080x1920", "--os", "ios", "--save-dir", "/tmp/s", "--assets",
+             "/tmp/a", "--render"},
+            nullptr},
+           {{"--help"}, nullptr},
+           {{"--seed", "3", "--help", "--nonsense"}, nullptr},  // the usage is asked for first
+           {{"--nonsense"}, "unknown option --nonsense"},
+           {{"--nonsense", "--help"}, "unknown option --nonsense"},
+           {{"-h"}, "unknown option -h"},
+           {{"--seed"}, "missing value for --seed"},
+           {{"--seed", "-1"}, "bad --seed"},
+           {{"--seed", "x"}, "bad --seed"},
+           {{"--size", "12"}, "bad --size (WxH, 32 to 8192)"},
+           {{"--size", "31x640"}, "bad --size (WxH, 32 to 8192)"},
+           {{"--size", "360x8193"}, "bad --size (WxH, 32 to 8192)"},
+           {{"--os", "beos"}, "bad --os (desktop, android or ios)"},
+           {{"--save-dir"}, "missing value for --save-dir"},
+           {{"--assets"}, "missing value for --assets"},
+       }) {
+    std::vector<std::string> words = {"quillomo-sim"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string error;
+    auto o = parse_sim_options(static_cast<int>(argv.size()), argv.data(), &error);
+    std::string what = words.size() > 1 ? words[1] : "(none)";
+    if (c.error) {
+      EXPECT_FALSE(o) << what;
+      EXPECT_EQ(error, c.error) << what;
+    } else {
+      ASSERT_TRUE(o) << what << ": " << error;
+    }
+  }
+  std::string error;
+  std::vector<std::string> words = {"quillomo-sim", "--seed", "7",        "--size",   "1080x1920",
+                                    "--os",         "ios",    "--render", "--assets", "/tmp/a"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  auto o = parse_sim_options(static_cast<int>(argv.size()), argv.data(), &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(o->width, 1080);
+  EXPECT_EQ(o->height, 1920);
+  EXPECT_EQ(o->os, OsKind::ios);
+  EXPECT_TRUE(o->render);
+  EXPECT_FALSE(o->help);
+  EXPECT_EQ(o->assets_dir, "/tmp/a");
+}
+
+// Runs a shell command; what it printed on standard output (standard error too when asked) and its status.
+struct Ran {
+  std::string out;
+  int status = -1;
+};
+Ran run_shell(const std::string& cmd) {
+  Ran r;
   FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[512] = {};
-  size_t n = fread(buf, 1, sizeof buf - 1, p);
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   int status = pclose(p);
-  auto answer = nlohmann::json::parse(std::string(buf, n));
-  EXPECT_FALSE(answer["ok"]);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(SimBinary, ABadOptionPrintsAnErrorAndExitsWithTwo) {
+  for (const char* bad : {"--size 12", "--bogus", "--seed"}) {
+    Ran r = run_shell(std::string(QUILLOMO_SIM_BINARY) + " " + bad + " < /dev/null 2>&1");
+    EXPECT_EQ(r.status, 2) << bad;
+    ASSERT_FALSE(r.out.empty()) << bad;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    auto answer = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(answer["ok"]) << bad;
+    EXPECT_TRUE(answer["error"].is_string()) << bad;
+  }
+}
+
+TEST(SimBinary, HelpPrintsTheUsageWithEveryCommandAndExitsWithZero) {
+  Ran r = run_shell(std::string(QUILLOMO_SIM_BINARY) + " --help < /dev/null 2>/dev/null");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, sim_usage());
+  EXPECT_EQ(r.out.rfind("usage: quillomo-sim ", 0), 0u) << r.out;
+  for (const char* option : {"--seed N", "--size WxH", "--os", "--save-dir DIR", "--assets DIR", "--render"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  ASSERT_FALSE(Simulator::commands().empty());
+  for (const auto& c : Simulator::commands())
+    EXPECT_NE(r.out.find(std::string("\n  ") + c.usage + "  "), std::string::npos) << c.verb;
+  // Nothing of the game runs: no ready line.
+  EXPECT_EQ(r.out.find("\"ready\""), std::string::npos);
 }
 
 TEST(SimBinary, StartsReadyAndEndsAtEndOfInput) {

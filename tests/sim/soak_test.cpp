@@ -31,7 +31,7 @@ TEST_F(Soak, RandomPlayInEveryModeHoldsTogether) {
   to_menu();
   for (const char* mode : {"normal", "timed", "puzzle"}) {
     run(std::string("start ") + mode);
-    ASSERT_TRUE(run("until play 100")["ok"]);
+    ASSERT_TRUE(run("until play 100"));
     long end = game().frame() + 3000;
     while (game().frame() < end) {
       int action = chaos.irandom(9);

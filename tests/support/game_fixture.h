@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/game.h"
@@ -28,8 +29,11 @@ class GameFixture : public ::testing::Test {
 
   Game& game() { return sim->game(); }
   void frames(int n) { sim->run_frames(n); }
-  // Runs one command and returns its answer as JSON.
-  nlohmann::json run(const std::string& line) { return nlohmann::json::parse(sim->handle(line)); }
+  // Runs one command; true when it answered "ok": true (support/answers.h reads the whole answer).
+  bool run(const std::string& line) {
+    sim->handle(line);
+    return sim->last_ok();
+  }
   // Past the loading screen, into the (empty) menu scene.
   void to_menu() { ASSERT_TRUE(run("until menu 200")["ok"]); }
   // Into a round of the given mode, right after the play scene starts.
