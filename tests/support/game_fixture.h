@@ -35,12 +35,12 @@ class GameFixture : public ::testing::Test {
     return sim->last_ok();
   }
   // Past the loading screen, into the (empty) menu scene.
-  void to_menu() { ASSERT_TRUE(run("until menu 200")["ok"]); }
+  void to_menu() { ASSERT_TRUE(run("until menu 200")); }
   // Into a round of the given mode, right after the play scene starts.
   void to_round(const std::string& mode) {
     to_menu();
     run("start " + mode);
-    ASSERT_TRUE(run("until play 400")["ok"]);
+    ASSERT_TRUE(run("until play 400"));
   }
   // The first entity of a kind, active or suspended.
   template <class T>

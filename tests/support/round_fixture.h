@@ -20,7 +20,7 @@ class RoundFixture : public GameFixture {
     to_menu();
     game().g.settings.modeMessage = 0;
     run("start " + mode);
-    ASSERT_TRUE(run("until play 400")["ok"]);
+    ASSERT_TRUE(run("until play 400"));
   }
   objLevel* level() { return any<objLevel>(); }
   objMode* rules() { return any<objMode>(); }
