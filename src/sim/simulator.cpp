@@ -686,10 +686,9 @@ json Simulator::state() {
     for (const objStatsItem& r : go->stats_list) {
       // Numbers as numbers; the time stays its "HH:MM:SS" text.
       long number;
-      json value = parse_int(r.value, &number) ? json(number) : json(r.value);
-      json row = {{"name", r.name}, {"value", value}, {"new", r.is_new}};
-      if (r.loading) row["loading"] = true;
-      rows.push_back(row);
+      // A value still awaited (the spinner shows) is null.
+      json value = r.loading ? json(nullptr) : parse_int(r.value, &number) ? json(number) : json(r.value);
+      rows.push_back({{"name", r.name}, {"value", value}, {"new", r.is_new}});
     }
     s["gameover"] = {{"stars", go->stars_shown()},
                      {"best_score", go->best_score},

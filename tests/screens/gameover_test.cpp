@@ -1,0 +1,338 @@
+// The game-over screen: what a finished round records, shows and leads to.
+#include <algorithm>
+
+#include "effects/feedback.h"
+#include "services/identifiers.h"
+#include "support/gameover_fixture.h"
+#include "ui/widgets.h"
+
+namespace qm {
+namespace {
+
+using GameOver = test::GameOverFixture;
+using test::RoundResult;
+
+const objStatsItem* row(const objGameover* go, const std::string& name) {
+  for (const objStatsItem& r : go->stats_list)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+TEST(Stars, RecordedStarsUseOneScaleAndShownStarsTheModesOwn) {
+  struct Case {
+    int mode;
+    double score;
+    int recorded, shown;
+  } cases[] = {
+      {mode_normal, 0, 0, 0},    {mode_normal, 999, 0, 0},  {mode_normal, 1000, 1, 1},
+      {mode_normal, 2999, 2, 2}, {mode_normal, 3000, 3, 3}, {mode_timed, 499, 0, 0},
+      {mode_timed, 500, 0, 1},   {mode_timed, 999, 0, 1},   {mode_timed, 1000, 1, 2},
+      {mode_timed, 1500, 1, 3},  {mode_timed, 2999, 2, 3},  {mode_timed, 3000, 3, 3},
+      {mode_puzzle, 1999, 1, 1}, {mode_puzzle, 2000, 2, 2}, {mode_puzzle, 90000, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " score " << c.score);
+    EXPECT_EQ(recorded_stars(c.score), c.recorded);
+    EXPECT_EQ(shown_stars(c.score, c.mode), c.shown);
+  }
+}
+
+TEST_F(GameOver, BestStarsAndUnlocksFollowTheRecordedStars) {
+  struct Case {
+    const char* mode;
+    double score;
+    double best_before;
+    double best_after;
+    bool pop_up;
+    int timed_locked, puzzle_locked;  // after, from locks 1 and 1
+  } cases[] = {
+      {"normal", 999, 0, 0, false, 1, 1}, {"normal", 1000, 0, 1, true, 0, 1},
+      {"normal", 3500, 2, 3, true, 0, 1}, {"normal", 1200, 2, 2, true, 0, 1},
+      {"timed", 700, 0, 0, false, 1, 1},  {"timed", 1600, 0, 1, true, 1, 0},
+      {"timed", 2500, 3, 3, true, 1, 0},  {"puzzle", 4000, 0, 3, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    to_menu();
+    Stats& st = game().g.stats;
+    double* best = std::string(c.mode) == "normal"  ? &st.normalstars
+                   : std::string(c.mode) == "timed" ? &st.timedstars
+                                                    : &st.puzzlestars;
+    *best = c.best_before;
+    objGameover* go = end_round(c.mode, {c.score});
+    ASSERT_TRUE(go);
+    EXPECT_EQ(*best, c.best_after);
+    EXPECT_EQ(stats_on_disk().normalstars + stats_on_disk().timedstars + stats_on_disk().puzzlestars,
+              c.best_after);
+    auto s = run("state");
+    ASSERT_EQ(s["popups"].size(), c.pop_up ? 1u : 0u);
+    if (c.pop_up) {
+      EXPECT_EQ(s["popups"][0]["title"], "Mode Unlocked!");
+      const std::string unlocked = c.timed_locked == 0 ? "Timed" : "Puzzle";
+      EXPECT_EQ(s["popups"][0]["body"], "Congratulations! You've unlocked#" + unlocked +
+                                            " Mode. Return to the main#menu to try it out now!");
+    }
+    EXPECT_EQ(game().g.settings.timedLocked, c.timed_locked);
+    EXPECT_EQ(game().g.settings.puzzleLocked, c.puzzle_locked);
+    // The settings file is written only by an unlock.
+    const auto files = s["files"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::count(files.begin(), files.end(), "set.ini"), c.pop_up ? 1 : 0);
+    if (c.pop_up) {
+      EXPECT_EQ(settings_on_disk().timedLocked, c.timed_locked);
+      EXPECT_EQ(settings_on_disk().puzzleLocked, c.puzzle_locked);
+    }
+  }
+}
+
+TEST_F(GameOver, TheUnlockHappensOnceAndLaterRoundsOpenNoPopUp) {
+  to_menu();
+  end_round("normal", {1500});
+  EXPECT_EQ(game().count<objPopUp>(), 1);
+  EXPECT_EQ(game().g.settings.timedLocked, 0);
+  run("key back");  // closes the pop-up and nothing else
+  frames(1);
+  EXPECT_EQ(game().count<objPopUp>(), 0);
+  frames(10);
+  EXPECT_EQ(game().scene(), "gameover");
+  end_round("normal", {2500});
+  frames(3);
+  EXPECT_EQ(game().count<objPopUp>(), 0);
+  EXPECT_EQ(game().g.stats.normalstars, 2);
+}
+
+TEST_F(GameOver, RowsShowTheRoundAndMarkOnlyNewRecords) {
+  struct Case {
+    double score, highscore_before;
+    int level;
+    double highest_before;
+    bool new_high, new_level;
+  } cases[] = {
+      {0, 0, 1, 0, false, true},         // score 0 against 0 is no record; level 1 beats 0
+      {1200, 1200, 3, 3, false, false},  // equalling a record is no record
+      {1201, 1200, 4, 3, true, true},
+      {800, 1200, 2, 9, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.score << " vs " << c.highscore_before);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    to_menu();
+    game().g.stats.normalhighscore = c.highscore_before;
+    game().g.stats.highestlevel = c.highest_before;
+    objGameover* go = end_round("normal", {c.score, c.level, 3725, 57});
+    ASSERT_TRUE(go);
+    auto rows = run("state")["gameover"]["rows"];
+    ASSERT_EQ(rows.size(), 6u);
+    const double best = std::max(c.score, c.highscore_before);
+    const double highest = std::max<double>(c.level, c.highest_before);
+    const nlohmann::json expected = nlohmann::json::array({
+        {{"name", "Score"}, {"value", c.score}, {"new", false}},
+        {{"name", "Highscore"}, {"value", best}, {"new", c.new_high}},
+        {{"name", "Level"}, {"value", c.level}, {"new", false}},
+        {{"name", "Highest Level"}, {"value", highest}, {"new", c.new_level}},
+        {{"name", "Time"}, {"value", "01:02:05"}, {"new", false}},
+        {{"name", "Letters Used"}, {"value", 57}, {"new", false}},
+    });
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(go->best_score, best);
+    EXPECT_EQ(go->new_level, c.new_level ? 1 : 0);
+    EXPECT_EQ(game().g.stats.normalhighscore, best);
+  }
+}
+
+TEST_F(GameOver, NewRecordsAreDrawnWithTheirMarkerAndThresholdsFaintly) {
+  to_menu();
+  end_round("timed", {640, 2, 20, 30});
+  frames(2);
+  auto draws = run("draws")["draws"];
+  int news = 0, faint_stars = 0;
+  std::vector<std::string> thresholds;
+  for (const auto& d : draws) {
+    if (d["op"] == "text" && d["text"] == "NEW") {
+      ++news;
+      EXPECT_EQ(d["colour"], "#FFA040");
+    }
+    if (d["op"] == "text" && d["text"] == "         Highscore") {
+      EXPECT_EQ(d["colour"], "#FFFFFF");
+    }
+    if (d["op"] == "sprite" && d["sprite"] == "star" && d["colour"] == "#000000") {
+      ++faint_stars;
+      EXPECT_DOUBLE_EQ(d["alpha"].get<double>(), 0.2);
+    }
+    if (d["op"] == "text" && d["alpha"] == 0.2 && d["font"] == "statsFont") thresholds.push_back(d["text"]);
+  }
+  EXPECT_EQ(news, 2);  // the high score and the highest level
+  EXPECT_EQ(faint_stars, 3);
+  EXPECT_EQ(thresholds, (std::vector<std::string>{"500", "1000", "1500"}));
+}
+
+TEST_F(GameOver, LifetimeStatisticsAddUpAndAreSaved) {
+  to_menu();
+  end_round("normal", {300, 2, 95, 40, {"CAT"}});
+  end_round("puzzle", {500, 3, 61, 25, {"DOGS"}});
+  const Stats& st = game().g.stats;
+  EXPECT_EQ(st.gamesplayed, 2);
+  EXPECT_EQ(game().g.gamesPlayedThisSession, 2);
+  EXPECT_EQ(st.timeplayed, 95 + 61);
+  EXPECT_EQ(st.lettersused, 65);
+  EXPECT_EQ(st.highestlevel, 3);
+  EXPECT_EQ(st.longestword, "DOGS");
+  const Stats disk = stats_on_disk();
+  EXPECT_EQ(disk.gamesplayed, 2);
+  EXPECT_EQ(disk.timeplayed, 156);
+  EXPECT_EQ(disk.lettersused, 65);
+  EXPECT_EQ(disk.normalhighscore, 300);
+  EXPECT_EQ(disk.puzzlehighscore, 500);
+  EXPECT_EQ(disk.longestword, "DOGS");
+  // A Timed round's time is what ran of its two minutes.
+  end_round("timed", {100, 1, 30, 5});
+  EXPECT_EQ(stats_on_disk().timeplayed, 156 + 90);
+}
+
+TEST_F(GameOver, TheLongestWordGoesToTheFirstAcceptedAndTiesReplaceTheStoredOne) {
+  struct Case {
+    std::string stored;
+    std::vector<std::string> log;  // newest first
+    std::string expected;
+  } cases[] = {
+      {"", {}, ""},
+      {"", {"TEA", "BARK", "DOG", "MILK"}, "MILK"},  // MILK was accepted before BARK
+      {"HOUSE", {"CAT", "STONE"}, "STONE"},          // as long as the stored one: replaces it
+      {"HOUSES", {"CAT", "STONE"}, "HOUSES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    to_menu();
+    game().g.stats.longestword = c.stored;
+    end_round("normal", {10, 1, 5, 3, c.log});
+    EXPECT_EQ(game().g.stats.longestword, c.expected);
+    EXPECT_EQ(stats_on_disk().longestword, c.expected);
+  }
+}
+
+TEST_F(GameOver, StarsComeDownHalfASecondApartAndStay) {
+  to_menu();
+  objGameover* go = end_round("normal", {3100});
+  ASSERT_TRUE(go);
+  run("key back");  // the unlock pop-up
+  std::vector<long> created;
+  std::vector<long> landed;
+  const long start = game().frame();
+  for (int f = 0; f < 90; ++f) {
+    frames(1);
+    auto stars = game().all<objStar>();
+    if (stars.size() > created.size()) created.push_back(game().frame() - start);
+    int down = 0;
+    for (objStar* s : stars) down += s->fall == 0 ? 1 : 0;
+    if (down > static_cast<int>(landed.size())) landed.push_back(game().frame() - start);
+  }
+  EXPECT_EQ(created, (std::vector<long>{15, 30, 45}));
+  ASSERT_EQ(landed.size(), 3u);
+  // Each lands on its 18th update, the first being in the frame that made it.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(landed[i] - created[i], 17);
+  auto stars = game().all<objStar>();
+  ASSERT_EQ(stars.size(), 3u);
+  const double s = game().scale();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(stars[i]->x, game().W() * (i + 1) / 4);
+    EXPECT_DOUBLE_EQ(stars[i]->y, 64 * s);
+  }
+  EXPECT_EQ(run("state")["gameover"]["stars"], 3);
+  EXPECT_GT(go->timer(objGameover::star_timer), 0);  // it keeps firing, to no effect
+}
+
+TEST_F(GameOver, ShownStarsFollowTheModesThresholds) {
+  struct Case {
+    const char* mode;
+    double score;
+    int shown;
+  } cases[] = {{"normal", 400, 0}, {"timed", 999, 1}, {"timed", 1500, 3}, {"puzzle", 2000, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    to_menu();
+    end_round(c.mode, {c.score});
+    frames(80);
+    EXPECT_EQ(run("state")["gameover"]["stars"], c.shown);
+  }
+}
+
+TEST_F(GameOver, BackToMenuTheBackKeyAndRestartLeadOn) {
+  struct Case {
+    const char* how;
+    const char* scene;
+  } cases[] = {{"button back", "menu"}, {"key", "menu"}, {"button restart", "play"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    to_menu();
+    game().g.stats.timedhighscore = 5000;
+    end_round("timed", {200});
+    frames(5);
+    auto* back = game().first<objBackButton>();
+    auto* restart = game().first<objRestartButton>();
+    ASSERT_TRUE(back && restart);
+    EXPECT_EQ(back->text, "Back to Menu");
+    EXPECT_EQ(back->image(), game().g.sprites.red_button_sprite);
+    const std::string how = c.how;
+    if (how == "key")
+      run("key back");
+    else
+      tap_entity(how == "button back" ? static_cast<Entity*>(back) : restart);
+    ASSERT_TRUE(run(std::string("until ") + c.scene + " 400")["ok"]);
+    EXPECT_EQ(game().mode(), mode_timed);
+    EXPECT_EQ(game().g.load, 0);
+  }
+}
+
+TEST_F(GameOver, WhileTheUnlockPopUpIsOpenTheButtonsTakeNoPresses) {
+  to_menu();
+  end_round("normal", {1000});
+  frames(3);
+  ASSERT_EQ(game().count<objPopUp>(), 1);
+  tap_entity(game().first<objRestartButton>());
+  frames(10);
+  EXPECT_EQ(game().scene(), "gameover");
+  run("key back");
+  frames(1);
+  EXPECT_EQ(game().count<objPopUp>(), 0);
+  EXPECT_EQ(game().scene(), "gameover");  // the key only closed the pop-up
+  tap_entity(game().first<objRestartButton>());
+  EXPECT_TRUE(run("until play 200")["ok"]);
+}
+
+TEST_F(GameOver, TheTopScoreRowSpinsUntilItsOwnLeaderboardAnswers) {
+  to_menu();
+  run("set services 1");
+  run("set signed_in 1");
+  game().g.stats.normalhighscore = 2400;
+  objGameover* go = end_round("normal", {900});
+  ASSERT_TRUE(go);
+  ASSERT_EQ(go->stats_list.size(), 7u);
+  const objStatsItem* top = row(go, "Top Score");
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(top->loading);
+  // Another leaderboard's answer is not this screen's.
+  AsyncEvent other;
+  other.kind = AsyncEvent::Kind::services;
+  other.leaderboard = service_id("lb_timed");
+  other.score = 77;
+  go->on_async(other);
+  EXPECT_TRUE(row(go, "Top Score")->loading);
+  frames(1);
+  auto draws = run("draws")["draws"];
+  int spinners = 0;
+  for (const auto& d : draws)
+    if (d["op"] == "sprite" && d["sprite"] == "loading_sprite") ++spinners;
+  EXPECT_EQ(spinners, 2);
+  EXPECT_TRUE(run("state")["gameover"]["rows"][6]["value"].is_null());
+  frames(20);
+  top = row(go, "Top Score");
+  EXPECT_FALSE(top->loading);
+  EXPECT_EQ(top->value, "2400");
+  EXPECT_EQ(run("state")["gameover"]["rows"][6]["value"], 2400);
+}
+
+}  // namespace
+}  // namespace qm
