@@ -65,7 +65,7 @@ TEST_F(GameOver, BestStarsAndUnlocksFollowTheRecordedStars) {
     EXPECT_EQ(*best, c.best_after);
     EXPECT_EQ(stats_on_disk().normalstars + stats_on_disk().timedstars + stats_on_disk().puzzlestars,
               c.best_after);
-    auto s = run("state");
+    auto s = ask("state");
     ASSERT_EQ(s["popups"].size(), c.pop_up ? 1u : 0u);
     if (c.pop_up) {
       EXPECT_EQ(s["popups"][0]["title"], "Mode Unlocked!");
@@ -90,7 +90,7 @@ TEST_F(GameOver, TheUnlockHappensOnceAndLaterRoundsOpenNoPopUp) {
   end_round("normal", {1500});
   EXPECT_EQ(game().count<objPopUp>(), 1);
   EXPECT_EQ(game().g.settings.timedLocked, 0);
-  run("key back");  // closes the pop-up and nothing else
+  ask("key back");  // closes the pop-up and nothing else
   frames(1);
   EXPECT_EQ(game().count<objPopUp>(), 0);
   frames(10);
@@ -121,7 +121,7 @@ TEST_F(GameOver, RowsShowTheRoundAndMarkOnlyNewRecords) {
     game().g.stats.highestlevel = c.highest_before;
     objGameover* go = end_round("normal", {c.score, c.level, 3725, 57});
     ASSERT_TRUE(go);
-    auto rows = run("state")["gameover"]["rows"];
+    auto rows = ask("state")["gameover"]["rows"];
     ASSERT_EQ(rows.size(), 6u);
     const double best = std::max(c.score, c.highscore_before);
     const double highest = std::max<double>(c.level, c.highest_before);
@@ -144,7 +144,7 @@ TEST_F(GameOver, NewRecordsAreDrawnWithTheirMarkerAndThresholdsFaintly) {
   to_menu();
   end_round("timed", {640, 2, 20, 30});
   frames(2);
-  auto draws = run("draws")["draws"];
+  auto draws = ask("draws")["draws"];
   int news = 0, faint_stars = 0;
   std::vector<std::string> thresholds;
   for (const auto& d : draws) {
@@ -215,7 +215,7 @@ TEST_F(GameOver, StarsComeDownHalfASecondApartAndStay) {
   to_menu();
   objGameover* go = end_round("normal", {3100});
   ASSERT_TRUE(go);
-  run("key back");  // the unlock pop-up
+  ask("key back");  // the unlock pop-up
   std::vector<long> created;
   std::vector<long> landed;
   const long start = game().frame();
@@ -238,7 +238,7 @@ TEST_F(GameOver, StarsComeDownHalfASecondApartAndStay) {
     EXPECT_DOUBLE_EQ(stars[i]->x, game().W() * (i + 1) / 4);
     EXPECT_DOUBLE_EQ(stars[i]->y, 64 * s);
   }
-  EXPECT_EQ(run("state")["gameover"]["stars"], 3);
+  EXPECT_EQ(ask("state")["gameover"]["stars"], 3);
   EXPECT_GT(go->timer(objGameover::star_timer), 0);  // it keeps firing, to no effect
 }
 
@@ -254,7 +254,7 @@ TEST_F(GameOver, ShownStarsFollowTheModesThresholds) {
     to_menu();
     end_round(c.mode, {c.score});
     frames(80);
-    EXPECT_EQ(run("state")["gameover"]["stars"], c.shown);
+    EXPECT_EQ(ask("state")["gameover"]["stars"], c.shown);
   }
 }
 
@@ -277,10 +277,10 @@ TEST_F(GameOver, BackToMenuTheBackKeyAndRestartLeadOn) {
     EXPECT_EQ(back->image(), game().g.sprites.red_button_sprite);
     const std::string how = c.how;
     if (how == "key")
-      run("key back");
+      ask("key back");
     else
       tap_entity(how == "button back" ? static_cast<Entity*>(back) : restart);
-    ASSERT_TRUE(run(std::string("until ") + c.scene + " 400")["ok"]);
+    ASSERT_TRUE(run(std::string("until ") + c.scene + " 400"));
     EXPECT_EQ(game().mode(), mode_timed);
     EXPECT_EQ(game().g.load, 0);
   }
@@ -294,18 +294,18 @@ TEST_F(GameOver, WhileTheUnlockPopUpIsOpenTheButtonsTakeNoPresses) {
   tap_entity(game().first<objRestartButton>());
   frames(10);
   EXPECT_EQ(game().scene(), "gameover");
-  run("key back");
+  ask("key back");
   frames(1);
   EXPECT_EQ(game().count<objPopUp>(), 0);
   EXPECT_EQ(game().scene(), "gameover");  // the key only closed the pop-up
   tap_entity(game().first<objRestartButton>());
-  EXPECT_TRUE(run("until play 200")["ok"]);
+  EXPECT_TRUE(run("until play 200"));
 }
 
 TEST_F(GameOver, TheTopScoreRowSpinsUntilItsOwnLeaderboardAnswers) {
   to_menu();
-  run("set services 1");
-  run("set signed_in 1");
+  ask("set services 1");
+  ask("set signed_in 1");
   game().g.stats.normalhighscore = 2400;
   objGameover* go = end_round("normal", {900});
   ASSERT_TRUE(go);
@@ -321,17 +321,17 @@ TEST_F(GameOver, TheTopScoreRowSpinsUntilItsOwnLeaderboardAnswers) {
   go->on_async(other);
   EXPECT_TRUE(row(go, "Top Score")->loading);
   frames(1);
-  auto draws = run("draws")["draws"];
+  auto draws = ask("draws")["draws"];
   int spinners = 0;
   for (const auto& d : draws)
     if (d["op"] == "sprite" && d["sprite"] == "loading_sprite") ++spinners;
   EXPECT_EQ(spinners, 2);
-  EXPECT_TRUE(run("state")["gameover"]["rows"][6]["value"].is_null());
+  EXPECT_TRUE(ask("state")["gameover"]["rows"][6]["value"].is_null());
   frames(20);
   top = row(go, "Top Score");
   EXPECT_FALSE(top->loading);
   EXPECT_EQ(top->value, "2400");
-  EXPECT_EQ(run("state")["gameover"]["rows"][6]["value"], 2400);
+  EXPECT_EQ(ask("state")["gameover"]["rows"][6]["value"], 2400);
 }
 
 }  // namespace

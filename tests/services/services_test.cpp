@@ -68,12 +68,12 @@ class OnDevice : public test::GameOverFixture {
     o.os = d.os;
     sim = std::make_unique<Simulator>(o);
     to_menu();
-    run(std::string("set services ") + (d.available ? "1" : "0"));
-    run(std::string("set signed_in ") + (d.signed_in ? "1" : "0"));
-    run(std::string("set network ") + (d.network ? "1" : "0"));
+    ask(std::string("set services ") + (d.available ? "1" : "0"));
+    ask(std::string("set signed_in ") + (d.signed_in ? "1" : "0"));
+    ask(std::string("set network ") + (d.network ? "1" : "0"));
   }
   std::vector<std::string> achievements() {
-    return run("state")["services"]["achievements"].get<std::vector<std::string>>();
+    return ask("state")["services"]["achievements"].get<std::vector<std::string>>();
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(OnDevice, RoundEndGrantsPostsAndTheButtonsLabelFollowThePlatform) {
     objGameover* go = end_round("normal", {5200, 4, 7300, 12});
     ASSERT_TRUE(go);
     const bool reachable = d.available && d.signed_in && d.network;
-    auto s = run("state");
+    auto s = ask("state");
     // Grants go through whenever the platform is there, signed in or not, online or not.
     const std::vector<std::string> granted = {"ach_normal_three_stars", "ach_score_5000",
                                               "ach_all_modes_scored", "ach_two_hours",
@@ -100,11 +100,11 @@ TEST_F(OnDevice, RoundEndGrantsPostsAndTheButtonsLabelFollowThePlatform) {
     EXPECT_EQ(s["gameover"]["rows"].size(), reachable ? 7u : 6u);
     EXPECT_EQ(s["gameover"]["leaderboard"], "lb_normal");
     EXPECT_EQ(game().first<objLeaderboardsButton>()->text, reachable ? "Leaderboards" : "Submit Score");
-    run("set network 1");
-    run("set services 1");
-    run("set signed_in 1");
+    ask("set network 1");
+    ask("set services 1");
+    ask("set signed_in 1");
     frames(30);
-    EXPECT_EQ(run("state")["services"]["scores"].size(), reachable ? 1u : 0u);
+    EXPECT_EQ(ask("state")["services"]["scores"].size(), reachable ? 1u : 0u);
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(OnDevice, TheAchievementsAndLeadersButtonsOpenAViewOnlyOnAnOnlineAndroid)
     frames(1);
     tap_entity(ach);
     tap_entity(leaders);
-    auto s = run("state");
+    auto s = ask("state");
     const bool android_online = d.os == OsKind::android && d.network && d.available;
     std::vector<std::string> views, messages;
     int sign_ins = 0;
@@ -140,10 +140,10 @@ TEST_F(OnDevice, AfterSigningInThePressOpensTheView) {
   auto* ach = game().create<objAchievementsButton>(game().W() / 2, game().H() / 2);
   frames(1);
   tap_entity(ach);
-  EXPECT_EQ(run("state")["services"]["sign_ins"], 1);
-  run("set signed_in 1");
+  EXPECT_EQ(ask("state")["services"]["sign_ins"], 1);
+  ask("set signed_in 1");
   tap_entity(ach);
-  auto s = run("state");
+  auto s = ask("state");
   EXPECT_EQ(s["services"]["views"], nlohmann::json::array({"achievements"}));
   EXPECT_EQ(s["services"]["sign_ins"], 1);
 }
@@ -216,7 +216,7 @@ TEST_F(Adverts, TheVideoDrawNeedsAnEarlierRoundOfThisRunAndThreeInTheLifetime) {
   to_menu();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gamesplayed << " " << c.this_session);
-    run(std::string("set network ") + (c.network ? "1" : "0"));
+    ask(std::string("set network ") + (c.network ? "1" : "0"));
     game().g.settings.ads = c.ads;
     game().g.stats.gamesplayed = c.gamesplayed;
     game().g.gamesPlayedThisSession = c.this_session;
@@ -257,11 +257,11 @@ TEST_F(Adverts, TheFourthRoundAsTheSecondOfARunIsDrawnForButNotAsTheFirst) {
     for (size_t round = 0; round < c.drawn.size(); ++round) {
       SCOPED_TRACE(round);
       game().g.showAd = kUndrawn;
-      run("start normal");
-      ASSERT_TRUE(run("until play 400")["ok"]);
+      ask("start normal");
+      ASSERT_TRUE(run("until play 400"));
       EXPECT_EQ(game().g.showAd != kUndrawn, c.drawn[round]);
       level_end(game());
-      ASSERT_TRUE(run("until gameover 200")["ok"]);
+      ASSERT_TRUE(run("until gameover 200"));
     }
   }
 }
@@ -280,13 +280,13 @@ TEST_F(Adverts, TheRoundEndVideoNeedsTheNetworkTheSettingAndTheDraw) {
     to_menu();
     game().g.settings.ads = c.ads;
     game().g.settings.modeMessage = 0;
-    run("start puzzle");
-    ASSERT_TRUE(run("until play 400")["ok"]);
+    ask("start puzzle");
+    ASSERT_TRUE(run("until play 400"));
     game().g.showAd = c.show;  // as the loader left it
-    run(std::string("set network ") + (c.network ? "1" : "0"));
+    ask(std::string("set network ") + (c.network ? "1" : "0"));
     level_end(game());
-    ASSERT_TRUE(run("until gameover 200")["ok"]);
-    auto ads = run("state")["ads"];
+    ASSERT_TRUE(run("until gameover 200"));
+    auto ads = ask("state")["ads"];
     EXPECT_EQ(ads["videos"], c.video ? 1 : 0);
     if (c.video) {
       EXPECT_EQ(ads["events"].back(), nlohmann::json::array({"video_show", advert_zone_id()}));
@@ -302,9 +302,9 @@ TEST_F(Adverts, TheMenuHidesTwoBannerSlotsOnlyWithAdvertsOn) {
     to_menu();
     game().g.settings.ads = ads;
     end_round("normal", {10});
-    run("key back");
-    ASSERT_TRUE(run("until menu 200")["ok"]);
-    auto hidden = run("state")["ads"]["banners_hidden"].get<std::vector<int>>();
+    ask("key back");
+    ASSERT_TRUE(run("until menu 200"));
+    auto hidden = ask("state")["ads"]["banners_hidden"].get<std::vector<int>>();
     // The first menu came with the defaults (adverts on); the second with the setting.
     std::vector<int> expected = {0, 1};
     if (ads == 1) expected.insert(expected.end(), {0, 1});
@@ -315,11 +315,11 @@ TEST_F(Adverts, TheMenuHidesTwoBannerSlotsOnlyWithAdvertsOn) {
 TEST_F(Adverts, InterstitialsShowWhenAvailableWhateverTheSettingOrNetwork) {
   to_menu();
   game().g.settings.ads = 0;
-  run("set network 0");
+  ask("set network 0");
   EXPECT_FALSE(show_interstitial(game()));
-  run("set interstitial 1");
+  ask("set interstitial 1");
   EXPECT_TRUE(show_interstitial(game()));
-  auto ads = run("state")["ads"];
+  auto ads = ask("state")["ads"];
   EXPECT_EQ(ads["interstitials"], 1);
   EXPECT_EQ(ads["videos"], 0);
 }
@@ -331,7 +331,7 @@ TEST_F(Adverts, TheMoreGamesButtonPreloadsItsEventAndFiresItOnRelease) {
   EXPECT_EQ(b->image(), game().g.sprites.purple_button_sprite);
   frames(1);
   tap_entity(b);
-  EXPECT_EQ(run("state")["ads"]["events"],
+  EXPECT_EQ(ask("state")["ads"]["events"],
             nlohmann::json::parse(R"([["preload","more_games"],["fire","more_games"]])"));
 }
 

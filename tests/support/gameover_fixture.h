@@ -6,6 +6,7 @@
 
 #include "persistence/settings.h"
 #include "screens/gameover.h"
+#include "support/answers.h"
 #include "support/round_fixture.h"
 #include "ui/popup.h"
 
@@ -19,14 +20,14 @@ struct RoundResult {
   std::vector<std::string> log = {};  // newest first
 };
 
-class GameOverFixture : public RoundFixture {
+class GameOverFixture : public WithAnswers<RoundFixture> {
  protected:
   // Plays a round of `mode` that ends with `result`, and waits for the game-over screen.
   objGameover* end_round(const std::string& mode, const RoundResult& result) {
     if (game().scene() == "start_loading") to_menu();
     game().g.settings.modeMessage = 0;
     run("start " + mode);
-    EXPECT_TRUE(run("until play 400")["ok"]);
+    EXPECT_TRUE(run("until play 400"));
     objLevel* lv = level();
     game().g.score = result.score;
     lv->add_score = 0;
@@ -35,7 +36,7 @@ class GameOverFixture : public RoundFixture {
     lv->letters_used = result.letters;
     game().g.log = result.log;
     level_end(game());
-    EXPECT_TRUE(run("until gameover 200")["ok"]);
+    EXPECT_TRUE(run("until gameover 200"));
     return game().first<objGameover>();
   }
   // Taps an entity's centre (the game-over screen's camera stays at the origin).
