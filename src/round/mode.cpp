@@ -4,6 +4,7 @@
 #include "effects/feedback.h"
 #include "round/level.h"
 #include "round/picker.h"
+#include "round/saved_game.h"
 #include "round/tile.h"
 #include "services/achievements.h"
 #include "ui/popup.h"
@@ -82,7 +83,8 @@ void objMode::on_create() {
   set_timer(row_timer, static_cast<int>(level_speed));
   set_timer(start_rows_timer, 5);
   set_timer(hint_timer, World::kFrameRate / 3);
-  // Restoring a saved round comes with saved rounds; a fresh round starts here.
+  // Continuing a saved round comes last, over what a fresh round set.
+  if (g().load == 1) load_level(*this, saved_round_file(mode));
 }
 
 TileKind objMode::supply_kind(bool refill) {

@@ -7,6 +7,9 @@
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "round/board_frame.h"
+#include "round/level.h"
+#include "round/mode.h"
+#include "round/saved_game.h"
 #include "round/tile.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
@@ -115,6 +118,15 @@ void objExitButton::on_create() {
   set_image(g().sprites.red_button_sprite);
 }
 
-void objExitButton::act() { game().room_change("menu"); }
+void objExitButton::act() {
+  Game& gm = game();
+  // Awake again, the round's controller and rules can be read, and every tile reached. The state stays
+  // paused, so nothing of the round goes on during the wipe.
+  for (objLevel* l : gm.all_suspended<objLevel>()) gm.resume(l);
+  for (objMode* m : gm.all_suspended<objMode>()) gm.resume(m);
+  for (objLetter* t : gm.all_suspended<objLetter>()) gm.resume(t);
+  if (objLevel* level = gm.first<objLevel>()) save_level(*level, saved_round_file(gm.mode()));
+  gm.room_change("menu");
+}
 
 }  // namespace qm

@@ -1,0 +1,123 @@
+#include "round/saved_game.h"
+
+#include <algorithm>
+
+#include "core/helpers.h"
+#include "round/level.h"
+#include "round/mode.h"
+#include "round/tile.h"
+
+namespace qm {
+
+std::string saved_round_file(int mode) {
+  switch (mode) {
+    case mode_timed:
+      return "timed.dat";
+    case mode_puzzle:
+      return "puzzle.dat";
+    default:
+      return "normal.dat";
+  }
+}
+
+SavedRoundLimits saved_round_limits(const Game& game, const objLevel& level) {
+  SavedRoundLimits l;
+  const double s = game.scale();
+  // Between the side walls, and from the top of the screen down to the floor. Positions and radii are
+  // pixels of the screen that saved, so a file from a screen of another width falls outside these and
+  // its tiles are left out rather than shown misplaced.
+  l.min_x = level.board_x;
+  l.max_x = level.board_x + level.board_width;
+  l.min_y = 0;
+  l.max_y = level.board_y + level.board_height;
+  // Tiles are 22 to 28 x scale; a little either way is still a tile of this screen.
+  l.min_radius = 20 * s;
+  l.max_radius = 30 * s;
+  // A fuller board would be over before the round began.
+  l.max_tiles = kOverflowTiles;
+  const double second = World::kFrameRate;
+  switch (game.mode()) {
+    case mode_timed:
+      l.max_seconds = kTimedRoundSeconds;
+      l.max_starting_rows = 8;
+      l.min_level_speed = l.max_level_speed = 0;
+      break;
+    case mode_puzzle:
+      l.max_starting_rows = 5;
+      l.min_level_speed = l.max_level_speed = 90 * second;
+      break;
+    default:
+      // Each level takes half a second off the first nine; past level 19 the interval is below zero.
+      l.max_starting_rows = 4;
+      l.max_level_speed = 9 * second;
+      l.min_level_speed = -1e9;
+      break;
+  }
+  // A cleared board arms the row timer with a second, whatever the interval.
+  l.max_row_timer = static_cast<int>(std::max(l.max_level_speed, second));
+  return l;
+}
+
+SavedRound gather_round(const Game& game, const objLevel& level) {
+  SavedRound r;
+  for (const objLetter* t : game.all<objLetter>())
+    r.tiles.push_back({t->x, t->y, t->kind_code(), t->letter, t->radius});
+  r.score = game.g.score + level.add_score;
+  r.seconds = level.seconds;
+  r.level = level.level;
+  r.letters_used = level.letters_used;
+  objMode* mode = game.first<objMode>();
+  if (!mode) {
+    auto waiting = game.all_suspended<objMode>();
+    if (!waiting.empty()) mode = waiting.front();
+  }
+  r.row_timer = mode ? mode->timer(objMode::row_timer) : 0;
+  r.level_speed = mode ? mode->level_speed : 0;
+  r.starting_rows = mode ? mode->starting_rows : 0;
+  // The log runs newest first; taking each word at least as long as the choice so far keeps the oldest
+  // of the longest.
+  std::string longest;
+  for (const std::string& w : game.g.log)
+    if (w.size() >= longest.size()) longest = w;
+  r.longest_word = longest;
+  return r;
+}
+
+void save_level(objLevel& level, const std::string& file_name) {
+  Game& game = game_of(level);
+  game.storage().write_text(file_name, encode_saved_round(gather_round(game, level)));
+}
+
+void load_level(objMode& mode, const std::string& file_name) {
+  Game& game = game_of(mode);
+  std::optional<std::string> text = game.storage().read_text(file_name);
+  // A saved round is continued once, even when it cannot be read.
+  game.storage().remove(file_name);
+  objLevel* level = game.first<objLevel>();
+  if (!text || text->empty() || !level) return;
+  SavedRound r = decode_saved_round(*text, saved_round_limits(game, *level));
+  if (r == SavedRound{}) return;  // nothing in it could be read: a fresh round
+
+  for (const SavedTile& t : r.tiles) {
+    std::optional<TileKind> kind = tile_kind_from_code(t.kind);
+    if (!kind) continue;  // the reader lets only codes 2..5 through
+    objLetter* tile = create_tile(game, *kind, t.x, t.y, t.radius);
+    tile->letter = t.letter;
+  }
+  // Pending points were counted in when saving; nothing is pending now.
+  if (r.score) game.g.score = *r.score;
+  level->add_score = 0;
+  if (r.seconds) {
+    level->seconds = *r.seconds;
+    level->time = format_time(level->seconds);
+  }
+  if (r.level) level->level = *r.level;
+  if (r.letters_used) level->letters_used = *r.letters_used;
+  if (r.row_timer) mode.set_timer(objMode::row_timer, *r.row_timer);
+  if (r.level_speed) mode.level_speed = *r.level_speed;
+  if (r.starting_rows) mode.starting_rows = *r.starting_rows;
+  if (r.longest_word) game.g.log.push_back(*r.longest_word);
+  mode.set_timer(objMode::start_rows_timer, World::kFrameRate / 2);
+}
+
+}  // namespace qm

@@ -1,0 +1,284 @@
+// Leaving a round with "Save & Exit" and continuing it in a later run of the game.
+#include "round/saved_game.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/data.h"
+#include "platform/storage.h"
+#include "round/pause.h"
+#include "support/round_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every run of the game in one test shares one save folder, as a phone's private area would.
+class SavedGame : public test::RoundFixture {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = (fs::temp_directory_path() / ("quillomo-saves-" + std::to_string(getpid()) + "-" + info->name()))
+              .string();
+    fs::remove_all(dir);
+    RoundFixture::SetUp();
+  }
+  void TearDown() override {
+    sim.reset();
+    fs::remove_all(dir);
+  }
+  SimOptions options() override {
+    SimOptions o = test::sim_options(width, height);
+    o.save_dir = dir;
+    return o;
+  }
+  // The game started again on the same save folder.
+  void restart_game() {
+    sim.reset();
+    sim = std::make_unique<Simulator>(options());
+  }
+  // Picks a mode as the menu's mode button does after a yes to the continue question.
+  void continue_round(int mode) {
+    to_menu();
+    game().g.settings.modeMessage = 0;
+    game().control()->mode = mode;
+    game().g.load = 1;
+    game().room_change("level_loading");
+    ASSERT_TRUE(run("until play 400")["ok"]);
+  }
+  // Pauses with the Back key: the pause menu slides in.
+  void pause_menu() {
+    run("key back");
+    frames(1);
+    ASSERT_EQ(game().state(), state_paused);
+  }
+  // Waits for the pause menu's buttons and presses "Save & Exit".
+  void press_save_and_exit() {
+    frames(29);
+    objExitButton* exit = game().first<objExitButton>();
+    ASSERT_NE(exit, nullptr);
+    tap_at(exit->x, exit->y);
+    ASSERT_TRUE(run("until menu 200")["ok"]);
+  }
+  bool saved(int mode) const { return fs::exists(fs::path(dir) / saved_round_file(mode)); }
+  void write_file(int mode, const std::string& text) {
+    std::ofstream(fs::path(dir) / saved_round_file(mode), std::ios::binary) << text;
+  }
+  std::vector<SavedTile> tiles_now() {
+    std::vector<SavedTile> out;
+    for (objLetter* t : game().all<objLetter>())
+      out.push_back({t->x, t->y, t->kind_code(), t->letter, t->radius});
+    return out;
+  }
+
+  std::string dir;
+  int width = 360, height = 640;
+};
+
+const char* const kModes[] = {"normal", "timed", "puzzle"};
+
+TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
+  for (int mode = 0; mode < 3; ++mode) {
+    SCOPED_TRACE(kModes[mode]);
+    restart_game();
+    start(kModes[mode]);
+    // A round well under way: one opening row down and more to come, a tile of every kind, points
+    // still pending, a few levels up and some words logged.
+    frames(5 + 2);
+    for (int kind = 2; kind <= 5; ++kind) tile(kind, static_cast<char>('A' + kind), 1 + kind, 4);
+    level()->level = 3;
+    level()->letters_used = 85;
+    level()->add_score = 40;
+    game().g.score = 500;
+    // Newest first; of the two five-letter words the older one is kept.
+    game().g.log = {"DOG", "QUILL", "HORSE", "CAT"};
+    frames(2);
+    pause_menu();
+    // Paused: nothing moves or counts from here to the save.
+    const std::vector<SavedTile> before = tiles_now();
+    const int row_timer = rules()->timer(objMode::row_timer);
+    const double level_speed = rules()->level_speed, seconds = level()->seconds;
+    const int starting_rows = rules()->starting_rows;
+    ASSERT_GT(starting_rows, 0);
+    press_save_and_exit();
+    ASSERT_TRUE(saved(mode));
+
+    restart_game();
+    continue_round(mode);
+    EXPECT_FALSE(saved(mode));  // continued once
+    EXPECT_EQ(tiles_now(), before);
+    std::set<int> kinds;
+    for (const SavedTile& t : before) kinds.insert(t.kind);
+    EXPECT_EQ(kinds, (std::set<int>{2, 3, 4, 5}));
+    EXPECT_EQ(game().g.score, 540);
+    EXPECT_EQ(level()->add_score, 0);
+    EXPECT_EQ(level()->seconds, seconds);
+    EXPECT_EQ(level()->time, format_time(seconds));
+    EXPECT_EQ(level()->level, 3);
+    EXPECT_EQ(level()->letters_used, 85);
+    EXPECT_EQ(rules()->timer(objMode::row_timer), row_timer);
+    EXPECT_EQ(rules()->level_speed, level_speed);
+    EXPECT_EQ(rules()->starting_rows, starting_rows);
+    EXPECT_EQ(game().g.log, std::vector<std::string>{"HORSE"});
+    EXPECT_EQ(rules()->timer(objMode::start_rows_timer), World::kFrameRate / 2);
+    // The rest starts as a new round does.
+    EXPECT_EQ(rules()->timer(objMode::clock_timer), World::kFrameRate);
+    EXPECT_EQ(rules()->timer(objMode::refill_timer), mode == mode_timed ? 3 * World::kFrameRate : 0);
+
+    // A second pick of the mode finds nothing to continue.
+    game().room_change("menu");
+    continue_round(mode);
+    EXPECT_EQ(tile_count(game()), 0);
+    EXPECT_EQ(game().g.score, 0);
+    EXPECT_EQ(level()->level, 1);
+    EXPECT_TRUE(game().g.log.empty());
+  }
+}
+
+TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {
+  // Timed: the row timer was never armed, and the clock counts down from the stored seconds.
+  start("timed");
+  frames(5 + 2);
+  for (int kind = 2; kind <= 5; ++kind) tile(kind, 'E', 2 * kind - 3, 3);
+  frames(seconds(1));  // a tick of the clock, and opening rows still to come
+  pause_menu();
+  const double left = level()->seconds;
+  ASSERT_EQ(left, 119);
+  ASSERT_GT(rules()->starting_rows, 0);
+  press_save_and_exit();
+  continue_round(mode_timed);
+  EXPECT_EQ(rules()->timer(objMode::row_timer), 0);
+  EXPECT_EQ(rules()->level_speed, 0);
+  EXPECT_EQ(level()->seconds, left);
+  const int restored = tile_count(game());
+  // The opening rows go on half a second in, not before.
+  frames(World::kFrameRate / 2 - 1);
+  EXPECT_EQ(tile_count(game()), restored);
+  frames(1);
+  EXPECT_EQ(tile_count(game()), restored + 5);
+  frames(seconds(1));
+  EXPECT_EQ(level()->seconds, left - 1);
+  EXPECT_EQ(level()->time, format_time(left - 1));
+}
+
+TEST_F(SavedGame, AnEmptyBoardAndNoWordsRestoreEveryField) {
+  start("normal");
+  frames(5 + 3 * 10 + 2);  // all opening rows
+  quiet_board();
+  game().g.log.clear();
+  level()->level = 2;
+  pause_menu();
+  const int row_timer = rules()->timer(objMode::row_timer);
+  press_save_and_exit();
+  continue_round(mode_normal);
+  EXPECT_EQ(tile_count(game()), 0);
+  EXPECT_EQ(level()->level, 2);
+  EXPECT_EQ(rules()->timer(objMode::row_timer), row_timer);
+  EXPECT_EQ(rules()->starting_rows, 0);
+  EXPECT_EQ(game().g.log, std::vector<std::string>{""});
+  // No opening rows were left: the half-second timer drops nothing.
+  frames(World::kFrameRate / 2 + 1);
+  EXPECT_EQ(tile_count(game()), 0);
+}
+
+TEST_F(SavedGame, ARestoredTileIsDrawnCollidesAndIsHitAtItsStoredRadius) {
+  for (int w : {360, 1080}) {
+    SCOPED_TRACE(w);
+    width = w;
+    height = w * 16 / 9;
+    restart_game();
+    start("normal");
+    quiet_board();
+    const double s = game().scale();
+    objLevel* lv = level();
+    SavedRound r;
+    // Sizes the kinds would not choose themselves, apart from the plain tile's 28 x scale.
+    r.tiles = {{lv->cell_x(4), lv->cell_y(9), 2, 'R', 28 * s},
+               {lv->cell_x(1), lv->cell_y(9), 5, 'S', 25 * s},
+               {lv->cell_x(7), lv->cell_y(9), 3, 'B', 21 * s}};
+    r.starting_rows = 0;
+    write_file(mode_normal, encode_saved_round(r));
+    game().room_change("menu");
+    continue_round(mode_normal);
+    auto tiles = game().all<objLetter>();
+    ASSERT_EQ(tiles.size(), 3u);
+    for (objLetter* t : tiles) {
+      SCOPED_TRACE(t->kind_code());
+      const double radius = (t->kind_code() == 2 ? 28 : t->kind_code() == 5 ? 25 : 21) * s;
+      EXPECT_DOUBLE_EQ(t->radius, radius);
+      EXPECT_DOUBLE_EQ(t->draw_scale, radius / (t->kind_code() >= 4 ? 122 : 124));
+      // The hit area reaches 104/124 (plain tiles and bombs) or 104/122 (gems) of the radius.
+      EXPECT_TRUE(t->hit_test(t->x + 0.8 * radius, t->y));
+      EXPECT_TRUE(t->hit_test(t->x, t->y - 0.8 * radius));
+      EXPECT_FALSE(t->hit_test(t->x + 0.9 * radius, t->y));
+    }
+    // Settled on the floor, each stands its own radius above it (within the engine's contact skin).
+    rules()->set_timer(objMode::row_timer, 0);
+    frames(seconds(3));
+    const double floor = lv->board_y + lv->board_height;
+    for (objLetter* t : game().all<objLetter>()) EXPECT_NEAR(floor - t->y, t->radius, s) << t->kind_code();
+  }
+}
+
+TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
+  start("normal");
+  objLevel* lv = level();
+  const double s = game().scale();
+  auto tile_at = [&](int c, int kind, char letter) {
+    return saved_number(lv->cell_x(c)) + "!" + saved_number(lv->cell_y(9)) + "!" + std::to_string(kind) +
+           "!" + std::to_string(static_cast<int>(letter)) + "!" + saved_number(25 * s) + "|";
+  };
+  const std::string fields = "~700~33~4~130~90~210~1~WORD~";
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += tile_at(i % 9, 2 + i % 4, static_cast<char>('A' + i % 26));
+  // A round saved on a screen three times as wide: its pixels lie off this board.
+  std::string wide;
+  for (int c = 0; c < 9; ++c)
+    wide += saved_number(54 + c * 108 + 54) + "!" + saved_number(1500) + "!2!65!" + saved_number(25 * 3.375) +
+            "|";
+  struct Case {
+    const char* name;
+    std::string file;
+    int tiles;
+    double score;  // 0: fresh
+    int level;
+  } cases[] = {
+      {"empty", "", 0, 0, 1},
+      {"not Base64", "~~~!!!|||", 0, 0, 1},
+      {"Base64 of nothing useful", base64_encode("\x01\x02~~~~"), 0, 0, 1},
+      {"cut short", base64_encode(tile_at(0, 2, 'A') + tile_at(1, 3, 'B') + "1!2"), 2, 0, 1},
+      {"too few fields", base64_encode(tile_at(0, 2, 'A') + "~700~33~"), 1, 700, 1},
+      {"non-decimal level", base64_encode(tile_at(0, 2, 'A') + "~700~33~4e0~130~90~210~1~WORD~"), 1, 700, 1},
+      {"bad kind and letter",
+       base64_encode(tile_at(0, 6, 'A') + tile_at(1, 2, '@') + tile_at(2, 2, 'C') + fields), 1, 700, 4},
+      {"radius not finite", base64_encode("100!300!2!65!inf|100!300!2!65!-25|" + fields), 0, 700, 4},
+      {"thousands of tiles", base64_encode(many + fields), 40, 700, 4},
+      {"saved at another width", base64_encode(wide + fields), 0, 700, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(mode_normal, c.file);
+    game().room_change("menu");
+    continue_round(mode_normal);
+    EXPECT_FALSE(saved(mode_normal));
+    EXPECT_EQ(tile_count(game()), c.tiles);
+    EXPECT_EQ(game().g.score, c.score);
+    EXPECT_EQ(level()->level, c.level);
+    for (objLetter* t : game().all<objLetter>()) {
+      EXPECT_GE(t->x, level()->board_x);
+      EXPECT_LE(t->x, level()->board_x + level()->board_width);
+      EXPECT_GE(t->letter, 'A');
+      EXPECT_LE(t->letter, 'Z');
+    }
+    // The round goes on as any other.
+    frames(seconds(1));
+    EXPECT_EQ(game().scene(), "play");
+  }
+}
+
+}  // namespace
+}  // namespace qm
