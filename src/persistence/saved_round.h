@@ -78,6 +78,6 @@ std::string saved_number(double v);
 std::optional<double> read_saved_number(std::string_view text);
 
 // A file longer than this is not one the game wrote; it is treated as unreadable.
-constexpr size_t kMaxSavedRoundFile = 1 << 20;
+constexpr size_t kMaxSavedRoundFile = 64 * 1024;
 
 }  // namespace qm

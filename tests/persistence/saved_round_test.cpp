@@ -165,7 +165,7 @@ TEST(SavedRoundDamage, WholeFilesOfEverySort) {
   const std::string good_plain = kSamplePlain;
   const std::string good = base64_encode(good_plain);
   std::string thousands;
-  for (int i = 0; i < 5000; ++i) thousands += "10!20!3!66!25|";
+  for (int i = 0; i < 2000; ++i) thousands += "10!20!3!66!25|";
   thousands += "~1~2~3~4~5~6~7~AB~";
   std::string huge(kMaxSavedRoundFile + 4, 'A');
   struct Case {

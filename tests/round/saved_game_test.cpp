@@ -234,7 +234,7 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
   };
   const std::string fields = "~700~33~4~130~90~210~1~WORD~";
   std::string many;
-  for (int i = 0; i < 3000; ++i) many += tile_at(i % 9, 2 + i % 4, static_cast<char>('A' + i % 26));
+  for (int i = 0; i < 2000; ++i) many += tile_at(i % 9, 2 + i % 4, static_cast<char>('A' + i % 26));
   // A round saved on a screen three times as wide: its pixels lie off this board.
   std::string wide;
   for (int c = 0; c < 9; ++c)
@@ -257,6 +257,7 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
        base64_encode(tile_at(0, 6, 'A') + tile_at(1, 2, '@') + tile_at(2, 2, 'C') + fields), 1, 700, 4},
       {"radius not finite", base64_encode("100!300!2!65!inf|100!300!2!65!-25|" + fields), 0, 700, 4},
       {"thousands of tiles", base64_encode(many + fields), 40, 700, 4},
+      {"larger than any save", std::string(100000, 'A'), 0, 0, 1},
       {"saved at another width", base64_encode(wide + fields), 0, 700, 4},
   };
   for (const auto& c : cases) {
