@@ -1,7 +1,8 @@
 #include "core/helpers.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/numbers.h"
 
 namespace qm {
 
@@ -19,12 +20,7 @@ PlayingId audio_loop(Game& game, SoundId sound, double factor) {
 }
 
 std::string number_string(double v) {
-  char buf[64];
-  if (v == std::floor(v) && std::fabs(v) < 1e15)
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-  else
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  return fixed_text(v, v == std::floor(v) && std::fabs(v) < 1e15 ? 0 : 2);
 }
 
 std::string format_time(double seconds) {

@@ -1,11 +1,10 @@
 #include "persistence/settings.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/game.h"
 #include "platform/data.h"
+#include "platform/numbers.h"
 
 namespace qm {
 
@@ -82,14 +81,8 @@ std::vector<std::string> string_split(const std::string& text, char separator) {
 
 std::string number_text(double v) {
   if (!std::isfinite(v)) return "0";
-  if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  std::string s = buf;
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return fixed_text(v, 0);
+  std::string s = fixed_text(v, 6);
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
@@ -111,8 +104,10 @@ bool parse_decimal(const std::string& text, double* out) {
     }
   }
   if (!digits) return false;
-  *out = std::strtod(text.c_str(), nullptr);
-  return std::isfinite(*out);
+  auto v = real_from_text(text);
+  if (!v) return false;
+  *out = *v;
+  return true;
 }
 
 std::string settings_text(const Settings& s) {

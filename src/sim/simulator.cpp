@@ -18,6 +18,7 @@
 #include "game/scenes.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/numbers.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/level.h"
@@ -40,16 +41,17 @@ bool parse_int(const std::string& s, long* out) {
   if (i == s.size()) return false;
   for (size_t k = i; k < s.size(); ++k)
     if (s[k] < '0' || s[k] > '9') return false;
-  *out = std::strtol(s.c_str(), nullptr, 10);
+  auto v = whole_from_text(s);
+  if (!v) return false;
+  *out = *v;
   return true;
 }
 
 bool parse_real(const std::string& s, double* out) {
   if (s.empty() || s.size() > 32) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-  *out = v;
+  auto v = real_from_text(s);
+  if (!v) return false;
+  *out = *v;
   return true;
 }
 

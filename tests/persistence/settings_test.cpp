@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "platform/data.h"
 #include "support/game_fixture.h"
 
@@ -132,6 +135,97 @@ TEST_F(SettingsFiles, DamagedFilesNeverStopTheGame) {
   load_settings(game());
   EXPECT_DOUBLE_EQ(game().g.settings.soundVolume, 0.5);
   EXPECT_EQ(game().g.settings.ads, 1);
+}
+
+// A locale with a decimal comma, as a library may set for the whole process (a desktop dialog, a
+// sound server's client): the files and the numbers on screen stay exactly the same.
+class CommaLocale {
+ public:
+  CommaLocale() : ok_(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {}
+  ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+TEST_F(SettingsFiles, SavingAndLoadingUnderADecimalCommaLocaleGivesTheSameFiles) {
+  to_menu();
+  Settings& s = game().g.settings;
+  s.soundVolume = 0.35;
+  s.musicVolume = 0.125;
+  Stats& st = game().g.stats;
+  st.normalhighscore = 98765;
+  st.timeplayed = 4321.5;
+  st.normalstars = 2.25;
+  st.longestword = "QUILLS";
+  const std::string settings_plain = "0.35|0.125|1|1|1|1|0|0|1|1";
+  const std::string stats_plain = "98765|0|0|QUILLS||0|4321.5|0|0|2.25|0|0";
+  save_settings(game());
+  save_stats(game());
+  const auto set_c = game().storage().read_text("set.ini");
+  const auto stats_c = game().storage().read_text("stats.ini");
+  ASSERT_TRUE(set_c && stats_c);
+  EXPECT_EQ(base64_decode(game().storage().read_ini("set.ini").get("A", "A")), settings_plain);
+  EXPECT_EQ(base64_decode(game().storage().read_ini("stats.ini").get("A", "A")), stats_plain);
+
+  CommaLocale comma;
+  ASSERT_TRUE(comma.ok()) << "the de_DE.UTF-8 locale is missing: tools/install-deps.sh generates it";
+  ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+  save_settings(game());
+  save_stats(game());
+  EXPECT_EQ(game().storage().read_text("set.ini"), set_c);
+  EXPECT_EQ(game().storage().read_text("stats.ini"), stats_c);
+  game().g.settings = Settings{};
+  game().g.stats = Stats{};
+  load_settings(game());
+  load_stats(game());
+  EXPECT_EQ(settings_text(game().g.settings), settings_plain);
+  EXPECT_EQ(stats_text(game().g.stats), stats_plain);
+  // Numbers on screen and the simulator's numbers read the same way.
+  EXPECT_EQ(number_string(2.5), "2.50");
+  EXPECT_EQ(number_text(0.1), "0.1");
+  double v = 0;
+  EXPECT_TRUE(parse_decimal("0.75", &v));
+  EXPECT_DOUBLE_EQ(v, 0.75);
+  EXPECT_FALSE(parse_decimal("0,75", &v));
+  EXPECT_TRUE(run("tap 100.5 200.25")["ok"]);
+}
+
+TEST(NumberText, WholeNumbersWithoutAPointOthersToSixPlacesTrimmed) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {-0.0, "-0"},
+               {3, "3"},
+               {-12, "-12"},
+               {0.75, "0.75"},
+               {0.1, "0.1"},
+               {1.0 / 3, "0.333333"},
+               {2.0000004, "2"},
+               {1e15, "1000000000000000"},
+               {-2.5, "-2.5"},
+               {1e16, "10000000000000000"}};
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
+}
+
+TEST(ParseDecimal, PlainDecimalsOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double v;
+  } cases[] = {{"-12", true, -12},  {"+3", true, 3},    {"0.75", true, 0.75}, {".5", true, 0.5},
+               {"5.", true, 5},     {"", false, 0},     {"-", false, 0},      {".", false, 0},
+               {"1e3", false, 0},   {"0x10", false, 0}, {"inf", false, 0},    {"nan", false, 0},
+               {"1.2.3", false, 0}, {"0,5", false, 0},  {" 1", false, 0},     {"+-1", false, 0}};
+  for (const auto& c : cases) {
+    double v = -999;
+    EXPECT_EQ(parse_decimal(c.text, &v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.v) << c.text;
+    }
+  }
 }
 
 }  // namespace
