@@ -57,6 +57,12 @@ bool parse_real(const std::string& s, double* out) {
 
 json err(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
 
+// Input quoted in an error answer: its first 200 characters, so a huge line never gets a huge answer.
+constexpr size_t kMaxQuoted = 200;
+std::string quoted(const std::string& input) {
+  return input.size() <= kMaxQuoted ? input : input.substr(0, kMaxQuoted) + "...";
+}
+
 std::vector<std::string> words_of(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
@@ -239,6 +245,8 @@ void Simulator::tap(double x, double y) {
 const std::vector<Simulator::Command>& Simulator::commands() {
   using Answer = std::optional<json>;
   static const json done = {{"ok", true}};
+  // The most frames one command runs: `frames`, `until` and `autoplay` alike.
+  constexpr long kMaxFrames = 10000000;
   static const auto count = [](const std::string& s, long max, long* n) {
     return parse_int(s, n) && *n >= 0 && *n <= max;
   };
@@ -255,7 +263,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
       {"frames", "frames N", "run N frames", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
          long n;
-         if (!count(a[0], 10000000, &n)) return std::nullopt;
+         if (!count(a[0], kMaxFrames, &n)) return std::nullopt;
          sim.run_frames(static_cast<int>(n));
          return json{{"ok", true}, {"frame", sim.game_->frame()}};
        }},
@@ -263,8 +271,8 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        [](Simulator& sim, const Args& a) -> Answer {
          Game& gm = *sim.game_;
          long max = 3000;
-         if (a.size() == 2 && (!parse_int(a[1], &max) || max < 0)) return std::nullopt;
-         if (!gm.has_scene(a[0])) return err("unknown scene " + a[0]);
+         if (a.size() == 2 && !count(a[1], kMaxFrames, &max)) return std::nullopt;
+         if (!gm.has_scene(a[0])) return err("unknown scene " + quoted(a[0]));
          for (long ran = 0; gm.scene() != a[0] && ran < max; ++ran) sim.run_frames(1);
          return json{{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
        }},
@@ -302,7 +310,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
                                                         {"signed_in", &sim.services_->is_signed_in},
                                                         {"interstitial", &sim.adverts_->interstitial}};
          auto sw = switches.find(a[0]);
-         if (sw == switches.end()) return err("unknown switch " + a[0]);
+         if (sw == switches.end()) return err("unknown switch " + quoted(a[0]));
          *sw->second = a[1] == "1";
          return done;
        }},
@@ -338,7 +346,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
       {"screenshot", "screenshot FILE", "save the last frame drawn as a PNG (needs --render)", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
          if (!sim.options_.render) return err("screenshot needs --render");
-         if (!sim.renderer_->screenshot(a[0])) return err("could not write " + a[0]);
+         if (!sim.renderer_->screenshot(a[0])) return err("could not write " + quoted(a[0]));
          return json{{"ok", true}, {"file", a[0]}};
        }},
       {"best", "best", "the longest word the tiles on the board can spell", 0, 0,
@@ -355,7 +363,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
       {"autoplay", "autoplay N", "run N frames, playing the best word whenever the round lets it", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
          long n;
-         if (!count(a[0], 10000000, &n)) return std::nullopt;
+         if (!count(a[0], kMaxFrames, &n)) return std::nullopt;
          return sim.autoplay(static_cast<int>(n));
        }},
       {"quit", "quit", "end the simulator", 0, 0,
@@ -370,7 +378,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
 json Simulator::command(const std::string& verb, const Args& args) {
   const auto& table = commands();
   auto c = std::find_if(table.begin(), table.end(), [&](const Command& c) { return verb == c.verb; });
-  if (c == table.end()) return err("unknown command " + verb);
+  if (c == table.end()) return err("unknown command " + quoted(verb));
   std::optional<json> answer;
   if (args.size() >= c->min_args && args.size() <= c->max_args) answer = c->run(*this, args);
   if (!answer) return err(std::string("usage: ") + c->usage);

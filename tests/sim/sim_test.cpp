@@ -27,6 +27,8 @@ TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
            {"until", "usage: until SCENE [MAX]"},
            {"until menu -1", "usage: until SCENE [MAX]"},
            {"until menu 1 2", "usage: until SCENE [MAX]"},
+           {"until menu 10000001", "usage: until SCENE [MAX]"},
+           {"until menu 999999999999999999", "usage: until SCENE [MAX]"},
            {"until nowhere", "unknown scene nowhere"},
            {"tap 1", "usage: tap X Y"},
            {"press 1 y", "usage: press X Y"},
@@ -55,6 +57,16 @@ TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
     EXPECT_FALSE(sim->last_ok()) << c.line;
   }
   EXPECT_FALSE(sim->quitting());
+  // Huge input is quoted only by its first 200 characters.
+  const std::string huge(10'000'000, 'z');
+  const std::string head(200, 'z');
+  for (const Case& c : std::initializer_list<Case>{
+           {"", "unknown command "}, {"until ", "unknown scene "}, {"set ", "unknown switch "}}) {
+    const std::string line = c.line + huge + (c.line[0] == 's' ? " 1" : "");
+    const std::string answer = sim->handle(line);
+    EXPECT_LT(answer.size(), 300u) << c.error;
+    EXPECT_EQ(nlohmann::json::parse(answer)["error"], std::string(c.error) + head + "...");
+  }
   EXPECT_EQ(ask("frames 3"), (nlohmann::json{{"ok", true}, {"frame", 3}}));
   EXPECT_TRUE(sim->last_ok());
   EXPECT_EQ(ask("key back"), (nlohmann::json{{"ok", true}}));
