@@ -1,5 +1,6 @@
 // Quillomo in a desktop window.
 #include <cstdio>
+#include <string>
 
 #include "core/assets.h"
 #include "core/game.h"
@@ -7,17 +8,31 @@
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_options.h"
 #include "platform/services.h"
 #include "platform/storage.h"
 
 int main(int argc, char** argv) {
+  std::string error;
+  auto options = qm::parse_window_options(argc, argv, QUILLOMO_ASSETS_DIR, &error);
+  if (!options) {
+    std::fprintf(stderr, "quillomo: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(qm::window_usage().c_str(), stdout);
+    return 0;
+  }
   qm::ignore_file_size_signal();
   qm::GameConfig config;
-  config.assets_dir = QUILLOMO_ASSETS_DIR;
-  if (argc > 1) config.assets_dir = argv[1];
+  config.assets_dir = options->assets_dir;
 
   // A portrait window of phone proportions; the game lays itself out from its width.
   qm::SdlWindow window(config.view_width, config.view_height, "Quillomo");
+  if (window.no_display()) {
+    std::fprintf(stderr, "%s\n", qm::no_display_message().c_str());
+    return 1;
+  }
   if (!window.ok()) {
     std::fprintf(stderr, "quillomo: cannot open a window: %s\n", window.error().c_str());
     return 1;

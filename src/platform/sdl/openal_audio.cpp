@@ -1,5 +1,6 @@
 #include "platform/sdl/openal_audio.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -69,6 +70,27 @@ sf_count_t read_frames(SNDFILE* f, int channels, short* out, sf_count_t frames, 
   return n;
 }
 
+// ALSA's error handler type (snd_lib_error_handler_t), written out so that the game needs no ALSA headers.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// Where no device can be opened, OpenAL Soft and ALSA each print their own errors while OpenAL probes its
+// backends (nine lines on a machine without a sound card), which read like a failure; the game says it in
+// one line instead. OpenAL Soft reads its log level at its first call; someone who wants its log sets
+// ALSOFT_LOGLEVEL. ALSA prints through a handler of its own: libasound is loaded here first (OpenAL
+// loads the same library for its ALSA backend), and its handler is silent for the probe only. Returns
+// ALSA's setter, to restore the default once the probe is over, or null without ALSA.
+AlsaSetErrorHandler quiet_device_probe() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded: OpenAL uses it
+  if (!alsa) return nullptr;
+  auto set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(alsa_says_nothing);
+  return set;
+}
+
 }  // namespace
 
 struct OpenAlAudio::Stream {
@@ -82,9 +104,11 @@ struct OpenAlAudio::Stream {
 OpenAlAudio::OpenAlAudio(AudioOutput output) {
   if (output == AudioOutput::none) return;
   if (output == AudioOutput::null_driver) setenv("ALSOFT_DRIVERS", "null", 1);
+  AlsaSetErrorHandler alsa_errors = quiet_device_probe();
   device_ = alcOpenDevice(nullptr);
+  if (alsa_errors) alsa_errors(nullptr);  // ALSA's own handler again, for what happens while playing
   if (!device_) {
-    std::fprintf(stderr, "audio: no output device, running silent\n");
+    std::fprintf(stderr, "no sound device: running silent\n");
     return;
   }
   context_ = alcCreateContext(device_, nullptr);

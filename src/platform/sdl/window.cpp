@@ -14,8 +14,27 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(w
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_asked = asked && *asked;
+  // Without its runtime folder Wayland cannot be reached, and libwayland says so on standard error when
+  // SDL tries; so it is left out of the drivers SDL tries.
+  if (!driver_asked && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("XDG_RUNTIME_DIR")) {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      std::string d = SDL_GetVideoDriver(i);
+      if (d != "wayland") drivers += (drivers.empty() ? "" : ",") + d;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    no_display_ = !driver_asked;
     error_ = SDL_GetError();
+    return;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driver_asked && (driver == "offscreen" || driver == "dummy")) {
+    no_display_ = true;
+    error_ = "no display";
     return;
   }
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,

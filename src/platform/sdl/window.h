@@ -20,6 +20,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   bool ok() const { return window_ != nullptr; }
+  // True when SDL found nothing to show a window on but its offscreen or dummy driver, which it was not
+  // asked for (SDL_VIDEODRIVER unset): the window would be drawn where nobody sees it.
+  bool no_display() const { return no_display_; }
   const std::string& error() const { return error_; }
   // The renderer that draws into this window, at the game's view size (scaled to the window).
   std::unique_ptr<Renderer> create_renderer();
@@ -36,6 +39,7 @@ class SdlWindow {
   void* renderer_ = nullptr;  // SDL_Renderer
   int width_, height_;
   std::string error_;
+  bool no_display_ = false;
   uint64_t next_frame_ = 0;
 };
 

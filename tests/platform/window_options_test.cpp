@@ -1,0 +1,109 @@
+// The window program's command line, and what the program says when it cannot or need not open a window.
+#include "platform/sdl/window_options.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+TEST(WindowOptions, TheAssetsFolderIsNamedAndAnythingElseIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* assets;  // nullptr: refused
+    bool help;
+    const char* error;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{}, "/built/assets", false, ""},
+           {{"--assets", "/my/assets"}, "/my/assets", false, ""},
+           {{"--assets", "a", "--assets", "b"}, "b", false, ""},
+           {{"--help"}, "/built/assets", true, ""},
+           {{"--help", "--nonsense"}, "/built/assets", true, ""},
+           {{"--assets"}, nullptr, false, "missing folder after --assets"},
+           {{"--assets", ""}, nullptr, false, "missing folder after --assets"},
+           {{"--nonsense"}, nullptr, false, "unknown option --nonsense (see quillomo --help)"},
+           {{"-h"}, nullptr, false, "unknown option -h (see quillomo --help)"},
+           {{"--nonsense", "--help"}, nullptr, false, "unknown option --nonsense (see quillomo --help)"},
+           {{"/my/assets"},
+            nullptr,
+            false,
+            "unexpected argument /my/assets (the assets folder is --assets DIR)"},
+       }) {
+    std::vector<std::string> words = {"quillomo"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::string error;
+    auto o = parse_window_options(static_cast<int>(argv.size()), argv.data(), "/built/assets", &error);
+    std::string what = words.size() > 1 ? words[1] : "(none)";
+    if (!c.assets) {
+      EXPECT_FALSE(o) << what;
+      EXPECT_EQ(error, c.error) << what;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << what;
+      continue;
+    }
+    ASSERT_TRUE(o) << what << ": " << error;
+    EXPECT_EQ(o->assets_dir, c.assets) << what;
+    EXPECT_EQ(o->help, c.help) << what;
+  }
+}
+
+// Runs a shell command; everything it printed (both streams) and its exit status.
+struct Ran {
+  std::string out;
+  int status = -1;
+};
+Ran run_shell(const std::string& cmd) {
+  Ran r;
+  FILE* p = popen((cmd + " 2>&1 < /dev/null").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kGame = QUILLOMO_WINDOW_BINARY;
+
+TEST(WindowBinary, HelpPrintsTheUsageAndExitsWithZero) {
+  Ran r = run_shell(kGame + " --help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, window_usage());
+  EXPECT_EQ(r.out.rfind("usage: quillomo [--assets DIR] [--help]\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("quillomo-sim"), std::string::npos);
+}
+
+TEST(WindowBinary, AnUnknownArgumentIsOneLineAndStatusTwo) {
+  for (const char* bad : {"--bogus", "/some/folder", "--assets"}) {
+    Ran r = run_shell(kGame + " " + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out.rfind("quillomo: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+  }
+}
+
+// With no display and no driver asked for, SDL would fall back to drawing offscreen, where nobody sees the
+// game; the program stops at once with one line instead (before any sound device is opened).
+TEST(WindowBinary, WithoutADisplayItStopsWithOneLineAndStatusOne) {
+  const std::string no_display = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+  Ran r = run_shell("timeout 20 " + no_display + kGame);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, no_display_message() + "\n");
+  EXPECT_NE(r.out.find("no display"), std::string::npos);
+  EXPECT_NE(r.out.find("quillomo-sim"), std::string::npos);
+  // Asked for by name, the offscreen driver is used as asked: no refusal (the program starts and is
+  // stopped by the time limit).
+  Ran asked = run_shell("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame);
+  EXPECT_EQ(asked.status, 124) << asked.out;
+  EXPECT_EQ(asked.out.find("no display"), std::string::npos) << asked.out;
+}
+
+}  // namespace
+}  // namespace qm
