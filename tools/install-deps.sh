@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   locales clang libclang-rt-dev
+  # checking the window and comparing screenshots: a virtual display, pointer scripting, ImageMagick
+  xvfb xdotool imagemagick
 )
 
 missing=()

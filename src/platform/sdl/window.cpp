@@ -37,40 +37,39 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(w
     error_ = "no display";
     return;
   }
-  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  sdl::WindowPtr w(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w) {
     error_ = SDL_GetError();
     return;
   }
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  sdl::RendererPtr r(SDL_CreateRenderer(w.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  if (!r) r.reset(SDL_CreateRenderer(w.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!r) {
     error_ = SDL_GetError();
-    SDL_DestroyWindow(w);
     return;
   }
   // The game draws at its view size; SDL scales that to the window and maps the mouse back.
-  SDL_RenderSetLogicalSize(r, width, height);
-  window_ = w;
-  renderer_ = r;
+  SDL_RenderSetLogicalSize(r.get(), width, height);
+  window_ = std::move(w);
+  renderer_ = std::move(r);
 }
 
 SdlWindow::~SdlWindow() {
-  if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  renderer_.reset();
+  window_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::unique_ptr<Renderer> SdlWindow::create_renderer() {
-  return SdlRenderer::create_window(static_cast<SDL_Renderer*>(renderer_), width_, height_);
+  return SdlRenderer::create_window(renderer_.get(), width_, height_);
 }
 
 bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer) {
-  SDL_Renderer* r = static_cast<SDL_Renderer*>(renderer_);
+  SDL_Renderer* r = renderer_.get();
   auto finger = [&](const SDL_TouchFingerEvent& f, float* lx, float* ly) {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
     SDL_RenderWindowToLogical(r, static_cast<int>(f.x * ww), static_cast<int>(f.y * wh), lx, ly);
   };
   bool open = true;

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/sdl/desktop_device.h"
+#include "platform/sdl/render/sdl_handles.h"
 
 namespace qm {
 
@@ -35,8 +36,9 @@ class SdlWindow {
   static std::string save_folder();
 
  private:
-  void* window_ = nullptr;    // SDL_Window
-  void* renderer_ = nullptr;  // SDL_Renderer
+  // The renderer goes before the window it draws into.
+  sdl::WindowPtr window_;
+  sdl::RendererPtr renderer_;
   int width_, height_;
   std::string error_;
   bool no_display_ = false;

@@ -8,33 +8,31 @@ namespace {
 // The window and its renderer outlive the game renderer's textures: this base is built first and
 // destroyed last.
 struct GpuContext {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  sdl::WindowPtr window;
+  sdl::RendererPtr renderer;
   GpuContext(int w, int h) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     }
-    window = SDL_CreateWindow("quillomo-offscreen", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    window.reset(SDL_CreateWindow("quillomo-offscreen", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
     if (window)
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      renderer.reset(
+          SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
   }
-  ~GpuContext() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
+  // The renderer goes before its window (members go in reverse order).
 };
 
 class OffscreenGpuRenderer : private GpuContext, public SdlRenderer {
  public:
   OffscreenGpuRenderer(int w, int h)
-      : GpuContext(w, h), SdlRenderer(Mode::window, w, h, GpuContext::renderer) {}
+      : GpuContext(w, h), SdlRenderer(Mode::window, w, h, GpuContext::renderer.get()) {}
   bool ready() const { return GpuContext::renderer != nullptr; }
   void finish() {
     // The card works asynchronously: reading one pixel back waits until the frame is really drawn.
     Uint32 px;
     SDL_Rect r{0, 0, 1, 1};
-    SDL_RenderReadPixels(GpuContext::renderer, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    SDL_RenderReadPixels(GpuContext::renderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
   }
 
  protected:

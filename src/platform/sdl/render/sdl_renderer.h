@@ -1,12 +1,11 @@
 // The game's renderer on SDL's 2D renderer, in one of three modes:
 //   window  - draws with an SDL_Renderer the window owns, at the game's logical size;
 //   surface - draws with SDL's software renderer into an ARGB surface, no window or video driver needed
-//             (the simulator's screenshots); what goes onto the screen surface itself is drawn by this
-//             renderer's own pixel loops, which reproduce the software renderer's arithmetic exactly
-//             but run many times faster;
+//             (the simulator's screenshots); what goes onto the screen surface itself is drawn by
+//             SoftwareBlit (software_blit.h), which makes the software renderer's pixels many times faster;
 //   measure - draws nothing at all, but reads image sizes and opens fonts exactly like the other modes,
 //             so that layout and text measuring are the same (the simulator's fast mode).
-// SDL types stay out of this header except the window's renderer handle.
+// SDL types stay out of this header: they are only declared.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +14,13 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "platform/sdl/render/sdl_handles.h"
 
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace qm {
+
+class SoftwareBlit;
 
 class SdlRenderer : public Renderer {
  public:
@@ -71,22 +70,22 @@ class SdlRenderer : public Renderer {
 
  private:
   struct Image {
-    SDL_Texture* texture = nullptr;
-    SDL_Texture* fog = nullptr;         // white silhouette with the same opacity, made on first use
-    SDL_Surface* pixels = nullptr;      // the composed RGBA image, kept for the silhouette
-    SDL_Surface* fog_pixels = nullptr;  // surface mode: the silhouette's pixels
+    sdl::TexturePtr texture;
+    sdl::TexturePtr fog;         // white silhouette with the same opacity, made on first use
+    sdl::SurfacePtr pixels;      // the composed RGBA image, kept for the silhouette
+    sdl::SurfacePtr fog_pixels;  // surface mode: the silhouette's pixels
     int w = 0, h = 0;
   };
   struct FontData;  // a font's glyph metrics and atlas
   struct Target {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* copy = nullptr;  // surface mode: its pixels, read back when drawn after a change
+    sdl::TexturePtr texture;
+    sdl::SurfacePtr copy;  // surface mode: its pixels, read back when drawn after a change
     bool stale = true;
     int w = 0, h = 0;
   };
 
   bool drawing() const { return sdl_ != nullptr; }
-  // Whether the next draw goes onto the screen surface through the own pixel loops.
+  // Whether the next draw goes onto the screen surface through SoftwareBlit.
   bool direct() const;
   void apply_filter(SDL_Texture* t) const;
   int sdl_blend() const;
@@ -97,34 +96,21 @@ class SdlRenderer : public Renderer {
   // pixels, for drawing directly (null: SDL draws).
   void quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h, const std::vector<float>& corners,
              const std::vector<IRect>& src, Colour c, double alpha, bool upright);
-
-  // The software renderer's own drawing, reproduced on the screen surface (see the .cpp).
-  bool direct_geometry(SDL_Surface* src, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx);
-  void direct_copy(SDL_Surface* src, int sx, int sy, int sw, int sh, float x, float y, float w, float h,
-                   uint32_t mod);
-  void scaled_copy(SDL_Surface* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, int kind,
-                   uint32_t mod);
-  void direct_triangle(SDL_Surface* src, const int* s, const int* d, uint32_t mod);
-  void direct_fill(float x, float y, float w, float h, uint32_t argb);
   SDL_Surface* target_pixels(Target& t);
 
   Mode mode_;
-  SDL_Renderer* sdl_ = nullptr;
-  bool own_renderer_ = false;
-  SDL_Surface* surface_ = nullptr;
+  // Declared in the order they must go in: the renderer after every texture, the surface after the
+  // renderer that draws into it.
+  sdl::SurfacePtr surface_;
+  sdl::RendererPtr own_renderer_;
+  SDL_Renderer* sdl_ = nullptr;  // own_renderer_, or the window's
   bool ttf_ = false;
   std::vector<Image> images_;
   std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
   std::vector<Target> targets_;
-  int current_target_ = -1;         // what draws go into: a target, or -1 for the screen
-  bool direct_ = true;              // surface mode: draw the screen with the own loops
-  SDL_Surface* scratch_ = nullptr;  // surface mode: a scaled copy's pixels, for the smallest images
-  std::vector<uint32_t> texels_;    // surface mode: one row of texels, turned or scaled
-  std::vector<uint64_t> columns_;   // surface mode: a scaled copy's columns (texel, weights)
-  std::vector<uint32_t> vertical_;  // surface mode: a scaled copy's row, mixed down (16 bits a channel)
-  struct Gathered;                  // a triangle's texels, row by row
-  std::vector<Gathered> gathered_;  // surface mode: those of the last few triangles drawn
-  size_t gathered_next_ = 0;
+  std::unique_ptr<SoftwareBlit> blit_;  // surface mode
+  int current_target_ = -1;             // what draws go into: a target, or -1 for the screen
+  bool direct_ = true;                  // surface mode: draw the screen with SoftwareBlit
 };
 
 }  // namespace qm

@@ -1,0 +1,59 @@
+// SDL's software renderer, redone on its screen surface: the simulator's screenshots draw through it.
+//
+// Tied to SDL 2.26. What it reproduces are that version's internals, not its interface: which draws of
+// SDL_RenderGeometry become copies and which triangles, how positions are truncated, the triangles'
+// coverage rule and texel choice, the bilinear scaler of copies, and the two blend formulas. A newer SDL
+// may change any of them; tests/platform/renderer_test.cpp draws every kind of call both ways and
+// compares the pixels, so such a change shows there first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/render/sdl_handles.h"
+
+struct SDL_Vertex;
+
+namespace qm {
+
+class SoftwareBlit {
+ public:
+  // Draws onto `screen`, which `queue` (SDL's software renderer on that surface) also draws into; SDL's
+  // queued commands run first, so that draws keep their order. Both must outlive this object.
+  SoftwareBlit(SDL_Renderer* queue, SDL_Surface* screen);
+  ~SoftwareBlit();
+  SoftwareBlit(const SoftwareBlit&) = delete;
+  SoftwareBlit& operator=(const SoftwareBlit&) = delete;
+
+  // SDL_RenderGeometry of `texture` (its pixels) with `filter` (bilinear scaling) and normal or
+  // `additive` blending. False, having drawn nothing, when SDL has to draw it: a copy scaled without
+  // filtering, or mirrored, which this does not reproduce (the game draws those rarely, and small).
+  bool geometry(SDL_Surface* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
+                bool filter, bool additive);
+  // SDL_RenderFillRectF with blending, `argb` the colour as 0xAARRGGBB.
+  void fill(float x, float y, float w, float h, uint32_t argb, bool additive);
+  // Forgets the triangles kept for drawing again: their images may go.
+  void forget();
+
+ private:
+  struct Gathered;  // a triangle's texels, row by row
+
+  void copy(SDL_Surface* src, int sx, int sy, int sw, int sh, float x, float y, float w, float h,
+            uint32_t mod);
+  void scaled_copy(SDL_Surface* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, int kind,
+                   uint32_t mod);
+  void triangle(SDL_Surface* src, const int* s, const int* d, uint32_t mod);
+
+  SDL_Renderer* queue_;
+  SDL_Surface* screen_;
+  bool additive_ = false;           // the blending of the draw under way
+  sdl::SurfacePtr scratch_;         // a scaled copy's pixels, for the smallest images
+  std::vector<uint32_t> texels_;    // one row of texels, turned or scaled
+  std::vector<uint64_t> columns_;   // a scaled copy's columns (texel, weights)
+  std::vector<uint32_t> vertical_;  // a scaled copy's row, mixed down (16 bits a channel)
+  std::vector<Gathered> gathered_;  // the texels of the last few triangles drawn
+  size_t gathered_next_ = 0;
+};
+
+}  // namespace qm
