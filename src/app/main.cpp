@@ -51,7 +51,13 @@ int main(int argc, char** argv) {
   // The desktop's own dialogs are drawn by the game, over everything.
   qm::FontId dialog_font =
       renderer->font_add("dialogFont", qm::font_file(game, "Arial.ttf"), 14 * game.scale(), false);
-  device.attach(renderer.get(), dialog_font, game.scale(), config.view_width, config.view_height);
+  qm::DesktopDevice::Look look;
+  look.yes_button = &game.g.sprites.blue_button_sprite;
+  look.no_button = &game.g.sprites.red_button_sprite;
+  look.body_font = &game.g.fonts.statsFont;
+  look.label_font = &game.g.fonts.statsFont;
+  look.fallback_font = dialog_font;
+  device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
   game.set_overlay([&] { device.draw_dialog(game.camera_x, game.camera_y); });
   game.set_pointer_capture([&](qm::FrameInput& in) { return device.capture(in); });
 

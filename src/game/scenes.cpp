@@ -6,7 +6,9 @@
 #include "round/loader.h"
 #include "round/pause.h"
 #include "screens/gameover.h"
-#include "services/adverts.h"
+#include "screens/backdrop.h"
+#include "screens/menu.h"
+#include "screens/settings_screen.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -18,18 +20,12 @@ void register_scenes(Game& game) {
   };
   game.round_hooks.resume = [](Game& gm) { game_resume(gm); };
 
-  const Colour backdrop = Colour::rgb(48, 48, 80);
+  const Colour backdrop = backdrop_colour();
   game.add_scene("start_loading", colours::black, [](World& w) { w.create<objControl>(0, 0); });
   // The menu, settings, game-over and shop screens are built on the shared backdrop colour; their
   // controllers come with their screens.
-  game.add_scene("menu", backdrop, [](World& w) { hide_menu_banners(static_cast<Game&>(w)); });
-  // Until the settings screen's sliders and switches come, it already has its way back: the state that
-  // marks it and the Back button, so a round left for it through the cog can be returned to.
-  game.add_scene("settings", backdrop, [](World& w) {
-    Game& g = static_cast<Game&>(w);
-    g.set_state(state_settings);
-    w.create<objBackButton>(g.W() / 2, g.H() - 48 * g.scale());
-  });
+  game.add_scene("menu", backdrop, [](World& w) { w.create<objMenu>(0, 0); });
+  game.add_scene("settings", backdrop, [](World& w) { w.create<objSettings>(0, 0); });
   game.add_scene("gameover", backdrop, [](World& w) { w.create<objGameover>(0, 0); });
   game.add_scene("shop", backdrop, [](World&) {});
   game.add_scene("level_loading", colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });

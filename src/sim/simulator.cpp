@@ -27,6 +27,7 @@
 #include "round/tile.h"
 #include "screens/gameover.h"
 #include "services/identifiers.h"
+#include "sim/screen_state.h"
 #include "ui/popup.h"
 
 namespace qm {
@@ -219,7 +220,8 @@ std::string Simulator::ready_line() const {
 }
 
 void Simulator::run_frames(int n) {
-  for (int i = 0; i < n; ++i) {
+  // Once the game has ended itself no frame runs.
+  for (int i = 0; i < n && !device_->ended; ++i) {
     game_->run_frame();
     audio_->update();
   }
@@ -708,6 +710,9 @@ json Simulator::state() {
   } else {
     s["gameover"] = nullptr;
   }
+  s["controls"] = controls_state(gm);
+  s["menu"] = menu_state(gm);
+  s["ended"] = device_->ended;
   s["message_boxes"] = device_->messages;
   json questions = json::array();
   for (const auto& q : device_->questions) questions.push_back({{"text", q.text}, {"pending", q.pending}});

@@ -212,20 +212,6 @@ void objLeaderboardsButton::on_create() {
                                                                                          : "Submit Score";
 }
 
-void objModeButton::on_create() {
-  objButton::on_create();
-  set_image(g().sprites.purple_button_sprite);
-  text = "Mode";
-  locked = true;
-  set_timer(0, 2);  // the menu sets the mode's values right after creating the button
-}
-
-void objModeButton::on_timer(int index) {
-  if (index != 0 || !locked) return;
-  set_image(g().sprites.grey_button_sprite);
-  text = "Locked";
-}
-
 void objMoreGamesButton::on_create() {
   objButton::on_create();
   set_image(g().sprites.purple_button_sprite);

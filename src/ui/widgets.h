@@ -128,17 +128,6 @@ class objLeaderboardsButton : public objButton {
   void on_create() override;
 };
 
-// A mode of the menu's mode page: purple, and grey reading "Locked" from its third frame on when the
-// mode is locked. What picking it does belongs to the menu.
-class objModeButton : public objButton {
- public:
-  const char* kind() const override { return "objModeButton"; }
-  void on_create() override;
-  void on_timer(int index) override;
-
-  bool locked = true;
-};
-
 // "More Games": the advert event "more_games".
 class objMoreGamesButton : public objButton {
  public:

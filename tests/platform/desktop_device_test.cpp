@@ -17,7 +17,7 @@ FrameInput tap_at(double x, double y, bool press) {
 
 TEST(DesktopDevice, AQuestionHoldsThePointerUntilAnsweredAndTheAnswerCarriesItsHandle) {
   DesktopDevice d;
-  d.attach(nullptr, nullptr, 1, 320, 480);
+  d.attach(nullptr, {}, 1, 320, 480);
   FrameInput idle;
   EXPECT_FALSE(d.capture(idle));  // nothing shown: the game keeps the pointer
   int first = d.question("Continue?");
@@ -44,7 +44,7 @@ TEST(DesktopDevice, AQuestionHoldsThePointerUntilAnsweredAndTheAnswerCarriesItsH
 
 TEST(DesktopDevice, AMessageBoxClosesOnItsButtonAndSendsNoAnswer) {
   DesktopDevice d;
-  d.attach(nullptr, nullptr, 1, 320, 480);
+  d.attach(nullptr, {}, 1, 320, 480);
   d.message_box("Hello");
   FrameInput miss_press = tap_at(10, 10, true), miss_release = tap_at(10, 10, false);
   d.capture(miss_press);
@@ -55,6 +55,41 @@ TEST(DesktopDevice, AMessageBoxClosesOnItsButtonAndSendsNoAnswer) {
   d.capture(ok_release);
   EXPECT_FALSE(d.showing());
   EXPECT_TRUE(d.take_events().empty());
+}
+
+TEST(DesktopDevice, EnterSaysYesBackspaceSaysNoAndNeitherKeyReachesTheGame) {
+  struct Case {
+    Key key;
+    bool question;
+    bool answered;  // an answer event arrives
+    bool yes;
+  };
+  for (Case c : {Case{Key::enter, true, true, true}, Case{Key::back, true, true, false},
+                 Case{Key::enter, false, false, false}, Case{Key::back, false, false, false},
+                 Case{Key::space, true, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    DesktopDevice d;
+    d.attach(nullptr, {}, 1, 320, 480);
+    int id = c.question ? d.question("Continue?") : (d.message_box("Hello"), 0);
+    FrameInput in;
+    in.keys = {c.key};
+    EXPECT_TRUE(d.capture(in));
+    EXPECT_TRUE(in.keys.empty());
+    auto events = d.take_events();
+    ASSERT_EQ(events.size(), c.answered ? 1u : 0u);
+    if (c.answered) {
+      EXPECT_EQ(events[0].id, id);
+      EXPECT_EQ(events[0].yes, c.yes);
+    }
+    EXPECT_EQ(d.showing(), c.key == Key::space);
+    // Once nothing shows, keys go to the game again.
+    if (!d.showing()) {
+      FrameInput later;
+      later.keys = {Key::back};
+      EXPECT_FALSE(d.capture(later));
+      EXPECT_EQ(later.keys.size(), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -12,18 +12,28 @@
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
 #include "round/pause.h"
-#include "screens/menu.h"
 #include "support/round_fixture.h"
 #include "ui/popup.h"
 
 namespace qm::test {
 namespace {
 
+// A screen of pages, as the menu is, without the menu's own widgets.
+class objPages : public PagedScreen {
+ public:
+  const char* kind() const override { return "objPages"; }
+};
+
 class WidgetsTest : public RoundFixture {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
     to_menu();
+    // The widgets are tried one by one on a bare scene: the menu's own are cleared away.
+    for (Entity* e : game().everything())
+      if (!e->persistent()) game().destroy(e);
+    frames(1);
+    game().camera_x = game().camera_y = 0;
     sounds();
   }
 
@@ -223,7 +233,7 @@ TEST_F(WidgetsTest, GoBackByState) {
       {state_shop, {"play"}, state_paused, 0, true}, {state_over, {"menu"}, state_over, 0, false},
       {state_playing, {}, state_playing, 0, false},  {state_paused, {}, state_paused, 0, false},
   };
-  auto* menu = game().create<objMenu>(0, 0);
+  auto* menu = game().create<objPages>(0, 0);
   auto* back = game().create<objBackButton>(W() / 2, H() / 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);

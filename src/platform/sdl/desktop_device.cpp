@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace qm {
 
@@ -37,25 +38,32 @@ std::vector<AsyncEvent> DesktopDevice::take_events() {
   return out;
 }
 
-void DesktopDevice::attach(Renderer* renderer, FontId font, double scale, int w, int h) {
+void DesktopDevice::attach(Renderer* renderer, Look look, double scale, int w, int h) {
   renderer_ = renderer;
-  font_ = font;
+  look_ = look;
   scale_ = scale;
   w_ = w;
   h_ = h;
 }
 
+namespace {
+// Button images are 600 x 144 pixels; a dialog's buttons are drawn at this share of the layout unit.
+constexpr double kButtonSize = 1 / 4.5;
+constexpr double kButtonW = 600 * kButtonSize, kButtonH = 144 * kButtonSize;
+}  // namespace
+
 std::vector<DesktopDevice::Box> DesktopDevice::buttons() const {
-  const double s = scale_, bw = 80 * s, bh = 28 * s, cy = h_ / 2.0 + 52 * s;
+  const double s = scale_, bw = kButtonW * s, bh = kButtonH * s, cy = h_ / 2.0 + 52 * s, gap = 12 * s;
   if (dialogs_.empty()) return {};
   if (dialogs_.front().id == 0) return {{w_ / 2.0 - bw / 2, cy - bh / 2, w_ / 2.0 + bw / 2, cy + bh / 2}};
-  return {{w_ / 2.0 - 10 * s - bw, cy - bh / 2, w_ / 2.0 - 10 * s, cy + bh / 2},
-          {w_ / 2.0 + 10 * s, cy - bh / 2, w_ / 2.0 + 10 * s + bw, cy + bh / 2}};
+  return {{w_ / 2.0 - gap / 2 - bw, cy - bh / 2, w_ / 2.0 - gap / 2, cy + bh / 2},
+          {w_ / 2.0 + gap / 2, cy - bh / 2, w_ / 2.0 + gap / 2 + bw, cy + bh / 2}};
 }
 
 void DesktopDevice::answer(int button) {
   Dialog d = dialogs_.front();
   dialogs_.pop_front();
+  pressed_button_ = -1;
   if (d.id != 0) {
     AsyncEvent ev;
     ev.kind = AsyncEvent::Kind::question;
@@ -67,6 +75,14 @@ void DesktopDevice::answer(int button) {
 
 bool DesktopDevice::capture(FrameInput& in) {
   if (dialogs_.empty()) return false;
+  // The keys answer the dialog in front and never reach the game: a Backspace that says no must not
+  // also leave the screen underneath.
+  for (Key k : in.keys) {
+    if (dialogs_.empty()) break;
+    if (k == Key::enter) answer(0);
+    if (k == Key::back) answer(dialogs_.front().id == 0 ? 0 : 1);
+  }
+  in.keys.clear();
   auto hit = [&](double x, double y) {
     auto bs = buttons();
     for (size_t i = 0; i < bs.size(); ++i)
@@ -76,7 +92,7 @@ bool DesktopDevice::capture(FrameInput& in) {
   if (in.pressed) pressed_button_ = hit(in.x, in.y);
   if (in.released) {
     int b = hit(in.x, in.y);
-    if (b >= 0 && b == pressed_button_) answer(b);
+    if (b >= 0 && b == pressed_button_ && !dialogs_.empty()) answer(b);
     pressed_button_ = -1;
   }
   return true;
@@ -106,24 +122,44 @@ void DesktopDevice::draw_dialog(double vx, double vy) {
   Renderer& r = *renderer_;
   const double s = scale_;
   const Dialog& d = dialogs_.front();
-  r.set_font(font_);
+  auto font = [&](const FontId* f) { return f && *f ? *f : look_.fallback_font; };
+  // As the game's own pop-up: the screen dimmed, a dark rounded box, white text.
   r.set_colour(colours::black);
-  r.set_alpha(0.5);
+  r.set_alpha(0.6);
   r.rect(vx, vy, vx + w_, vy + h_);
-  double bw = std::min(w_ - 24 * s, 280 * s);
-  r.set_alpha(0.97);
-  r.set_colour(Colour::rgb(245, 245, 250));
-  r.roundrect(vx + w_ / 2.0 - bw / 2, vy + h_ / 2.0 - 80 * s, vx + w_ / 2.0 + bw / 2, vy + h_ / 2.0 + 76 * s);
+  const double half = std::min(w_ / 2.0 - 8 * s, 150 * s);
+  r.set_alpha(0.95);
+  r.roundrect(vx + w_ / 2.0 - half, vy + h_ / 2.0 - 84 * s, vx + w_ / 2.0 + half, vy + h_ / 2.0 + 84 * s);
   r.set_alpha(1);
-  r.set_colour(Colour::rgb(30, 30, 40));
-  r.text(vx + w_ / 2.0, vy + h_ / 2.0 - 22 * s, wrap(r, d.text, bw - 24 * s));
-  const char* labels[2] = {d.id == 0 ? "OK" : "Yes", "No"};
+  r.set_colour(colours::white);
+  r.set_font(font(look_.body_font));
+  r.text(vx + w_ / 2.0, vy + h_ / 2.0 - 24 * s, wrap(r, d.text, 2 * half - 24 * s));
+  const char* labels[2] = {d.id == 0 ? "OK!" : "Yes", "No"};
+  const Sprite* images[2] = {look_.yes_button ? *look_.yes_button : nullptr,
+                             look_.no_button ? *look_.no_button : nullptr};
   auto bs = buttons();
+  r.set_font(font(look_.label_font));
   for (size_t i = 0; i < bs.size(); ++i) {
-    r.set_colour(i == 0 ? Colour::rgb(60, 120, 220) : Colour::rgb(150, 150, 160));
-    r.roundrect(vx + bs[i].x1, vy + bs[i].y1, vx + bs[i].x2, vy + bs[i].y2);
-    r.set_colour(colours::white);
-    r.text(vx + (bs[i].x1 + bs[i].x2) / 2, vy + (bs[i].y1 + bs[i].y2) / 2, labels[i]);
+    const double cx = vx + (bs[i].x1 + bs[i].x2) / 2, cy = vy + (bs[i].y1 + bs[i].y2) / 2;
+    const bool pressed = static_cast<int>(i) == pressed_button_;
+    const Colour tint = pressed ? colours::grey : colours::white;
+    if (const Sprite* img = images[i]) {
+      const double k = kButtonSize * s;
+      for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+        r.sprite(img, 0, cx + dx, cy + dy, k, k, 0, colours::black, 0.4);
+      r.sprite(img, 0, cx, cy, k, k, 0, tint, 1);
+    } else {
+      r.set_colour(i == 0 ? Colour::rgb(60, 120, 220) : Colour::rgb(200, 60, 60));
+      r.roundrect(vx + bs[i].x1, vy + bs[i].y1, vx + bs[i].x2, vy + bs[i].y2);
+    }
+    if (!pressed) {
+      r.set_colour(colours::black);
+      r.set_alpha(0.2);
+      r.text(cx, cy + 1, labels[i]);
+    }
+    r.set_alpha(1);
+    r.set_colour(tint);
+    r.text(cx, pressed ? cy : cy - 1, labels[i]);
   }
   r.set_colour(colours::white);
 }

@@ -29,10 +29,21 @@ class DesktopDevice : public Device {
   void set_display(int w, int h) { display_w_ = w, display_h_ = h; }
   void set_background(bool b) { background_ = b; }
 
+  // How the dialogs look: the game's own button images and fonts, read through pointers because the
+  // game makes them while it loads, after the device is attached. Any that is still missing falls back
+  // to plain shapes and `fallback_font`.
+  struct Look {
+    const Sprite* const* yes_button = nullptr;
+    const Sprite* const* no_button = nullptr;
+    const FontId* body_font = nullptr;
+    const FontId* label_font = nullptr;
+    FontId fallback_font = nullptr;
+  };
   // Dialogs: drawn over the frame, in screen pixels of a view of `w` x `h`.
-  void attach(Renderer* renderer, FontId font, double scale, int w, int h);
+  void attach(Renderer* renderer, Look look, double scale, int w, int h);
   void draw_dialog(double view_x, double view_y);
-  // Takes the pointer while a dialog shows (answers it on a release over a button).
+  // Takes the pointer and the keys while a dialog shows: a release over a button that was pressed
+  // answers it, Enter answers yes (or closes a message), Backspace answers no (or closes a message).
   bool capture(FrameInput& in);
   bool showing() const { return !dialogs_.empty(); }
 
@@ -54,7 +65,7 @@ class DesktopDevice : public Device {
   bool background_ = false;
   bool ending_ = false;
   Renderer* renderer_ = nullptr;
-  FontId font_ = nullptr;
+  Look look_;
   double scale_ = 1;
   int w_ = 0, h_ = 0;
   int pressed_button_ = -1;

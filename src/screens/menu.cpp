@@ -1,0 +1,244 @@
+#include "screens/menu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "core/assets.h"
+#include "core/controller.h"
+#include "core/depths.h"
+#include "core/helpers.h"
+#include "persistence/settings.h"
+#include "screens/backdrop.h"
+#include "services/adverts.h"
+#include "ui/popup.h"
+
+namespace qm {
+
+namespace {
+
+template <class T>
+T* slide_in(Game& game, double x, double y, double tx, double ty) {
+  auto* b = game.create<T>(x, y);
+  b->targetx = tx;
+  b->targety = ty;
+  return b;
+}
+
+struct ModeEntry {
+  const char* text;
+  const char* savefile;
+  int mode;
+  int Settings::*locked;
+  const char* description;
+  const char* lockedText;
+};
+
+const ModeEntry kModes[] = {
+    {"Normal Mode", "normal.dat", mode_normal, &Settings::normalLocked,
+     "Welcome to Normal Mode! Create#the longest words possible by#tapping the letters. When the#letters "
+     "fill "
+     "up the screen,#it's game over. Good luck!",
+     "This mode should never be#locked. How did this happen?!"},
+    {"Timed Mode", "timed.dat", mode_timed, &Settings::timedLocked,
+     "Welcome to Timed Mode! You#have 2 minutes to get as#many points as possible.#Letters will refill "
+     "the#screen after you've used#them. Good luck!",
+     "Locked! Unlock this mode#by achieving at least 1#star in Normal Mode."},
+    {"Puzzle Mode", "puzzle.dat", mode_puzzle, &Settings::puzzleLocked,
+     "Welcome to Puzzle Mode!#Every time you complete a word#in this mode, another 5 letters#will drop "
+     "down. There are no#bombs or lightning gems in this#mode, but you have a lot of#time to think. Good "
+     "luck!",
+     "Locked! Unlock this mode#by achieving at least 1#star in Timed Mode."},
+};
+
+// Statistics are whole numbers on screen, whatever a damaged file held.
+std::string whole(double v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
+  return buf;
+}
+
+}  // namespace
+
+// --- objMenu -------------------------------------------------------------------------------------------
+
+void objMenu::on_create() {
+  Game& gm = game();
+  const double w = W(), h = H(), s = scale();
+  depth = depth::flash;  // the fade-in covers the sliding buttons, not the pop-ups
+  // 1-3.
+  set_up_backdrop(gm);
+  gm.camera_x = w;
+  target_xview = w;
+  a = 1;
+  gm.set_state(state_menu);
+  // 4. The statistics page.
+  if (!gm.exists<objStats>()) gm.create<objStats>(w / 2, h / 2.5);
+  // 5. A way back from each side page.
+  gm.create<objBackButton>(w / 2, h - 48 * s);
+  gm.create<objBackButton>(2.5 * w, h - 48 * s);
+  // 6. The main page's column, sliding in from both sides.
+  const double y0 = std::round(h / 2.1), cx = std::round(1.5 * w);
+  slide_in<objPlayButton>(gm, w - 48 * s, y0, cx, y0);
+  slide_in<objStatsButton>(gm, 2 * w + 48 * s, y0 + 64 * s, cx, y0 + 64 * s);
+  slide_in<objAchievementsButton>(gm, w - 48 * s, y0 + 128 * s, cx, y0 + 128 * s);
+  // 7.
+  gm.create<objTitle>(1.5 * w, h / 4);
+  // 8. The icon row rises from below the screen.
+  slide_in<objShopButton>(gm, 1.2 * w, 1.5 * h, 1.2 * w, h - 48 * s);
+  slide_in<objLeadersButton>(gm, 1.5 * w, 1.5 * h, 1.5 * w, h - 48 * s);
+  slide_in<objSettingsButton>(gm, 1.8 * w, 1.5 * h, 1.8 * w, h - 48 * s);
+  // 9. The modes; they stand where they are made.
+  const double y1 = std::round(h / 2.5);
+  for (int i = 0; i < 3; ++i) {
+    const ModeEntry& m = kModes[i];
+    auto* b = gm.create<objModeButton>(2.5 * w, y1 + 64 * s * i);
+    b->text = m.text;
+    b->savefile = m.savefile;
+    b->mode = m.mode;
+    b->locked = g().settings.*m.locked != 0;
+    b->description = m.description;
+    b->lockedText = m.lockedText;
+  }
+  // 10-11.
+  gm.audio().music_stop();
+  hide_menu_banners(gm);
+}
+
+void objMenu::late_update() { game().camera_x = smooth_move(game().camera_x, target_xview, 0.15); }
+
+void objMenu::draw() {
+  Renderer& r = gfx();
+  const double s = scale();
+  r.set_font(g().fonts.statsFont);
+  r.set_alpha(0.5);
+  r.set_halign(HAlign::left);
+  r.text(W() + 8 * s, 16 * s, kVersionText);
+  r.set_halign(HAlign::centre);
+  r.set_alpha(1);
+  if (real_gt(a, 0)) {
+    const double cx = game().camera_x, cy = game().camera_y;
+    r.set_colour(colours::black);
+    r.set_alpha(a);
+    r.rect(cx, cy, cx + W(), cy + H());
+    r.set_colour(colours::white);
+    r.set_alpha(1);
+    a -= 0.1;
+  }
+}
+
+// --- objTitle ------------------------------------------------------------------------------------------
+
+void objTitle::on_create() {
+  objStar::on_create();
+  sprite = g().sprites.title_sprite;
+}
+
+bool objTitle::shakes_on_landing() const {
+  const PagedScreen* m = game().first<PagedScreen>();
+  return m && real_eq(m->target_xview, W());
+}
+
+// --- objStats ------------------------------------------------------------------------------------------
+
+void objStats::on_create() {
+  load_stats(game());
+  x = W() / 2;
+  y = H() / 2.5;
+  timeformatted = format_time(g().stats.timeplayed);
+}
+
+void objStats::draw() {
+  Renderer& r = gfx();
+  const Stats& st = g().stats;
+  const double s = scale();
+  r.set_font(g().fonts.statsFont);
+  r.set_halign(HAlign::left);
+  r.text(x - 128 * s, y,
+         "Statistics###Normal Highscore:##Timed Highscore:##Puzzle Highscore:##Highest Level:##Games "
+         "Played:##Time Played:##Letters Destroyed:##Longest Word:");
+  const std::string values = "###" + whole(st.normalhighscore) + "##" + whole(st.timedhighscore) + "##" +
+                             whole(st.puzzlehighscore) + "##" + whole(st.highestlevel) + "##" +
+                             whole(st.gamesplayed) + "##" + timeformatted + "##" + whole(st.lettersused) +
+                             "##" + st.longestword;
+  r.set_halign(HAlign::right);
+  r.set_colour(Colour::rgb(0xFF, 0xA0, 0x40));
+  r.text(x + 128 * s, y, values);
+  r.set_halign(HAlign::centre);
+  r.set_colour(colours::white);
+}
+
+// --- objModeButton -------------------------------------------------------------------------------------
+
+void objModeButton::on_create() {
+  objButton::on_create();
+  set_image(g().sprites.purple_button_sprite);
+  text = "Mode";
+  description = "This is a mode!";
+  savefile = "mode.dat";
+  mode = 0;
+  locked = true;
+  lockedText = "This is locked!";
+  msg = -1;
+  draw_save_icon = false;
+  auto* h = game().create<objShopItemHelp>(x + 110 * scale(), y);
+  h->parent = Handle<Entity>(this);
+  help = Handle<objShopItemHelp>(h);
+  // The menu gives the mode its values right after making the button; they are read two frames on.
+  set_timer(0, 2);
+}
+
+void objModeButton::on_timer(int index) {
+  if (index != 0) return;
+  draw_save_icon = game().storage().exists(savefile);
+  if (locked) {
+    set_image(g().sprites.grey_button_sprite);
+    text = "Locked";
+    if (objShopItemHelp* h = help.get()) h->set_image(game().image("padlock", lazy_layout("padlock")));
+  }
+}
+
+void objModeButton::act() {
+  if (locked) {
+    show_info();
+    return;
+  }
+  Game& gm = game();
+  gm.control()->mode = mode;
+  g().load = 0;
+  if (gm.storage().exists(savefile))
+    msg = gm.device().question(kContinueQuestion);
+  else
+    gm.room_change("level_loading");
+}
+
+void objModeButton::on_async(const AsyncEvent& event) {
+  if (event.kind != AsyncEvent::Kind::question || msg < 0 || event.id != msg) return;
+  msg = -1;
+  Game& gm = game();
+  if (event.yes)
+    g().load = 1;
+  else
+    gm.storage().remove(savefile);
+  gm.room_change("level_loading");
+}
+
+void objModeButton::show_info() {
+  auto* p = game().create<objPopUp>(W() / 2, H() / 2);
+  p->title = text;
+  p->body = locked ? lockedText : description;
+}
+
+void objModeButton::draw() {
+  objButton::draw();
+  if (!draw_save_icon) return;
+  const Sprite* icon = game().image("save_icon", lazy_layout("save_icon"));
+  const double k = scale() / 3, ix = x - 116 * scale();
+  Renderer& r = gfx();
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    r.sprite_fog(icon, 0, ix + dx, y + dy, k, k, 0, colours::white, 1);
+  r.sprite(icon, 0, ix, y, k, k, 0, colours::white, 1);
+}
+
+}  // namespace qm

@@ -1,0 +1,219 @@
+#include "screens/settings_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/depths.h"
+#include "core/helpers.h"
+#include "screens/backdrop.h"
+#include "ui/widgets.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::pair<int, int> kShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+// A label with a one-pixel black outline, in the current font and alignment.
+void outlined_text(Renderer& r, double x, double y, const std::string& text) {
+  r.set_colour(colours::black);
+  for (auto [dx, dy] : kShifts) r.text(x + dx, y + dy, text);
+  r.set_colour(colours::white);
+  r.text(x, y, text);
+}
+
+std::string percent_label(const char* label, double volume) {
+  return std::string(label) + std::to_string(static_cast<long>(std::lround(volume * 100))) + "%";
+}
+
+}  // namespace
+
+// --- objSettings ---------------------------------------------------------------------------------------
+
+void objSettings::on_create() {
+  Game& gm = game();
+  const double w = W(), h = H(), s = scale();
+  gm.set_state(state_settings);
+  set_up_backdrop(gm);
+  // Made after the state, so it reads "Back".
+  gm.create<objBackButton>(w / 2, h - 48 * s);
+  gm.create<objSoundSlider>(w / 2, h / 7);
+  gm.create<objMusicSlider>(w / 2, 2 * h / 7);
+  gm.create<objTimeBarToggle>(w / 2, 3 * h / 7);
+  gm.create<objAlarmToggle>(w / 2, 4 * h / 7);
+  gm.create<objMessageToggle>(w / 2, 5 * h / 7);
+}
+
+// --- sliders -------------------------------------------------------------------------------------------
+
+void objSlider::on_create() {
+  const double s = scale();
+  text.clear();
+  value = 1;
+  minValue = 0;
+  maxValue = 1;
+  width = 100 * s;
+  height = 32 * s;
+  w = 14 * s;
+  xx = x;
+  x1 = x - width;
+  x2 = x + width;
+  y1 = y;
+  y2 = y + height;
+  pressed = false;
+  depth = depth::widgets;
+  col1 = mix(colours::white, game().clear_colour(), 0.9);
+  col2 = mix(colours::white, game().clear_colour(), 0.7);
+  x = std::round(x);
+  y = std::round(y);
+}
+
+void objSlider::show_volume(const char* label, double volume) {
+  text = percent_label(label, volume);
+  xx = x1 + volume * 2 * width;
+}
+
+void objSlider::on_pressed() {
+  const double px = game().pointer_x(), py = game().pointer_y();
+  if (px >= x1 - w && px <= x2 + w && py >= y1 && py <= y2) pressed = true;
+}
+
+void objSlider::on_held() {
+  if (!pressed) return;
+  xx = std::clamp(game().pointer_x(), x1, x2);
+  value = minValue + (xx - x1) / (2 * width) * maxValue;
+}
+
+void objSlider::on_released() { pressed = false; }
+
+void objSlider::draw() {
+  Renderer& r = gfx();
+  const double s = scale(), cy = y + height / 2;
+  r.set_colour(colours::black);
+  r.set_alpha(0.5);
+  r.line(x1, cy, x2, cy, 3 * s);
+  r.circle(xx, cy, w + 2 * s);
+  r.set_alpha(1);
+  r.set_colour(col1);
+  r.circle(xx, cy, w);
+  r.set_colour(col2);
+  r.circle(xx, cy, 2.0 / 3.0 * w);
+  r.set_font(g().fonts.arialFont);
+  r.set_valign(VAlign::bottom);
+  outlined_text(r, x, y, text);
+  r.set_valign(VAlign::middle);
+}
+
+void objSoundSlider::on_create() {
+  objSlider::on_create();
+  show_volume("Sound Volume: ", g().settings.soundVolume);
+}
+
+void objSoundSlider::on_held() {
+  objSlider::on_held();
+  if (!pressed) return;
+  g().settings.soundVolume = value;
+  text = percent_label("Sound Volume: ", value);
+}
+
+void objMusicSlider::on_create() {
+  objSlider::on_create();
+  show_volume("Music Volume: ", g().settings.musicVolume);
+}
+
+void objMusicSlider::on_held() {
+  objSlider::on_held();
+  if (!pressed) return;
+  g().settings.musicVolume = value;
+  text = percent_label("Music Volume: ", value);
+}
+
+void objMusicSlider::on_released() {
+  objSlider::on_released();
+  game().audio().music_gain(g().settings.musicVolume);
+}
+
+// --- switches ------------------------------------------------------------------------------------------
+
+void objToggle::on_create() {
+  const double s = scale();
+  text.clear();
+  value = 1;
+  width = 110 * s;
+  height = 16 * s;
+  w = 64 * s;
+  x1 = x - width;
+  x2 = x + width;
+  y1 = y - height;
+  y2 = y + height;
+  xx = x2 - w;
+  xt = x2 - w;
+  depth = depth::widgets;
+  col1 = mix(colours::white, game().clear_colour(), 0.9);
+  col2 = mix(colours::white, game().clear_colour(), 0.7);
+  x = std::round(x);
+  y = std::round(y);
+}
+
+template <class Help>
+void objToggle::set_up(const char* label, int current) {
+  text = label;
+  value = current != 0 ? 1 : 0;
+  xx = value == 1 ? x2 - w / 2 : x2 - w;
+  // xt keeps the off place, so a switch that is on slides across as the screen opens.
+  game().create<Help>(x - 136 * scale(), y);
+}
+
+void objToggle::on_pressed() {
+  const double px = game().pointer_x(), py = game().pointer_y();
+  if (px < x2 - w || px > x2 || py < y1 || py > y2) return;
+  value = value == 1 ? 0 : 1;
+  xx = value == 1 ? x2 - w / 2 : x2 - w;
+  apply_value();
+}
+
+void objToggle::draw() {
+  Renderer& r = gfx();
+  const double s = scale();
+  xt = smooth_move(xt, xx, 0.3);
+  r.set_colour(colours::black);
+  r.set_alpha(0.5);
+  r.rect(x2 - w - 2 * s, y1 - 2 * s, x2 + 2 * s, y2 + 2 * s);
+  r.set_alpha(1);
+  r.set_colour(game().clear_colour());
+  r.rect(x2 - w, y1, x2, y2);
+  r.set_font(g().fonts.arialFont);
+  r.set_colour(colours::white);
+  // Each word stands in its own half of the box, so the knob hides exactly one of them whatever the
+  // font's widths ("off" while on, "on" while off).
+  r.text(x2 - 3 * w / 4, y, "on");
+  r.text(x2 - w / 4, y, "off");
+  r.set_colour(col1);
+  r.rect(xt, y1, xt + w / 2, y2);
+  r.set_colour(col2);
+  r.rect(xt + 3 * s, y1 + 3 * s, xt + w / 2 - 3 * s, y2 - 3 * s);
+  r.set_halign(HAlign::left);
+  outlined_text(r, x1, y, text);
+  r.set_halign(HAlign::centre);
+}
+
+void objTimeBarToggle::on_create() {
+  objToggle::on_create();
+  set_up<objTimeBarHelp>("Time Bar", g().settings.timeBar);
+}
+void objTimeBarToggle::apply_value() { g().settings.timeBar = value; }
+
+void objAlarmToggle::on_create() {
+  objToggle::on_create();
+  set_up<objAlarmHelp>("Level Alarm", g().settings.alarmSound);
+}
+void objAlarmToggle::apply_value() { g().settings.alarmSound = value; }
+
+void objMessageToggle::on_create() {
+  objToggle::on_create();
+  set_up<objMessageHelp>("Pop Up Hints", g().settings.modeMessage);
+}
+void objMessageToggle::apply_value() { g().settings.modeMessage = value; }
+
+}  // namespace qm

@@ -1,0 +1,90 @@
+#include "sim/screen_state.h"
+
+#include <cmath>
+
+#include "core/game.h"
+#include "round/pause.h"
+#include "screens/menu.h"
+#include "screens/settings_screen.h"
+#include "ui/widgets.h"
+
+namespace qm {
+
+using nlohmann::json;
+
+namespace {
+
+struct Box {
+  double cx, cy, w, h;
+};
+
+// The pressable rectangle of an entity's hit image, in scene coordinates.
+bool sprite_box(const Entity& e, Box* out) {
+  const Sprite* s = e.mask;
+  if (!s) return false;
+  const double xs = e.image_xscale, ys = e.image_yscale;
+  const double l = s->hit_left, r = s->hit_right, t = s->hit_top, b = s->hit_bottom;
+  out->cx = e.x + ((l + r) / 2 - s->origin_x) * xs;
+  out->cy = e.y + ((t + b) / 2 - s->origin_y) * ys;
+  out->w = (r - l) * std::abs(xs);
+  out->h = (b - t) * std::abs(ys);
+  return true;
+}
+
+}  // namespace
+
+json controls_state(Game& game) {
+  json out = json::array();
+  for (Entity* e : game.everything()) {
+    if (!e->active()) continue;
+    Box box{};
+    std::string text;
+    json extra = json::object();
+    if (auto* b = dynamic_cast<objButton*>(e)) {
+      if (!sprite_box(*e, &box)) continue;
+      text = b->text;
+      if (auto* m = dynamic_cast<objModeButton*>(e)) {
+        extra["locked"] = m->locked;
+        extra["save_icon"] = m->draw_save_icon;
+      }
+    } else if (auto* h = dynamic_cast<objHelpButton*>(e)) {
+      if (!sprite_box(*e, &box)) continue;
+      Entity* parent = nullptr;
+      if (auto* item = dynamic_cast<objShopItemHelp*>(h)) parent = item->parent.get();
+      extra["parent"] = parent ? json(parent->kind()) : json(nullptr);
+    } else if (dynamic_cast<objPauseButton*>(e)) {
+      if (!sprite_box(*e, &box)) continue;
+    } else if (auto* sl = dynamic_cast<objSlider*>(e)) {
+      // The band that grabs the knob; its centre is the middle of the track.
+      box = {(sl->x1 + sl->x2) / 2, (sl->y1 + sl->y2) / 2, sl->x2 - sl->x1 + 2 * sl->w, sl->y2 - sl->y1};
+      text = sl->text;
+      extra["value"] = sl->value;
+    } else if (auto* t = dynamic_cast<objToggle*>(e)) {
+      // The switch box: the only part that takes a press.
+      box = {t->x2 - t->w / 2, (t->y1 + t->y2) / 2, t->w, t->y2 - t->y1};
+      text = t->text;
+      extra["value"] = t->value;
+    } else {
+      continue;
+    }
+    const double sx = box.cx - game.camera_x, sy = box.cy - game.camera_y;
+    json c = {{"kind", e->kind()},
+              {"text", text},
+              {"x", sx},
+              {"y", sy},
+              {"w", box.w},
+              {"h", box.h},
+              {"on_screen", sx >= 0 && sx < game.W() && sy >= 0 && sy < game.H()}};
+    c.update(extra);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+json menu_state(Game& game) {
+  objMenu* m = game.first<objMenu>();
+  if (!m) return nullptr;
+  return {{"target_xview", m->target_xview}, {"a", m->a}};
+}
+
+}  // namespace qm

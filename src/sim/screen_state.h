@@ -1,0 +1,17 @@
+// The parts of the simulator's `state` that show the screens: every control a player can press, and
+// the menu's and the shop's own fields.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace qm {
+
+class Game;
+
+// [{kind, text, x, y, w, h, on_screen, ...}] in creation order; x, y the screen pixel of the control's
+// pressable centre, so that a tap there presses it.
+nlohmann::json controls_state(Game& game);
+// objMenu's target_xview and a, or null outside the menu.
+nlohmann::json menu_state(Game& game);
+
+}  // namespace qm
