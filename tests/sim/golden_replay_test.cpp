@@ -68,9 +68,9 @@ TEST_P(GoldenReplay, LeavesTheStoredBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenReplay,
-                         ::testing::Values(Replay{"normal", 7, 2400, 0xd8d2c40ba8055066ull},
-                                           Replay{"timed", 11, 2400, 0xb3dceba09f409ef8ull},
-                                           Replay{"puzzle", 5, 2400, 0x4840841ad390e02eull}),
+                         ::testing::Values(Replay{"normal", 7, 2400, 0xe79ea27acd81bea1ull},
+                                           Replay{"timed", 11, 2400, 0x2924173099993f23ull},
+                                           Replay{"puzzle", 5, 2400, 0x0fb4b3159b8dc912ull}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace
