@@ -99,6 +99,9 @@ void PhysicsWorld::set_gravity(double gx, double gy) {
   impl_->world.SetGravity(b2Vec2(static_cast<float>(gx / ppm_), static_cast<float>(gy / ppm_)));
 }
 
+double PhysicsWorld::gravity_x() const { return impl_->world.GetGravity().x * ppm_; }
+double PhysicsWorld::gravity_y() const { return impl_->world.GetGravity().y * ppm_; }
+
 void PhysicsWorld::apply_force(BodyId id, double fx, double fy, double px, double py) {
   if (!valid(id)) return;
   impl_->bodies[id]->ApplyForce(b2Vec2(static_cast<float>(fx / ppm_), static_cast<float>(fy / ppm_)),

@@ -49,6 +49,9 @@ class PhysicsWorld {
   void set_paused(bool p) { paused_ = p; }
   bool paused() const { return paused_; }
   void set_gravity(double gx, double gy);
+  // The world gravity now, in pixels per second squared.
+  double gravity_x() const;
+  double gravity_y() const;
 
   // A force (kg * pixels / s^2) at a point in pixels, for the next step only.
   void apply_force(BodyId id, double fx, double fy, double px, double py);

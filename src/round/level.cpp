@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/board_frame.h"
+#include "round/easteregg.h"
 #include "round/mode.h"
 #include "round/pause.h"
 #include "round/picker.h"
@@ -18,6 +19,10 @@ double pixels_per_metre(double scale) { return 32 * scale; }
 // in the engine's terms, a brisk fall (a tile crosses the empty board in about 1.2 s) that still lets
 // tiles roll and settle softly.
 double board_gravity(double scale) { return 8 * scale * 60; }
+
+double game_gravity(double engine_gravity, double scale) {
+  return engine_gravity * 8 * scale / board_gravity(scale);
+}
 
 // An explosion's push (up to 150 x scale) becomes a force for one step. 117 kg/s^2 per unit gives a
 // tile at the centre about 8 m/s, one at the edge of the blast zone about 5: a visible throw that
@@ -91,7 +96,7 @@ void objLevel::on_key(Key key) {
   if (key == Key::space) {
     if (objMode* m = game().first<objMode>()) m->drop_row();
   }
-  // Enter plays "reverse" through the easter eggs, which come with their own effects.
+  if (key == Key::enter) easteregg(game(), "reverse");
 }
 
 void objLevel::late_update() {

@@ -65,6 +65,8 @@ void build_walls(Game& game, const objLevel& level);
 double pixels_per_metre(double scale);
 // The world gravity of a round, in pixels per second squared.
 double board_gravity(double scale);
+// An engine gravity (pixels per second squared) in the game's own units, where a round's is 8 x scale.
+double game_gravity(double engine_gravity, double scale);
 // Newtons per unit of the explosion's push.
 double push_force(double push);
 

@@ -7,6 +7,7 @@
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "round/board_frame.h"
+#include "round/egg_effects.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/saved_game.h"
@@ -109,7 +110,7 @@ void game_resume(Game& game) {
   for (objButton* b : game.all<objButton>()) game.destroy(b);
   game.create<objPauseButton>(game.W() - 16 * game.scale(), 48 * game.scale());
   // A freeze keeps the board still until it ends; without one the board moves again.
-  if (PhysicsWorld* p = game.physics()) p->set_paused(false);
+  if (PhysicsWorld* p = game.physics(); p && !game.exists<objFreeze>()) p->set_paused(false);
 }
 
 void objExitButton::on_create() {

@@ -5,6 +5,7 @@
 #include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "round/easteregg.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/tile.h"
@@ -188,6 +189,7 @@ void objWordPicker::submit_word() {
   audio_play(gm, sndWordAccepted, 1);
   if (gm.mode() == mode_puzzle)
     if (objMode* m = gm.first<objMode>()) m->drop_row();
+  easteregg(gm, accepted);
   word = "";
 }
 

@@ -13,6 +13,7 @@
 #include "core/game.h"
 #include "core/helpers.h"
 #include "dictionary_count.h"
+#include "effects/egg_visuals.h"
 #include "game/control.h"
 #include "game/loading.h"
 #include "game/scenes.h"
@@ -21,6 +22,8 @@
 #include "platform/numbers.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
+#include "round/easteregg.h"
+#include "round/egg_effects.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/picker.h"
@@ -362,6 +365,14 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          sim.submit();
          return json{{"ok", true}, {"frame", sim.game_->frame()}};
        }},
+      {"egg", "egg WORD",
+       "run the easter-egg dispatcher with WORD, as an accepted word does (play scene only)", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         Game& gm = *sim.game_;
+         if (gm.scene() != "play") return err("egg needs the play scene");
+         easteregg(gm, a[0]);
+         return done;
+       }},
       {"autoplay", "autoplay N", "run N frames, playing the best word whenever the round lets it", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
          long n;
@@ -544,6 +555,54 @@ json Simulator::draws() const {
   return out;
 }
 
+namespace {
+// The live easter-egg effects, suspended ones included (and marked), with their timers' frames left.
+json effects_of(Game& gm) {
+  json out = json::object();
+  for (Entity* e : gm.everything()) {
+    json f;
+    if (auto* fz = dynamic_cast<objFreeze*>(e)) {
+      f = {{"life", fz->timer(objFreeze::life_timer)},
+           {"held",
+            {{"clock_timer", fz->clock_timer},
+             {"row_timer", fz->row_timer},
+             {"start_rows_timer", fz->start_rows_timer},
+             {"refill_timer", fz->refill_timer}}}};
+    } else if (auto* rv = dynamic_cast<objReverse*>(e)) {
+      f = {{"life", rv->timer(objReverse::life_timer)}};
+    } else if (auto* pi = dynamic_cast<objPortalIn*>(e)) {
+      f = {{"life", pi->timer(objPortalIn::life_timer)},
+           {"x", pi->x},
+           {"y", pi->y},
+           {"angle", pi->image_angle}};
+    } else if (auto* po = dynamic_cast<objPortalOut*>(e)) {
+      f = {{"x", po->x}, {"y", po->y}, {"angle", po->image_angle}};
+    } else if (auto* fl = dynamic_cast<objFlappy*>(e)) {
+      f = {{"flap", fl->timer(objFlappy::flap_timer)},
+           {"x", fl->x},
+           {"y", fl->y},
+           {"vspeed", fl->vspeed},
+           {"image_index", fl->image_index}};
+    } else if (auto* sn = dynamic_cast<objSnow*>(e)) {
+      f = {{"life", sn->timer(objSnow::life_timer)}};
+    } else if (auto* rn = dynamic_cast<objRain*>(e)) {
+      f = {{"life", rn->timer(objRain::life_timer)}};
+    } else if (auto* ht = dynamic_cast<objHeartEffect*>(e)) {
+      f = {{"x", ht->x}, {"y", ht->y}, {"scale", ht->scale}, {"alpha", ht->alpha}};
+    } else if (auto* tf = dynamic_cast<objTrollface*>(e)) {
+      f = {{"x", tf->x}, {"y", tf->y}, {"scale", tf->scale}, {"alpha", tf->alpha}, {"fall", tf->fall}};
+    } else if (auto* wt = dynamic_cast<objWeather*>(e)) {
+      f = {{"particles", wt->count()}};
+    } else {
+      continue;
+    }
+    f["suspended"] = e->suspended();
+    out[e->kind()].push_back(f);
+  }
+  return out;
+}
+}  // namespace
+
 json Simulator::state() {
   Game& gm = *game_;
   Globals& g = gm.g;
@@ -682,6 +741,13 @@ json Simulator::state() {
                      {"pressed", t->pressed}});
   }
   s["tiles"] = tiles;
+  s["effects"] = effects_of(gm);
+  if (PhysicsWorld* p = gm.physics())
+    s["physics"] = {
+        {"gravity", {game_gravity(p->gravity_x(), gm.scale()), game_gravity(p->gravity_y(), gm.scale())}},
+        {"paused", p->paused()}};
+  else
+    s["physics"] = nullptr;
 
   std::map<std::string, int> live, waiting;
   for (Entity* e : gm.everything()) (e->suspended() ? waiting : live)[e->kind()]++;
