@@ -3,17 +3,13 @@
 #include <cmath>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 
 namespace qm {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-// The bird flies over the board and the HUD; the heart and the face lie over the text stamps' depth
-// band but under the pause dimmer; the weather is in front of everything but the scene wipe.
-constexpr int kFlappyDepth = -80;
-constexpr int kHeartDepth = -90;
-constexpr int kWeatherDepth = -2500;
 
 const Sprite* image(Game& game, const char* name) { return game.image(name, lazy_layout(name)); }
 }  // namespace
@@ -22,7 +18,7 @@ const Sprite* image(Game& game, const char* name) { return game.image(name, lazy
 
 void objFlappy::on_create() {
   const double s = scale();
-  depth = kFlappyDepth;
+  depth = depth::bird;
   jump = -6 * s;
   grav = 0.6 * s;
   hspeed = 5 * s;
@@ -65,7 +61,7 @@ void objWeather::on_create() {
   Game& gm = game();
   const double s = scale();
   using O = ParticleType::Orientation;
-  depth = kWeatherDepth;
+  depth = depth::weather;
   system = std::make_unique<ParticleSystem>(gm.random());
 
   // Soft flakes of a few sizes drifting down and a little sideways, fading in and out as they pass
@@ -156,7 +152,7 @@ void objRain::late_update() { weather(game())->rain(); }
 // --- heart ---------------------------------------------------------------------------------------------
 
 void objHeartEffect::on_create() {
-  depth = kHeartDepth;
+  depth = depth::heart;
   sprite = image(game(), "heart");
   colour = mix(colours::red, colours::white, 0.5);
   scale = 0.25 * g().scale;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/egg_visuals.h"
 #include "effects/feedback.h"
@@ -9,6 +10,7 @@
 #include "round/egg_effects.h"
 #include "round/level.h"
 #include "services/achievements.h"
+#include "services/adverts.h"
 #include "ui/popup.h"
 
 namespace qm {
@@ -105,12 +107,6 @@ objReverse* any_reverse(Game& game) {
   return waiting.empty() ? nullptr : waiting.front();
 }
 
-// The interstitial advert, when the platform has one ready; nothing otherwise.
-void show_interstitial(Game& game) {
-  Adverts& ads = game.platform().adverts;
-  if (ads.interstitial_available()) ads.interstitial_show();
-}
-
 void random_explosion(Game& game, const objLevel& lv) {
   Random& rnd = game.random();
   const double x = lv.board_x + rnd.irandom(static_cast<int>(lv.board_width));
@@ -164,7 +160,7 @@ void start(Game& gm, Egg egg, const objLevel& lv) {
       break;
     case Egg::blind:
       flash(gm, 10, colours::black);
-      display_message(gm, "Blinded!", colours::white)->depth = -2000;
+      display_message(gm, "Blinded!", colours::white)->depth = depth::blinded;
       break;
     case Egg::advert:
       show_interstitial(gm);

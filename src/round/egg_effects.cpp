@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/level.h"
@@ -15,10 +16,6 @@ namespace qm {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-// The tint lies over the board and the HUD, under the particles (-50) and the stamps.
-constexpr int kFreezeDepth = -45;
-// Portals spin in front of the tiles they swallow, under the selection marks.
-constexpr int kPortalDepth = -5;
 
 template <class T>
 T* any_of(Game& game) {
@@ -31,6 +28,11 @@ void ring(Game& game, double x, double y) {
   auto* r = game.create<objSelectEffect>(x, y);
   r->radius = 10 * game.scale();
 }
+
+// The entry's nudge of (-10, -10) x scale: a quarter of what an explosion's push of that size gives in
+// one step, about a quarter of gravity's pull on a tile along each axis. Stronger, it would hold tiles
+// hovering over the portal instead of letting them drop in.
+double portal_push(double s) { return push_force(-10 * s) / 4; }
 
 const Sprite* image(Game& game, const char* name) { return game.image(name, lazy_layout(name)); }
 }  // namespace
@@ -47,7 +49,7 @@ void objFreeze::on_create() {
     start_rows_timer = m->timer(objMode::start_rows_timer);
     refill_timer = m->timer(objMode::refill_timer);
   }
-  depth = kFreezeDepth;
+  depth = depth::freeze_tint;
   set_timer(life_timer, seconds(10));
 }
 
@@ -151,7 +153,7 @@ bool hit_area_overlaps(const Entity& e, double cx, double cy, double radius) {
 }
 
 void objPortalIn::on_create() {
-  depth = kPortalDepth;
+  depth = depth::portals;
   rot = 6;
   set_timer(life_timer, seconds(6));
 }
@@ -194,7 +196,7 @@ void objPortalIn::late_update() {
   // A force is for the next step: while the world stands still it would only pile up into one kick.
   PhysicsWorld* p = gm.physics();
   if (nearest && best < 100 * s && p && !p->paused())
-    p->apply_force(nearest->body, push_force(-10 * s), push_force(-10 * s), x, y);
+    p->apply_force(nearest->body, portal_push(s), portal_push(s), x, y);
 }
 
 void objPortalIn::draw() {
@@ -203,7 +205,7 @@ void objPortalIn::draw() {
 }
 
 void objPortalOut::on_create() {
-  depth = kPortalDepth;
+  depth = depth::portals;
   rot = 6;
 }
 
