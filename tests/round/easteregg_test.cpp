@@ -5,6 +5,7 @@
 #include <set>
 
 #include "services/identifiers.h"
+#include "support/answers.h"
 #include "support/egg_checks.h"
 #include "support/round_fixture.h"
 
@@ -73,12 +74,12 @@ TEST(EggWords, QuotationsAreShortCreditedLines) {
   EXPECT_EQ(direct, 1);
 }
 
-class EasterEggs : public test::RoundFixture {
+class EasterEggs : public test::WithAnswers<test::RoundFixture> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
-    run("set services 1");
-    run("set interstitial 1");
+    ask("set services 1");
+    ask("set interstitial 1");
     start("timed");
     quiet_board();
   }
@@ -104,7 +105,7 @@ class EasterEggs : public test::RoundFixture {
     frames(1);
     auto& ads = dynamic_cast<FakeAdverts&>(game().platform().adverts);
     ads.interstitials = 0;
-    run("state");  // drains the sounds so far
+    ask("state");  // drains the sounds so far
   }
 };
 
@@ -114,8 +115,8 @@ TEST_F(EasterEggs, EveryWordThroughTheEggCommandStartsItsEffectAndGrantsTheAchie
     clear_effects();
     const int before = egg_achievements();
     // Played as the game would meet it: any case, with a final S where the word allows one.
-    ASSERT_TRUE(run(std::string("egg ") + w.word)["ok"]);
-    auto s = run("state");
+    ASSERT_TRUE(ask(std::string("egg ") + w.word)["ok"]);
+    auto s = ask("state");
     test::expect_started(game(), w.egg, s, 0);
     EXPECT_EQ(egg_achievements(), before + 1);
   }
@@ -132,8 +133,8 @@ TEST_F(EasterEggs, WordsOutsideTheTableGrantNothingAndPluralsPlay) {
     SCOPED_TRACE(c.word);
     clear_effects();
     const int before = egg_achievements();
-    run(std::string("egg ") + c.word);
-    auto s = run("state");
+    ask(std::string("egg ") + c.word);
+    auto s = ask("state");
     EXPECT_EQ(egg_achievements(), before + c.achievements);
     if (c.sound)
       EXPECT_TRUE(test::played(s, c.sound, game().g.settings.soundVolume));
@@ -143,24 +144,24 @@ TEST_F(EasterEggs, WordsOutsideTheTableGrantNothingAndPluralsPlay) {
 }
 
 TEST_F(EasterEggs, AnAdvertWordWithoutAnInterstitialShowsNothingButCounts) {
-  run("set interstitial 0");
+  ask("set interstitial 0");
   clear_effects();
-  run("egg ADVERTS");
-  auto s = run("state");
+  ask("egg ADVERTS");
+  auto s = ask("state");
   EXPECT_EQ(s["ads"]["interstitials"], 0);
   EXPECT_EQ(egg_achievements(), 1);
 }
 
 TEST_F(EasterEggs, TheEggCommandNeedsThePlayScene) {
   game().room_change("menu");
-  ASSERT_TRUE(run("until menu 200")["ok"]);
-  EXPECT_FALSE(run("egg COW")["ok"]);
-  EXPECT_FALSE(run("egg")["ok"]);
+  ASSERT_TRUE(ask("until menu 200")["ok"]);
+  EXPECT_FALSE(ask("egg COW")["ok"]);
+  EXPECT_FALSE(ask("egg")["ok"]);
 }
 
 TEST_F(EasterEggs, EnterTogglesReversedGravityAndGrantsTheAchievementEachTime) {
   for (int i = 0; i < 3; ++i) {
-    run("key enter");
+    ask("key enter");
     frames(1);
     EXPECT_EQ(game().count<objReverse>(), i % 2 == 0 ? 1 : 0);
     EXPECT_EQ(egg_achievements(), i + 1);
@@ -170,7 +171,7 @@ TEST_F(EasterEggs, EnterTogglesReversedGravityAndGrantsTheAchievementEachTime) {
 // Each row once more, spelled on a Timed board that holds the word's letters and submitted with the
 // tick, as a player would. The seeds come from tools/eggs/find_seeds.py; when the game's tile supply
 // changes, the search goes on from there for a while.
-class SpelledEggs : public test::RoundFixture {};
+class SpelledEggs : public test::WithAnswers<test::RoundFixture> {};
 
 TEST_F(SpelledEggs, EveryRowSpelledOnABoardStartsItsEffect) {
   const std::pair<Egg, int> rows[] = {
@@ -186,16 +187,16 @@ TEST_F(SpelledEggs, EveryRowSpelledOnABoardStartsItsEffect) {
     bool spelled = false;
     for (int seed = hint; seed < hint + 40 && !spelled; ++seed) {
       sim = std::make_unique<Simulator>(test::sim_options(360, 640, static_cast<uint64_t>(seed)));
-      run("set services 1");
-      run("set interstitial 1");
+      ask("set services 1");
+      ask("set interstitial 1");
       start("timed");
       frames(150);
-      spelled = run("spell " + word)["ok"].get<bool>();
+      spelled = ask("spell " + word)["ok"].get<bool>();
     }
     ASSERT_TRUE(spelled) << "no board nearby holds " << word << "; rerun tools/eggs/find_seeds.py";
-    run("state");  // drain
-    run("submit");
-    auto s = run("state");
+    ask("state");  // drain
+    ask("submit");
+    auto s = ask("state");
     ASSERT_FALSE(s["log"].empty());
     EXPECT_EQ(s["log"][0], word);
     test::expect_started(game(), egg, s, 1);

@@ -6,6 +6,7 @@
 
 #include "effects/egg_visuals.h"
 #include "round/pause.h"
+#include "support/answers.h"
 #include "support/egg_checks.h"
 #include "support/round_fixture.h"
 #include "ui/popup.h"
@@ -13,7 +14,7 @@
 namespace qm {
 namespace {
 
-class EggEffects : public test::RoundFixture {
+class EggEffects : public test::WithAnswers<test::RoundFixture> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
@@ -58,7 +59,7 @@ TEST_F(EggEffects, FreezeInTimedModeHoldsTheClockTenSecondsAndTheTilesInMidAir) 
   objLetter* t = tile(2, 'A', 4, 3);  // in mid-air
   frames(2);
   const double ty = t->y;
-  run("egg FREEZE");
+  ask("egg FREEZE");
   const int clock = m->timer(objMode::clock_timer);
   const int tiles = tile_count(game());
   for (int f = 0; f < 299; ++f) {
@@ -80,9 +81,9 @@ TEST_F(EggEffects, FreezeInTimedModeHoldsTheClockTenSecondsAndTheTilesInMidAir) 
 }
 
 TEST_F(EggEffects, TwoFreezesTheFirstEndingFreesTheBoardAndSilencesBothLoops) {
-  run("egg FREEZE");
+  ask("egg FREEZE");
   frames(100);
-  run("egg FROZEN");
+  ask("egg FROZEN");
   EXPECT_EQ(game().count<objFreeze>(), 2);
   frames(200);
   EXPECT_EQ(game().count<objFreeze>(), 1);
@@ -95,7 +96,7 @@ class PuzzleEggEffects : public EggEffects {
 };
 
 TEST_F(PuzzleEggEffects, TilesCreatedDuringAFreezeHangWhereTheyWereMade) {
-  run("egg FREEZE");
+  ask("egg FREEZE");
   frames(5);
   rules()->drop_row();  // as an accepted Puzzle word does
   auto tiles = game().all<objLetter>();
@@ -109,12 +110,12 @@ TEST_F(PuzzleEggEffects, TilesCreatedDuringAFreezeHangWhereTheyWereMade) {
 TEST_F(EggEffects, PausingDuringAFreezeKeepsTheBoardFrozenAndTheLoopPlaying) {
   objLetter* t = tile(2, 'A', 4, 3);
   frames(2);
-  run("egg FREEZE");
+  ask("egg FREEZE");
   frames(100);
   const double ty = t->y;
   game_pause(game(), nullptr, true);
   frames(90);
-  auto s = run("state");
+  auto s = ask("state");
   EXPECT_EQ(s["effects"]["objFreeze"][0]["life"], 200);  // its own time stood still
   EXPECT_TRUE(s["effects"]["objFreeze"][0]["suspended"]);
   EXPECT_TRUE(ticking());
@@ -136,7 +137,7 @@ TEST_F(EggEffects, ReverseTwiceRestoresTheNormalWallsBodyForBody) {
   objLevel* lv = level();
   const auto normal = walls();
   ASSERT_EQ(normal.size(), 44u);
-  run("egg REVERSE");
+  ask("egg REVERSE");
   auto reversed = walls();
   ASSERT_EQ(reversed.size(), 44u);
   // The reversed layout is the normal one mirrored about the board's middle.
@@ -152,17 +153,17 @@ TEST_F(EggEffects, ReverseTwiceRestoresTheNormalWallsBodyForBody) {
   expect_same(sorted, mirrored);
   EXPECT_NEAR(reversed[0].y, lv->board_y - 16 * s(), 1e-3);
   EXPECT_EQ(physics().body_count(), 44);
-  run("egg REVERSED");
+  ask("egg REVERSED");
   expect_same(walls(), normal);
   EXPECT_EQ(physics().body_count(), 44);
-  auto st = run("state");
+  auto st = ask("state");
   EXPECT_NEAR(st["physics"]["gravity"][1].get<double>(), 8 * s(), 1e-4);
   EXPECT_DOUBLE_EQ(rules()->letter_create_y, lv->board_y);
 }
 
 TEST_F(EggEffects, WhileReversedTilesRiseToTheCeilingAndNewOnesStartAtTheBottom) {
   objLevel* lv = level();
-  run("egg REVERSE");
+  ask("egg REVERSE");
   rules()->drop_row();
   auto tiles = game().all<objLetter>();
   ASSERT_EQ(tiles.size(), 5u);
@@ -176,7 +177,7 @@ TEST_F(EggEffects, WhileReversedTilesRiseToTheCeilingAndNewOnesStartAtTheBottom)
 }
 
 TEST_F(EggEffects, ATileRollingOntoThePortalComesOutOfTheExit) {
-  run("egg PORTAL");
+  ask("egg PORTAL");
   objPortalIn* in = game().first<objPortalIn>();
   objPortalOut* out = game().first<objPortalOut>();
   objLetter* t = create_tile(game(), TileKind::letter, in->x, in->y - 60 * s());
@@ -196,7 +197,7 @@ TEST_F(EggEffects, ATileRollingOntoThePortalComesOutOfTheExit) {
 }
 
 TEST_F(EggEffects, ATileNearTheEntryIsPushedUpAndToTheLeft) {
-  run("egg PORTAL");
+  ask("egg PORTAL");
   objPortalIn* in = game().first<objPortalIn>();
   // Resting on the floor just to the right of the entry, out of its reach.
   objLetter* t = create_tile(game(), TileKind::letter, in->x + 60 * s(), level()->cell_y(10));
@@ -209,9 +210,9 @@ TEST_F(EggEffects, ATileNearTheEntryIsPushedUpAndToTheLeft) {
 }
 
 TEST_F(EggEffects, APortalPlayedTwiceWithinSixSecondsLosesItsExitToTheFirst) {
-  run("egg PORTAL");
+  ask("egg PORTAL");
   frames(60);
-  run("egg PORTAL");
+  ask("egg PORTAL");
   EXPECT_EQ(game().count<objPortalIn>(), 2);
   EXPECT_EQ(game().count<objPortalOut>(), 2);
   frames(120);  // the first entry's six seconds
@@ -229,19 +230,19 @@ TEST_F(EggEffects, APortalPlayedTwiceWithinSixSecondsLosesItsExitToTheFirst) {
 }
 
 TEST_F(EggEffects, TheBirdEndsInItsThirtyThirdFrame) {
-  run("egg FLAPPY");
+  ask("egg FLAPPY");
   frames(32);
   ASSERT_EQ(game().count<objFlappy>(), 1);
   EXPECT_DOUBLE_EQ(game().first<objFlappy>()->x, game().W());
-  EXPECT_EQ(run("draws")["draws"].dump().find("\"bird\"") != std::string::npos, true);
+  EXPECT_EQ(ask("draws")["draws"].dump().find("\"bird\"") != std::string::npos, true);
   frames(1);
   EXPECT_EQ(game().count<objFlappy>(), 0);
 }
 
 TEST_F(EggEffects, BlindBlacksOutAboutNinetyFramesWithBlindedInFront) {
-  run("egg BLIND");
+  ask("egg BLIND");
   frames(1);
-  auto d = run("draws")["draws"];
+  auto d = ask("draws")["draws"];
   int black = -1, text = -1;
   for (int i = 0; i < static_cast<int>(d.size()); ++i) {
     // The flash covers the whole screen (the wipe's black bands do not).
@@ -264,7 +265,7 @@ TEST_F(EggEffects, BlindBlacksOutAboutNinetyFramesWithBlindedInFront) {
 TEST_F(EggEffects, TheQuotePausesTheRoundUntilThanks) {
   objLetter* t = tile(2, 'A', 4, 3);
   frames(2);
-  run("egg QUOTE");
+  ask("egg QUOTE");
   frames(10);
   const double ty = t->y;
   frames(30);
@@ -276,13 +277,13 @@ TEST_F(EggEffects, TheQuotePausesTheRoundUntilThanks) {
   tap_at(ok->x, ok->y);
   frames(2);
   EXPECT_EQ(game().state(), state_playing);
-  EXPECT_TRUE(run("state")["popups"].empty());
+  EXPECT_TRUE(ask("state")["popups"].empty());
   frames(10);
   EXPECT_GT(t->y, ty);
 }
 
 TEST_F(EggEffects, MotivationStampsFallOneAfterAnotherAboutAndAHalfSecondsApart) {
-  run("egg MOTIVATION");
+  ask("egg MOTIVATION");
   std::vector<long> out;
   std::set<std::string> seen;
   for (int f = 0; f < 150; ++f) {
@@ -297,7 +298,7 @@ TEST_F(EggEffects, MotivationStampsFallOneAfterAnotherAboutAndAHalfSecondsApart)
 
 TEST_F(EggEffects, AnEarthquakeMergesIntoARunningShake) {
   game().create<objShake>(0, 0);
-  run("egg EARTHQUAKE");
+  ask("egg EARTHQUAKE");
   auto shakes = game().all<objShake>();
   ASSERT_EQ(shakes.size(), 1u);
   EXPECT_DOUBLE_EQ(shakes[0]->amount, 2 * s());
@@ -305,8 +306,8 @@ TEST_F(EggEffects, AnEarthquakeMergesIntoARunningShake) {
 }
 
 TEST_F(EggEffects, TheHeartSwellsFadesAndEndsAndTwoOverlap) {
-  run("egg HEART");
-  run("egg LOVE");
+  ask("egg HEART");
+  ask("egg LOVE");
   EXPECT_EQ(game().count<objHeartEffect>(), 2);
   double last_scale = 0;
   int frames_alive = 0;
@@ -320,7 +321,7 @@ TEST_F(EggEffects, TheHeartSwellsFadesAndEndsAndTwoOverlap) {
 }
 
 TEST_F(EggEffects, TheGrinningFaceLandsLikeAStampAndFadesAtHalfRate) {
-  run("egg TROLL");
+  ask("egg TROLL");
   objTrollface* f = game().first<objTrollface>();
   int fall = 0;
   while (f->fall == 1 && fall < 100) frames(1), ++fall;
@@ -335,7 +336,7 @@ TEST_F(EggEffects, TheGrinningFaceLandsLikeAStampAndFadesAtHalfRate) {
 TEST_F(EggEffects, SnowAndRainFillTheScreenInFrontOfEverythingAndDieOut) {
   for (const char* word : {"SNOW", "RAIN"}) {
     SCOPED_TRACE(word);
-    run(std::string("egg ") + word);
+    ask(std::string("egg ") + word);
     frames(120);
     objWeather* w = game().first<objWeather>();
     ASSERT_NE(w, nullptr);
@@ -348,7 +349,7 @@ TEST_F(EggEffects, SnowAndRainFillTheScreenInFrontOfEverythingAndDieOut) {
     }
     for (int q : quarters) EXPECT_GT(q, w->count() / 10);
     // The last thing drawn.
-    auto d = run("draws")["draws"];
+    auto d = ask("draws")["draws"];
     ASSERT_FALSE(d.empty());
     EXPECT_EQ(d.back()["op"], "sprite");
     frames(180);
@@ -372,20 +373,20 @@ TEST_F(EggEffects, NoLoopOrEffectOutlivesThePlayScene) {
     SCOPED_TRACE(c.how);
     if (game().scene() != "menu") {
       game().room_change("menu");
-      ASSERT_TRUE(run("until menu 200")["ok"]);
+      ASSERT_TRUE(ask("until menu 200")["ok"]);
     }
     start("timed");
     quiet_board();
-    run("egg FREEZE");
-    run("egg SNOW");
-    run("egg REVERSE");
+    ask("egg FREEZE");
+    ask("egg SNOW");
+    ask("egg REVERSE");
     frames(5);
     game_pause(game(), nullptr, true);  // the freeze is suspended with the round
     if (std::string(c.how) == "round end") game_resume(game());
     c.leave(game());
-    ASSERT_TRUE(run(std::string("until ") + c.scene + " 200")["ok"]);
+    ASSERT_TRUE(ask(std::string("until ") + c.scene + " 200")["ok"]);
     EXPECT_FALSE(ticking());
-    EXPECT_TRUE(run("state")["effects"].empty());
+    EXPECT_TRUE(ask("state")["effects"].empty());
   }
 }
 
@@ -395,12 +396,12 @@ class WideEggEffects : public EggEffects {
 };
 
 TEST_F(WideEggEffects, TheBirdAndTheWeatherLookTheSameAtEveryWidth) {
-  run("egg FLAPPY");
+  ask("egg FLAPPY");
   frames(32);
   ASSERT_EQ(game().count<objFlappy>(), 1);
   frames(1);
   EXPECT_EQ(game().count<objFlappy>(), 0);
-  run("egg SNOW");
+  ask("egg SNOW");
   frames(120);
   const int n = game().first<objWeather>()->count();
   EXPECT_GT(n, 80);
