@@ -55,7 +55,7 @@ const Size kSizes[] = {
     {"clear", 720, 240},
     {"gameover", 720, 240},
     {"star", 240, 240},
-    {"alarm_light", 160, 160},
+    {"alarm_light", 384, 384},
     {"loading", 128, 128},
     {"button_blue", 600, 144},
     {"button_red", 600, 144},

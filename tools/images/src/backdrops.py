@@ -8,16 +8,18 @@ from svgkit import Font, Svg, circle_path, f, poly_path, regular_polygon, rng, r
 
 def backdrop_default():
     s = Svg(500, 612)
-    s.rect(0, 0, 500, 612, s.lin([(0, "#4aa3e6"), (0.5, "#74c0f0"), (1, "#a9def8")]))
+    # An evening sky in mid and deep blues: light tiles, additive sparks, the white lightning bolt
+    # and every stamp stand out against it.
+    s.rect(0, 0, 500, 612, s.lin([(0, "#142a5c"), (0.55, "#1f4586"), (1, "#2f62a6")]))
     # a soft glow from the top
-    s.ellipse(250, -40, 420, 300, s.rad([(0, "#ffffff", 0.35), (1, "#ffffff", 0)]))
+    s.ellipse(250, -40, 420, 300, s.rad([(0, "#7fb4ff", 0.22), (1, "#7fb4ff", 0)]))
     r = rng(2024)
     soft = s.blur(6, 0.3)
     bokeh = []
     for _ in range(26):
         x, y = r.uniform(-20, 520), r.uniform(-20, 560)
         rad = r.choice((14, 20, 28, 36, 48, 60))
-        op = r.uniform(0.06, 0.16)
+        op = r.uniform(0.04, 0.10)
         bokeh.append('<circle cx="%s" cy="%s" r="%s" fill-opacity="%s"/>' % (f(x), f(y), f(rad), f(op)))
     s.add('<g fill="#ffffff" filter="%s">%s</g>' % (soft, "".join(bokeh)))
     rings = []
@@ -25,14 +27,14 @@ def backdrop_default():
         x, y = r.uniform(0, 500), r.uniform(0, 520)
         rad = r.uniform(18, 40)
         rings.append('<circle cx="%s" cy="%s" r="%s"/>' % (f(x), f(y), f(rad)))
-    s.add('<g fill="none" stroke="#ffffff" stroke-width="3" stroke-opacity="0.12" filter="%s">%s</g>'
+    s.add('<g fill="none" stroke="#ffffff" stroke-width="3" stroke-opacity="0.08" filter="%s">%s</g>'
           % (s.blur(1.5, 0.3), "".join(rings)))
     # soft clouds along the bottom
     cloud = []
     for x, y, rad in ((20, 600, 70), (110, 585, 60), (200, 610, 75), (300, 590, 62), (400, 600, 72),
                       (490, 585, 60), (60, 640, 80), (260, 650, 90), (450, 650, 80)):
         cloud.append('<circle cx="%s" cy="%s" r="%s"/>' % (f(x), f(y), f(rad)))
-    s.add('<g fill="#ffffff" fill-opacity="0.35" filter="%s">%s</g>' % (s.blur(10, 0.3), "".join(cloud)))
+    s.add('<g fill="#5b7fbf" fill-opacity="0.45" filter="%s">%s</g>' % (s.blur(10, 0.3), "".join(cloud)))
     return s.text()
 
 

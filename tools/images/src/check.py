@@ -16,13 +16,18 @@ from manifest import IMAGES  # noqa: E402
 MAX_TOTAL = 8 * 1024 * 1024
 
 
-def coverage_outside(mask, inside):
+def coverage_outside(mask, inside, ornament=None):
     """Largest mask value at pixels whose centres are clearly outside the
-    shape, and smallest value at pixels clearly inside it."""
+    shape (but for an ornament's box, such as a bomb's fuse, which may stand
+    out of the body), and smallest value at pixels clearly inside it."""
     h, w = mask.shape
     y, x = np.mgrid[0:h, 0:w].astype(np.float64)
     d = inside(x, y)  # signed distance in pixels: negative inside
-    out = mask[d > 0.75]
+    outside = d > 0.75
+    if ornament:
+        x0, y0, x1, y1 = ornament
+        outside &= ~((x >= x0) & (x < x1) & (y >= y0) & (y < y1))
+    out = mask[outside]
     inn = mask[d < -0.75]
     return (int(out.max()) if out.size else 0), (int(inn.min()) if inn.size else 255)
 
@@ -45,13 +50,16 @@ def hexagon(r):
     return d
 
 
-# shape checks: (image, signed distance, must fill the whole shape?)
+# shape checks: (image, signed distance, must fill the whole shape?, ornament box or None)
+# The ornaments (the bomb's fuse, the lightning gem's bolt, the multiplier's badge) sit in the
+# top-right corner and may stand out of the outline the physics body matches.
+TOP_RIGHT = (150, 0, 256, 110)
 SHAPES = [
-    ("tile", circle(124), True),
-    ("bomb", circle(124), False),
-    ("reflection", circle(124), False),
-    ("square_gem", square(122), True),
-    ("hex_gem", hexagon(122), True),
+    ("tile", circle(124), True, None),
+    ("bomb", circle(124), False, TOP_RIGHT),
+    ("reflection", circle(124), False, None),
+    ("square_gem", square(122), True, TOP_RIGHT),
+    ("hex_gem", hexagon(122), True, TOP_RIGHT),
 ]
 
 
@@ -94,11 +102,11 @@ def main():
                 if edge > 2:
                     problems.append("%s: frame %d is cut off at its border (coverage %d)"
                                     % (img.name, k, edge))
-    for name, dist, full in SHAPES:
+    for name, dist, full, ornament in SHAPES:
         ma = masks.get(name + "_mask")
         if ma is None:
             continue
-        out_max, in_min = coverage_outside(ma, dist)
+        out_max, in_min = coverage_outside(ma, dist, ornament)
         if out_max > 0:
             problems.append("%s: coverage %d outside its outline" % (name, out_max))
         if full and in_min < 255:

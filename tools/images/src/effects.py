@@ -6,23 +6,26 @@ from svgkit import Svg, circle_path, f, poly_path, star_points, rng
 
 
 def alarm_light():
-    s = Svg(160, 160)
-    c = 80
-    beam = s.rad([(0, "#ffffff", 0.95), (0.35, "#ffffff", 0.6), (1, "#ffffff", 0)], c, c, 78, user=True)
-    soft = s.blur(2.2, 0.2)
+    # A rotating beacon: two long, bright beams and a hot core. The game tints it red and adds it
+    # to the screen, so white here is the beam's full strength.
+    s = Svg(384, 384)
+    c = 192
+    beam = s.rad([(0, "#ffffff", 1), (0.3, "#ffffff", 0.85), (0.75, "#ffffff", 0.35), (1, "#ffffff", 0)],
+                 c, c, 190, user=True)
+    soft = s.blur(3, 0.2)
     wedges = []
     for a0 in (0, 180):
-        spread = 17
+        spread = 21
         pts = [(c, c)]
-        for k in range(9):
-            a = math.radians(a0 - spread + 2 * spread * k / 8)
-            pts.append((c + 90 * math.cos(a), c + 90 * math.sin(a)))
+        for k in range(13):
+            a = math.radians(a0 - spread + 2 * spread * k / 12)
+            pts.append((c + 200 * math.cos(a), c + 200 * math.sin(a)))
         wedges.append(poly_path(pts))
     s.add('<path d="%s" fill="%s" filter="%s"/>' % (" ".join(wedges), beam, soft))
-    glow = s.rad([(0, "#ffffff", 1), (0.3, "#ffffff", 0.8), (1, "#ffffff", 0)])
-    s.circle(c, c, 34, glow)
-    s.circle(c, c, 13, "#ffffff")
-    s.circle(c, c, 17, "none", ' stroke="#ffffff" stroke-opacity="0.6" stroke-width="3"')
+    glow = s.rad([(0, "#ffffff", 1), (0.35, "#ffffff", 0.85), (1, "#ffffff", 0)])
+    s.circle(c, c, 70, glow)
+    s.circle(c, c, 30, "#ffffff")
+    s.circle(c, c, 40, "none", ' stroke="#ffffff" stroke-opacity="0.7" stroke-width="6"')
     return s.text()
 
 

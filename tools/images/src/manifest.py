@@ -72,7 +72,7 @@ IMAGES = [
     Img("menu_backdrop_5", 512, 512),
     Img("menu_backdrop_6", 512, 512),
     # effects
-    Img("alarm_light", 160, 160),
+    Img("alarm_light", 384, 384),
     Img("loading", 128, 128),
     Img("particle_line", 64, 64),
     Img("particle_smoke", 64, 64),

@@ -46,39 +46,45 @@ def reflection():
 
 def bomb():
     s = Svg(256, 256)
-    bx, by, br = 122.0, 134.0, 103.0
-    # the body: dark charcoal ball with a cool rim light
-    s.circle(bx, by, br, "#08090d")
-    body = s.rad([(0, "#4a5064"), (0.55, "#2c303d"), (0.9, "#181a22"), (1, "#111218")],
-                 bx - 18, by - 22, br - 8, user=True)
-    s.circle(bx, by, br - 8, body)
-    rimclip = s.clip('<circle cx="%s" cy="%s" r="%s"/>' % (f(bx), f(by), f(br - 8)))
-    s.add('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#7a86a8" stroke-width="7" '
-          'stroke-opacity="0.55" clip-path="%s" filter="%s"/>'
-          % (f(bx + 4), f(by + 5), f(br - 10), rimclip, s.blur(3)))
-    s.add('<circle cx="%s" cy="%s" r="%s" fill="#111218" clip-path="%s" filter="%s"/>'
-          % (f(bx - 3), f(by - 4), f(br - 18), rimclip, s.blur(6)))
-    # the collar where the fuse goes in, on the top-right of the body
-    a = math.radians(-48)
-    cx, cy = bx + (br - 6) * math.cos(a), by + (br - 6) * math.sin(a)
+    # The ball is concentric with the image, its dark outline at the 124 px radius the game fits to
+    # the physics body, so a bomb touches its neighbours like any tile.
+    br = 124.0
+    s.circle(C, C, br, "#07080c")
+    body = s.rad([(0, "#565d74"), (0.5, "#2e3240"), (0.85, "#1a1c25"), (1, "#121319")],
+                 C - 30, C - 34, br - 14, user=True)
+    s.circle(C, C, br - 7, body)
+    ballclip = s.clip('<circle cx="128" cy="128" r="%s"/>' % f(br - 7))
+    # a cool rim light along the lower right, inside the ball
+    s.add('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#8a97bd" stroke-width="9" '
+          'stroke-opacity="0.5" clip-path="%s" filter="%s"/>'
+          % (f(C + 7), f(C + 8), f(br - 12), ballclip, s.blur(3.5)))
+    s.add('<circle cx="%s" cy="%s" r="%s" fill="#121319" clip-path="%s" filter="%s"/>'
+          % (f(C - 4), f(C - 5), f(br - 26), ballclip, s.blur(8)))
+    # the gloss: a soft highlight on the upper left, well inside the ball
+    gloss = s.rad([(0, "#ffffff", 0.55), (0.55, "#ffffff", 0.18), (1, "#ffffff", 0)])
+    s.add('<ellipse cx="86" cy="80" rx="40" ry="26" fill="%s" transform="rotate(-38 86 80)" '
+          'clip-path="%s"/>' % (gloss, ballclip))
+    s.ellipse(76, 74, 11, 7, "#ffffff", ' fill-opacity="0.75" transform="rotate(-38 76 74)"')
+    # the collar where the fuse goes in, on the ball's top right, inside the outline
+    a = math.radians(-45)
+    cx, cy = C + (br - 16) * math.cos(a), C + (br - 16) * math.sin(a)
     rot = math.degrees(a) + 90
     collar = s.lin([(0, "#9aa3b8"), (0.45, "#e4e9f2"), (1, "#5d6679")], 0, 0, 1, 0)
     s.add('<g transform="translate(%s %s) rotate(%s)">'
-          '<rect x="-24" y="-14" width="48" height="26" rx="8" fill="#08090d"/>'
-          '<rect x="-18" y="-9" width="36" height="16" rx="5" fill="%s"/>'
-          '<rect x="-18" y="-9" width="36" height="4.5" rx="2.2" fill="#ffffff" fill-opacity="0.55"/>'
+          '<rect x="-22" y="-13" width="44" height="24" rx="7" fill="#07080c"/>'
+          '<rect x="-16" y="-8" width="32" height="14" rx="5" fill="%s"/>'
+          '<rect x="-16" y="-8" width="32" height="4" rx="2" fill="#ffffff" fill-opacity="0.55"/>'
           '</g>' % (f(cx), f(cy), f(rot), collar))
-    # the fuse: a short rope curling to the right, ending in the spark
-    fx0, fy0 = bx + (br + 4) * math.cos(a), by + (br + 4) * math.sin(a)
-    ex, ey = 213.0, 72.0
-    d = "M%s %s Q%s %s %s %s" % (f(fx0), f(fy0), f(fx0 + 8), f(fy0 - 18), f(ex), f(ey))
-    s.path(d, stroke="#08090d", sw=13)
-    s.path(d, stroke="#c98d4a", sw=7)
+    # the fuse: a short rope curling up into the image's corner, ending in the spark
+    fx0, fy0 = C + (br - 6) * math.cos(a), C + (br - 6) * math.sin(a)
+    ex, ey = 232.0, 26.0
+    d = "M%s %s Q%s %s %s %s" % (f(fx0), f(fy0), f(fx0 + 2), f(fy0 - 22), f(ex), f(ey))
+    s.path(d, stroke="#07080c", sw=12)
+    s.path(d, stroke="#c98d4a", sw=6.5)
     s.path(d, stroke="#f1c58a", sw=2.5, extra=' stroke-dasharray="3.5 4.5"')
-    # the spark: glow, star burst, hot core
     glow = s.rad([(0, "#fff6b0", 1), (0.4, "#ffc23a", 0.85), (1, "#ff6a00", 0)])
-    s.circle(ex, ey, 19, glow)
-    s.path(poly_path(star_points(ex, ey, 16, 6.5, 8, -90)), fill="#ff8a1a", stroke="#d94a00", sw=2)
+    s.circle(ex, ey, 20, glow)
+    s.path(poly_path(star_points(ex, ey, 17, 6.5, 8, -90)), fill="#ff8a1a", stroke="#d94a00", sw=2)
     s.path(poly_path(star_points(ex, ey, 10, 5, 8, -67.5)), fill="#ffe04a")
     s.circle(ex, ey, 4.5, "#fffbe0")
     return s.text()
@@ -109,12 +115,12 @@ def square_gem():
     s.rect(t0, t0, t1 - t0, t1 - t0, table, rx=4)
     s.path(poly_path([(t0 + 6, t0 + 6), (t0 + 60, t0 + 6), (t0 + 6, t0 + 60)]), fill="#ffffff",
            extra=' fill-opacity="0.55"')
-    # the lightning glyph on the top-right corner of the bevel
-    bolt = [(0, -30), (-16, 4), (-3, 4), (-9, 30), (16, -8), (3, -8), (10, -30)]
-    ox, oy = 211.0, 44.0
+    # the lightning bolt: big and bold across the top-right corner, so it reads on a small phone
+    bolt = [(8, -58), (-30, 8), (-6, 8), (-18, 58), (30, -14), (6, -14), (20, -58)]
+    ox, oy = 200.0, 70.0
     pts = [(ox + x, oy + y) for x, y in bolt]
-    s.path(rounded_poly_path(pts, 2.5), fill="#ffe23d", stroke="#9a4a00", sw=4.5)
-    s.path(rounded_poly_path(pts, 2.5), fill=s.lin([(0, "#fff7b0"), (1, "#ffc21a")]))
+    s.path(rounded_poly_path(pts, 3), fill="#ffe23d", stroke="#7a3000", sw=9)
+    s.path(rounded_poly_path(pts, 3), fill=s.lin([(0, "#fffbd0"), (0.5, "#ffe23d"), (1, "#ffa81a")]))
     # sparkle on the top-left of the bevel
     s.path(poly_path(star_points(44, 42, 13, 3, 4, -90)), fill="#ffffff", extra=' fill-opacity="0.9"')
     return s.text()
@@ -150,6 +156,17 @@ def hex_gem():
                      + [(tab[3][0] + 12, C - 6)]), fill="#ffffff", extra=' fill-opacity="0.45"')
     s.path(poly_path(star_points(82, 40, 13, 3, 4, -90)), fill="#ffffff", extra=' fill-opacity="0.9"')
     s.path(poly_path(star_points(206, 168, 8, 2, 4, -90)), fill="#ffffff", extra=' fill-opacity="0.7"')
+    # the multiplier's mark: a gold "x2" badge on the upper right, clear at every size
+    bx, by = 196.0, 62.0
+    s.circle(bx, by, 40, "#5a2a00")
+    s.circle(bx, by, 35, s.rad([(0, "#fff3a8"), (0.6, "#ffc83a"), (1, "#e08a10")], 0.4, 0.35, 0.7))
+    s.path("M%s %s L%s %s M%s %s L%s %s" % (f(bx - 27), f(by - 9), f(bx - 7), f(by + 11),
+                                            f(bx - 7), f(by - 9), f(bx - 27), f(by + 11)),
+           stroke="#5a2a00", sw=8)
+    two = "M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s L%s %s" % (
+        f(bx + 1), f(by - 8), f(bx + 4), f(by - 20), f(bx + 26), f(by - 20), f(bx + 25), f(by - 6),
+        f(bx + 24), f(by + 2), f(bx + 10), f(by + 8), f(bx + 1), f(by + 16), f(bx + 27), f(by + 16))
+    s.path(two, stroke="#5a2a00", sw=8, )
     return s.text()
 
 
