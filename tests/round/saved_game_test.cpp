@@ -48,7 +48,7 @@ class SavedGame : public test::RoundFixture {
     game().control()->mode = mode;
     game().g.load = 1;
     game().room_change("level_loading");
-    ASSERT_TRUE(run("until play 400")["ok"]);
+    ASSERT_TRUE(run("until play 400"));
   }
   // Pauses with the Back key: the pause menu slides in.
   void pause_menu() {
@@ -62,7 +62,7 @@ class SavedGame : public test::RoundFixture {
     objExitButton* exit = game().first<objExitButton>();
     ASSERT_NE(exit, nullptr);
     tap_at(exit->x, exit->y);
-    ASSERT_TRUE(run("until menu 200")["ok"]);
+    ASSERT_TRUE(run("until menu 200"));
   }
   bool saved(int mode) const { return fs::exists(fs::path(dir) / saved_round_file(mode)); }
   void write_file(int mode, const std::string& text) {
@@ -219,7 +219,7 @@ TEST_F(SavedGame, ARestoredTileIsDrawnCollidesAndIsHitAtItsStoredRadius) {
     // Settled on the floor, each stands its own radius above it (within the engine's contact skin).
     rules()->set_timer(objMode::row_timer, 0);
     frames(seconds(3));
-    const double floor = lv->board_y + lv->board_height;
+    const double floor = level()->board_y + level()->board_height;
     for (objLetter* t : game().all<objLetter>()) EXPECT_NEAR(floor - t->y, t->radius, s) << t->kind_code();
   }
 }
