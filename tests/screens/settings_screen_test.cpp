@@ -1,0 +1,238 @@
+// The settings screen: sliders, switches and the way back, played through the simulator.
+#include "screens/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/helpers.h"
+#include "persistence/settings.h"
+#include "platform/headless/recording_audio.h"
+#include "round/pause.h"
+#include "round/tile.h"
+#include "screens/menu.h"
+#include "support/game_fixture.h"
+#include "ui/popup.h"
+#include "ui/widgets.h"
+
+namespace qm::test {
+namespace {
+
+class SettingsTest : public GameFixture {
+ protected:
+  // Opens the settings from the main menu's cog.
+  void open() {
+    to_menu();
+    frames(40);
+    auto* cog = game().first<objSettingsButton>();
+    ASSERT_NE(cog, nullptr);
+    tap_scene(cog->x, cog->y);
+    ASSERT_TRUE(run("until settings 60"));
+    frames(1);
+  }
+  void tap_scene(double x, double y) {
+    run("tap " + std::to_string(x - game().camera_x) + " " + std::to_string(y - game().camera_y));
+  }
+  void press(double x, double y) {
+    sim->input().press(x, y);
+    frames(1);
+  }
+  void move(double x, double y) {
+    sim->input().move(x, y);
+    frames(1);
+  }
+  void release(double x, double y) {
+    sim->input().release(x, y);
+    frames(1);
+  }
+  Settings& settings() { return game().g.settings; }
+  RecordingAudio& audio() { return dynamic_cast<RecordingAudio&>(game().audio()); }
+};
+
+TEST_F(SettingsTest, OpensWithTheCurrentSettingsAndNoFileWritten) {
+  open();
+  EXPECT_EQ(game().state(), state_settings);
+  auto* sound = game().first<objSoundSlider>();
+  auto* music = game().first<objMusicSlider>();
+  ASSERT_TRUE(sound && music);
+  EXPECT_EQ(sound->text, "Sound Volume: 75%");
+  EXPECT_EQ(music->text, "Music Volume: 0%");
+  EXPECT_DOUBLE_EQ(sound->xx, sound->x1 + 0.75 * 2 * sound->width);
+  EXPECT_DOUBLE_EQ(music->xx, music->x1);
+  auto toggles = game().all<objToggle>();
+  ASSERT_EQ(toggles.size(), 3u);
+  const std::vector<std::string> labels = {"Time Bar", "Level Alarm", "Pop Up Hints"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(toggles[i]->text, labels[i]);
+    EXPECT_EQ(toggles[i]->value, 1);
+  }
+  EXPECT_EQ(game().count<objTimeBarHelp>() + game().count<objAlarmHelp>() + game().count<objMessageHelp>(),
+            3);
+  EXPECT_FALSE(game().storage().exists("set.ini"));
+  EXPECT_EQ(game().first<objBackButton>()->text, "Back");
+}
+
+TEST_F(SettingsTest, TheSliderGrabsWithinItsBandAndHoldsTheKnobOnTheTrack) {
+  open();
+  auto* sl = game().first<objSoundSlider>();
+  ASSERT_NE(sl, nullptr);
+  const double mid = (sl->y1 + sl->y2) / 2;
+  struct Case {
+    const char* name;
+    double px, py;  // the press
+    double drag_x;  // where the finger goes, held
+    bool grabs;
+    double value;  // the sound volume after (unchanged when not grabbed)
+  };
+  const double x1 = sl->x1, x2 = sl->x2, w = sl->w;
+  const std::vector<Case> cases = {
+      {"one radius past the left end", x1 - w, mid, x1 + 50, true, 50 / (x2 - x1)},
+      {"one radius past the right end", x2 + w, mid, x1 + 50, true, 50 / (x2 - x1)},
+      {"just beyond the band's left", x1 - w - 1, mid, x1 + 50, false, 0.75},
+      {"just beyond the band's right", x2 + w + 1, mid, x1 + 50, false, 0.75},
+      {"above the band", (x1 + x2) / 2, sl->y1 - 1, x1 + 50, false, 0.75},
+      {"the band's bottom edge", (x1 + x2) / 2, sl->y2, x1 + 50, true, 50 / (x2 - x1)},
+      {"dragged past the left end", x1, mid, x1 - 500, true, 0},
+      {"dragged past the right end", x1, mid, x2 + 500, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings().soundVolume = 0.75;
+    press(c.px, c.py);
+    EXPECT_EQ(sl->pressed, c.grabs);
+    move(c.drag_x, c.py + 40);  // the finger may leave the band while held
+    EXPECT_NEAR(settings().soundVolume, c.value, 1e-9);
+    if (c.grabs) {
+      // The knob's centre is under the finger, within the track, without the offset of the press.
+      EXPECT_DOUBLE_EQ(sl->xx, std::clamp(c.drag_x, x1, x2));
+      EXPECT_EQ(sl->text, "Sound Volume: " + std::to_string(std::lround(c.value * 100)) + "%");
+    }
+    release(c.drag_x, c.py + 40);
+    EXPECT_FALSE(sl->pressed);
+  }
+}
+
+TEST_F(SettingsTest, APressOutsideTheBandThenADragIntoItMovesNothing) {
+  open();
+  auto* sl = game().first<objMusicSlider>();
+  const double before = sl->xx;
+  press(sl->x1 + 10, sl->y1 - 20);
+  move(sl->x1 + 80, (sl->y1 + sl->y2) / 2);
+  move(sl->x1 + 120, (sl->y1 + sl->y2) / 2);
+  EXPECT_EQ(sl->xx, before);
+  EXPECT_EQ(settings().musicVolume, 0);
+  release(sl->x1 + 120, (sl->y1 + sl->y2) / 2);
+}
+
+TEST_F(SettingsTest, SoundFollowsTheDragAndTheMusicChangesOnlyOnRelease) {
+  open();
+  auto* sound = game().first<objSoundSlider>();
+  auto* music = game().first<objMusicSlider>();
+  const double sy = (sound->y1 + sound->y2) / 2, my = (music->y1 + music->y2) / 2;
+  press(sound->x1, sy);
+  move(sound->x1 + sound->width, sy);
+  EXPECT_NEAR(settings().soundVolume, 0.5, 1e-9);  // at once, while held
+  release(sound->x1 + sound->width, sy);
+
+  const double gain_before = audio().music_current_gain();
+  press(music->x1, my);
+  move(music->x2, my);
+  EXPECT_NEAR(settings().musicVolume, 1, 1e-9);
+  EXPECT_EQ(audio().music_current_gain(), gain_before);  // not during the drag
+  release(music->x2, my);
+  EXPECT_NEAR(audio().music_current_gain(), 1, 1e-9);
+}
+
+TEST_F(SettingsTest, ASwitchFlipsOnThePressInsideItsBoxOnly) {
+  open();
+  auto* t = game().first<objAlarmToggle>();
+  ASSERT_NE(t, nullptr);
+  struct Case {
+    const char* name;
+    double px, py;
+    bool flips;
+  };
+  const std::vector<Case> cases = {
+      {"the box's middle", t->x2 - t->w / 2, t->y, true},
+      {"the box's left edge", t->x2 - t->w, t->y1, true},
+      {"the box's bottom right", t->x2, t->y2, true},
+      {"the label", t->x1 + 10, t->y, false},
+      {"the empty row left of the box", t->x2 - t->w - 2, t->y, false},
+      {"below the box", t->x2 - t->w / 2, t->y2 + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = t->value;
+    press(c.px, c.py);
+    EXPECT_EQ(t->value, c.flips ? 1 - before : before);  // before any release
+    EXPECT_EQ(settings().alarmSound, t->value);
+    EXPECT_DOUBLE_EQ(t->xx, t->value == 1 ? t->x2 - t->w / 2 : t->x2 - t->w);
+    release(c.px, c.py);
+  }
+}
+
+TEST_F(SettingsTest, SlidersAndSwitchesStillReactUnderAHelpPopUp) {
+  open();
+  auto* help = game().first<objTimeBarHelp>();
+  tap_scene(help->x, help->y);
+  ASSERT_EQ(game().count<objPopUp>(), 1);
+  EXPECT_EQ(game().first<objPopUp>()->title, "Time Bar");
+  auto* t = game().first<objMessageToggle>();
+  press(t->x2 - 5, t->y);
+  EXPECT_EQ(settings().modeMessage, 0);
+  release(t->x2 - 5, t->y);
+}
+
+TEST_F(SettingsTest, BackWritesTheFileAndReturnsToTheMenuAsItWasLeft) {
+  open();
+  auto* t = game().first<objTimeBarToggle>();
+  press(t->x2 - 5, t->y);
+  release(t->x2 - 5, t->y);
+  EXPECT_FALSE(game().storage().exists("set.ini"));  // only Back writes it
+  run("key back");
+  ASSERT_TRUE(run("until menu 60"));
+  EXPECT_TRUE(game().storage().exists("set.ini"));
+  EXPECT_EQ(game().state(), state_menu);
+  frames(1);
+  // The same menu, not a fresh one: its fade is long over and its buttons stand in place.
+  auto* m = game().first<objMenu>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(real_gt(m->a, 0));
+  EXPECT_EQ(game().camera_x, game().W());
+  // A reload reads what was written.
+  game().g.settings = Settings{};
+  load_settings(game());
+  EXPECT_EQ(settings().timeBar, 0);
+}
+
+TEST_F(SettingsTest, FromThePauseMenuBackReturnsToThePausedRoundWithItsMenu) {
+  to_menu();
+  settings().modeMessage = 0;
+  run("start normal");
+  ASSERT_TRUE(run("until play 400"));
+  frames(30);
+  auto* pause = game().first<objPauseButton>();
+  tap_scene(pause->x, pause->y);
+  frames(20);
+  auto* cog = game().first<objSettingsButton>();
+  ASSERT_NE(cog, nullptr);
+  const int tiles = game().count<objLetter>();
+  tap_scene(cog->x, cog->y);
+  ASSERT_TRUE(run("until settings 60"));
+  auto* t = game().first<objTimeBarToggle>();
+  press(t->x2 - 5, t->y);
+  release(t->x2 - 5, t->y);
+  run("key back");
+  ASSERT_TRUE(run("until play 60"));
+  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_TRUE(game().exists<objPause>());
+  EXPECT_TRUE(game().exists<objRestartButton>());
+  EXPECT_EQ(game().count<objLetter>(), tiles);
+  EXPECT_EQ(settings().timeBar, 0);
+}
+
+}  // namespace
+}  // namespace qm::test
