@@ -3,7 +3,8 @@
 # the PNG optimiser with the logo font (tools/images), the synthesiser's compiler and audio library with
 # the font packages the game's fonts are copied from (tools/sfx), and the word lists (tools/dictionary).
 # Playing and testing the game need none of this: the generated assets are committed.
-# Skips packages that are already there; uses sudo when not root.
+# Skips packages that are already there; uses sudo when not root. Without root and without sudo it
+# prints the command to run as root and exits with status 1.
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-asset-tools: installing ${missing[*]} needs root, and sudo is not installed. As root, run:" >&2
+    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment, so the variable goes through it as an `env` argument.
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Quillomo needs on Debian 12.
-# Skips packages that are already there; uses sudo when not root.
+# Skips packages that are already there; uses sudo when not root. Without root and without sudo it
+# prints the commands to run as root and exits with status 1.
 set -euo pipefail
 
 packages=(
@@ -22,19 +23,35 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# What needs root runs directly as root, else through sudo; sudo resets the environment, so variables
+# go through it as `env` arguments.
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+  if ! command -v sudo >/dev/null 2>&1; then
+    sudo_cmd=(missing)
+  else
+    sudo_cmd=(sudo)
+  fi
 fi
+# Without sudo nothing is installed: says what to run as root instead.
+need_root() {
+  [ "${sudo_cmd[*]}" = missing ] || return 0
+  echo "install-deps: $1 needs root, and sudo is not installed. As root, run:" >&2
+  echo "  $2" >&2
+  exit 1
+}
 
 if [ ${#missing[@]} -gt 0 ]; then
+  need_root "installing ${missing[*]}" \
+    "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The tests save and load under a locale with a decimal comma.
 if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+  need_root "generating the de_DE.UTF-8 locale" "echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen"
   echo "Generating the de_DE.UTF-8 locale"
   if grep -qE '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     "${sudo_cmd[@]}" sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen

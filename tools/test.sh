@@ -13,5 +13,5 @@ cmake --build build -j"$jobs"
 # The soak test plays long random sessions; under the sanitizers it catches memory and undefined-behaviour
 # faults that ordinary runs do not show.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOMO_SANITIZE=ON -DQUILLOMO_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs" --target quillomo_tests quillomo-sim
+cmake --build build-sanitize -j"$jobs" --target quillomo_soak
 (cd build-sanitize && ctest --output-on-failure -R Soak)
