@@ -1,8 +1,14 @@
 #include "runtime/entity.h"
 
 #include "platform/renderer.h"
+#include "runtime/world.h"
 
 namespace qm {
+
+void Entity::set_timer(int i, int frames) {
+  timers_.at(i) = frames > 0 ? frames : 0;
+  if (world_ && world_->counting_timers()) fresh_timers_ |= 1u << i;
+}
 
 bool Entity::hit_test(double px, double py) const {
   return mask && mask->hit(px, py, x, y, image_xscale, image_yscale, image_angle);

@@ -66,7 +66,9 @@ class Entity {
   // --- timers --------------------------------------------------------------------------------------
   // Armed with n frames, counts down once per frame while active, fires on reaching zero. n <= 0
   // leaves it disarmed. Reading gives the frames left (0 when disarmed).
-  void set_timer(int i, int frames) { timers_.at(i) = frames > 0 ? frames : 0; }
+  // A timer armed from a hook while the timers are counting down waits for the next frame's count, so
+  // that n frames are n frames wherever it is armed from.
+  void set_timer(int i, int frames);
   int timer(int i) const { return timers_.at(i); }
 
   // --- state ---------------------------------------------------------------------------------------
@@ -89,6 +91,7 @@ class Entity {
   uint64_t order_ = 0;
   std::string scene_;
   std::array<int, kTimers> timers_{};
+  uint32_t fresh_timers_ = 0;  // armed during this frame's count: not counted in it
   bool suspended_ = false;
   bool dying_ = false;
   bool destroyed_ = false;

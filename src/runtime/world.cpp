@@ -24,7 +24,17 @@ void World::adopt(std::unique_ptr<Entity> e, double x, double y) {
 }
 
 void World::release_body(Entity* e) {
-  if (e->body >= 0 && physics_) physics_->remove(e->body);
+  // A body lives in its scene's world. Body numbers are reused from world to world, so removing a kept
+  // scene's body from the world now showing would take an unrelated body with it.
+  if (e->body >= 0) {
+    PhysicsWorld* home = nullptr;
+    if (e->scene_ == scene_ || e->scene_.empty()) {
+      home = physics_.get();
+    } else if (auto kept = kept_.find(e->scene_); kept != kept_.end()) {
+      home = kept->second.physics.get();
+    }
+    if (home) home->remove(e->body);
+  }
   e->body = -1;
 }
 
@@ -109,13 +119,17 @@ void World::run_frame() {
   for (auto& ev : platform_.services.take_events()) events.push_back(ev);
   for (const AsyncEvent& ev : events) each_active([&](Entity* e) { e->on_async(ev); });
 
-  // 1. Timers.
+  // 1. Timers. One armed by a hook during this count is left for the next frame's.
+  counting_timers_ = true;
   each_active([](Entity* e) {
     for (int i = 0; i < Entity::kTimers; ++i) {
       if (!e->active()) return;
+      if (e->fresh_timers_ & (1u << i)) continue;
       if (e->timers_[i] > 0 && --e->timers_[i] == 0) e->on_timer(i);
     }
   });
+  counting_timers_ = false;
+  for (auto& e : entities_) e->fresh_timers_ = 0;
 
   input_ = platform_.input.next_frame();
   if (capture_ && capture_(input_)) {
@@ -244,9 +258,11 @@ void World::do_switch() {
 }
 
 void World::collect_garbage() {
-  entities_.erase(
-      std::remove_if(entities_.begin(), entities_.end(), [](const auto& e) { return e->destroyed_; }),
-      entities_.end());
+  auto gone = [](const auto& e) { return e->destroyed_; };
+  entities_.erase(std::remove_if(entities_.begin(), entities_.end(), gone), entities_.end());
+  for (auto& [name, kept] : kept_)
+    kept.entities.erase(std::remove_if(kept.entities.begin(), kept.entities.end(), gone),
+                        kept.entities.end());
   dead_physics_.clear();
 }
 

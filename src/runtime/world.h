@@ -143,6 +143,8 @@ class World {
 
   // --- the frame -----------------------------------------------------------------------------------
   void run_frame();
+  // True while the frame's timers count down and fire.
+  bool counting_timers() const { return counting_timers_; }
   long frame() const { return frame_; }
   // Called once when the application ends.
   void end_game();
@@ -190,6 +192,7 @@ class World {
 
   FrameInput input_;
   long frame_ = 0;
+  bool counting_timers_ = false;
   std::function<void()> overlay_;
   std::function<bool(FrameInput&)> capture_;
 };

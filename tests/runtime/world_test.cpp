@@ -175,6 +175,62 @@ TEST_F(WorldTest, TimersArmDisarmAndCanBeRead) {
   EXPECT_EQ(p->timer(1), 0);
 }
 
+TEST_F(WorldTest, ATimerArmedDuringTheTimerStepFiresAfterItsFullCount) {
+  // Hooks that arm timers not yet visited in this step: another entity's, and a later one of its own.
+  struct Arming : Probe {
+    Entity* other = nullptr;
+    void on_timer(int i) override {
+      Probe::on_timer(i);
+      if (i == 0) {
+        other->set_timer(0, 5);
+        set_timer(1, 5);
+      }
+    }
+  };
+  auto* a = world.create<Arming>(0, 0);
+  auto* b = world.create<Probe>(0, 0);
+  a->name = "a";
+  b->name = "b";
+  a->other = b;
+  a->set_timer(0, 1);
+  world.run_frame();  // a's timer 0 fires here and arms the others
+  for (int frame = 1; frame <= 5; ++frame) {
+    journal.clear();
+    world.run_frame();
+    const bool b_fired = std::find(journal.begin(), journal.end(), "b.timer0") != journal.end();
+    const bool a_fired = std::find(journal.begin(), journal.end(), "a.timer1") != journal.end();
+    EXPECT_EQ(b_fired, frame == 5) << "frame " << frame;
+    EXPECT_EQ(a_fired, frame == 5) << "frame " << frame;
+  }
+}
+
+TEST_F(WorldTest, DestroyingAKeptScenesEntityRemovesItsBodyFromItsOwnWorld) {
+  Material m;
+  m.density = 1;
+  world.create_physics(32, 0, 100, 10);
+  auto* kept = world.create<Probe>(0, 0);
+  kept->body = world.physics()->add_circle(0, 0, 10, m, true);
+  PhysicsWorld* kept_world = world.physics();
+  Handle<Probe> h(kept);
+  world.set_keep_intact("a", true);
+  world.switch_scene("b");
+  world.run_frame();
+  world.create_physics(32, 0, 100, 10);
+  auto* here = world.create<Probe>(0, 0);
+  here->body = world.physics()->add_circle(0, 0, 10, m, true);
+  ASSERT_EQ(here->body, kept->body);  // body numbers are per world: the two share one
+  ASSERT_TRUE(h);
+  world.destroy(h.get());
+  EXPECT_TRUE(world.physics()->valid(here->body));
+  EXPECT_EQ(world.physics()->body_count(), 1);
+  EXPECT_EQ(kept_world->body_count(), 0);
+  world.run_frame();
+  world.switch_scene("a");
+  world.run_frame();
+  EXPECT_EQ(world.count<Probe>(), 0);
+  EXPECT_EQ(world.physics()->body_count(), 0);
+}
+
 TEST_F(WorldTest, QueriesIncludeKindsThatExtendAKind) {
   world.create<Probe>(0, 0);
   world.create<SubProbe>(0, 0);
