@@ -66,6 +66,11 @@ void objControl::on_create() {
 }
 
 void objControl::late_update() {
+  // A Back press made while a wipe left the last scene acts on the scene the wipe led to.
+  if (back_waiting && !leaving_scene(game())) {
+    back_waiting = false;
+    back_key();
+  }
   if (load != 1) return;
   run_loading_step(game(), progress);
   if (progress == kLoadingSteps - 1) load = 0;
@@ -104,7 +109,11 @@ void objControl::on_key(Key key) {
 
 void objControl::back_key() {
   Game& gm = game();
-  if (leaving_scene(gm)) return;
+  // Acting now would change the scene being left; the press waits for the wipe to switch instead.
+  if (leaving_scene(gm)) {
+    back_waiting = true;
+    return;
+  }
   auto popups = gm.all<objPopUp>();
   if (!popups.empty()) {
     for (objPopUp* p : popups) gm.destroy(p);

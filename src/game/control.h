@@ -21,6 +21,8 @@ class objControl : public Controller {
   int progress = -10;
   double a = 1;
   Colour bar_colour = Colour::rgb(52, 60, 67);
+  // A Back press that came while a wipe was leaving a scene, kept for the scene it leads to.
+  bool back_waiting = false;
 
  private:
   void back_key();

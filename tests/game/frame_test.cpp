@@ -142,7 +142,7 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   EXPECT_TRUE(game().exists<objPause>());
 }
 
-TEST_F(Frame, BackAndButtonsWaitWhileAWipeIsLeavingTheScene) {
+TEST_F(Frame, BackPressedDuringAWipeWaitsAndActsOnTheSceneItLeadsTo) {
   start("normal");
   frames(60);
   run("key back");
@@ -150,15 +150,15 @@ TEST_F(Frame, BackAndButtonsWaitWhileAWipeIsLeavingTheScene) {
   auto* cog = game().first<objSettingsButton>();
   ASSERT_NE(cog, nullptr);
   tap_at(cog->x, cog->y);
-  // The wipe is on its way to the settings screen: Back must not resume the round it leaves.
+  // The wipe is on its way to the settings screen: Back must not resume the round it leaves...
   run("key back");
   frames(1);
+  EXPECT_EQ(game().scene(), "play");
   EXPECT_EQ(game().state(), state_paused);
+  // ...it waits, and once the settings screen shows it takes the player back, as it would there.
   ASSERT_TRUE(run("until settings 20"));
-  frames(6);  // the wipe has switched; Back now works on the settings screen
-  run("key back");
-  frames(1);
-  run("key back");  // a second Back during the wipe home does nothing either
+  frames(2);
+  EXPECT_TRUE(leaving_scene(game()));
   ASSERT_TRUE(run("until play 20"));
   frames(10);
   EXPECT_EQ(game().state(), state_paused);
