@@ -123,7 +123,9 @@ void objMode::drop_tile() {
   objLevel* lv = level_of(gm);
   if (!lv) return;
   TileKind kind = supply_kind(true);
-  double w = gm.random().irandom(static_cast<int>(lv->board_width - 32 * scale()));
+  // A real offset over the board's width, so that a seed drops its tiles at the same place on the board
+  // at every screen width (a whole number of pixels would be a different place on each).
+  double w = gm.random().random(lv->board_width - 32 * scale());
   objLetter* t = create_tile(gm, kind, lv->board_x + 16 * scale() + w, letter_create_y);
   t->letter = next;
   next = random_letter(gm);
@@ -242,6 +244,8 @@ void level_end(Game& game) {
   game.g.time = game.mode() == mode_timed ? kTimedRoundSeconds - lv->seconds : lv->seconds;
   game.g.letters = lv->letters_used;
   game.set_state(state_over);
+  // The word being spelled goes with the round: its tiles are about to go, and nothing more is scored.
+  if (objWordPicker* picker = game.first<objWordPicker>()) picker->clear_selection();
   // Every tile goes; bombs and gems still go off but award nothing.
   for (objLetter* t : game.all<objLetter>()) game.destroy(t);
   game.create<objShake>(0, 0);

@@ -73,6 +73,9 @@ void game_pause(Game& game, Entity* caller, bool with_menu) {
   game.audio().music_pause();
   game.set_state(state_paused);
   for (objPauseButton* b : game.all<objPauseButton>()) game.destroy(b);
+  // A press on a tile does not outlive the pause: left standing, the next touch after it would drag
+  // that tile out of the word.
+  for (objLetter* t : game.all<objLetter>()) t->pressed = 0;
   // Everything of the round stops but the board itself, which stays on screen.
   for (Entity* e : game.everything())
     if (e != caller && !e->persistent() && !e->scene().empty()) game.suspend(e);
@@ -106,6 +109,8 @@ void game_resume(Game& game) {
   game.audio().music_resume();
   game.resume_all();
   game.set_state(state_playing);
+  // Touches made while paused were meant for the pause menu or the pop-up, not for the tiles under them.
+  for (objLetter* t : game.all<objLetter>()) t->pressed = 0;
   for (objPause* p : game.all<objPause>()) game.destroy(p);
   for (objButton* b : game.all<objButton>()) game.destroy(b);
   game.create<objPauseButton>(game.W() - 16 * game.scale(), 48 * game.scale());

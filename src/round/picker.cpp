@@ -112,8 +112,18 @@ void objWordPicker::rebuild_word() {
   colour = normal_colour;
 }
 
+void objWordPicker::clear_selection() {
+  for (objLetter* t : game().all<objLetter>()) t->selected = 0;
+  for (objDrag* d : game().all<objDrag>()) game().destroy(d);
+  list.clear();
+  word = "";
+  tick_pressed = cross_pressed = dragging = 0;
+  colour = normal_colour;
+}
+
 void objWordPicker::on_pressed() {
-  if (word.empty()) return;
+  // Words are made only while the round is played: once it has ended the buttons are gone.
+  if (word.empty() || game().state() != state_playing) return;
   // The buttons are screen-fixed: test the pointer's screen position.
   const FrameInput& p = game().pointer();
   if (in_cross_area(p.x, p.y)) {
@@ -139,11 +149,9 @@ void objWordPicker::on_released() {
   // as it now stands rather than one holding the dragged letter.
   end_drag();
   const FrameInput& p = game().pointer();
-  if (!word.empty()) {
+  if (!word.empty() && game().state() == state_playing) {
     if (in_cross_area(p.x, p.y) && cross_pressed == 1) {
-      for (objLetter* t : game().all<objLetter>()) t->selected = 0;
-      list.clear();
-      word = "";
+      clear_selection();
       audio_play(game(), sndWrong, 1);
     }
     if (in_tick_area(p.x, p.y) && tick_pressed == 1) submit_word();

@@ -19,6 +19,8 @@ class objWordPicker : public Object {
   void draw() override;
 
   void rebuild_word();
+  // Drops the whole selection, a drag under way included: no tile stays selected and no word shows.
+  void clear_selection();
   void submit_word();
   // The selection without entries whose entity is gone.
   void remove_entry(const Entity* e);

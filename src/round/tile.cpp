@@ -1,5 +1,6 @@
 #include "round/tile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/helpers.h"
@@ -82,13 +83,16 @@ void objLetter::make_body() {
   PhysicsWorld* p = game().physics();
   if (!p) return;
   if (body >= 0) p->remove(body);
-  const double s = scale();
+  // Every kind's density is its size in layout units, so it is the same number at every screen width.
+  // Growing it with the screen made bombs and gems ten to twenty times heavier than plain tiles on
+  // phones, more than the solver can hold: they pressed the light tiles into each other.
+  const double density = radius / (20 * scale());
   switch (tile_kind()) {
     case TileKind::letter:
-      body = p->add_circle(x, y, radius, tile_material(radius / (20 * s), 0.3, 0.2), true);
+      body = p->add_circle(x, y, radius, tile_material(density, 0.3, 0.2), true);
       break;
     case TileKind::bomb:
-      body = p->add_circle(x, y, radius, tile_material(radius / 20 * s, 0.1, 0.2), true);
+      body = p->add_circle(x, y, radius, tile_material(density, 0.1, 0.2), true);
       break;
     case TileKind::hex_gem: {
       // Corners at 0, 300, 240, 180, 120 and 60 degrees counter-clockwise: left and right corners,
@@ -96,11 +100,11 @@ void objLetter::make_body() {
       double h = radius * std::sqrt(3.0) / 2;
       std::vector<double> xy = {radius,  0, radius / 2,  h,  -radius / 2, h,
                                 -radius, 0, -radius / 2, -h, radius / 2,  -h};
-      body = p->add_polygon(x, y, xy, tile_material(radius / 20 * s, 0.1, 0.2), true);
+      body = p->add_polygon(x, y, xy, tile_material(density, 0.1, 0.2), true);
       break;
     }
     case TileKind::square_gem:
-      body = p->add_box(x, y, radius, radius, tile_material(radius / 20 * s, 0.3, 0.1), true);
+      body = p->add_box(x, y, radius, radius, tile_material(density, 0.3, 0.1), true);
       break;
   }
 }
@@ -139,11 +143,27 @@ void objLetter::draw() {
   }
 }
 
-void objLetter::on_pressed_over() { pressed = 1; }
+bool objLetter::nearest_under_pointer() const {
+  // Hit areas of touching tiles overlap; a finger means the tile whose centre it is closest to, so one
+  // tap never takes two tiles. Ties go to the older tile.
+  const Game& gm = game();
+  const double px = gm.pointer_x(), py = gm.pointer_y();
+  const double mine = (x - px) * (x - px) + (y - py) * (y - py);
+  for (const objLetter* t : gm.all<objLetter>()) {
+    if (t == this || !t->hit_test(px, py)) continue;
+    const double d = (t->x - px) * (t->x - px) + (t->y - py) * (t->y - py);
+    if (d < mine || (d == mine && t->order() < order())) return false;
+  }
+  return true;
+}
+
+void objLetter::on_pressed_over() {
+  if (nearest_under_pointer()) pressed = 1;
+}
 
 void objLetter::on_pointer_left() {
   objWordPicker* picker = game().first<objWordPicker>();
-  if (!picker) return;
+  if (!picker || game().state() != state_playing) return;
   if (selected == 1 && picker->dragging == 0 && pressed == 1) {
     int index = picker->index_of(this);
     if (index < 0) return;
@@ -157,8 +177,12 @@ void objLetter::on_pointer_left() {
 
 void objLetter::on_released_over() {
   Game& gm = game();
+  // Whatever the release does, it ends the press: a press left standing would turn a later touch
+  // elsewhere into a drag of this tile.
+  const int was_pressed = pressed;
+  pressed = 0;
   objWordPicker* picker = gm.first<objWordPicker>();
-  if (!picker) return;
+  if (!picker || gm.state() != state_playing || !nearest_under_pointer()) return;
   if (picker->dragging == 1) {
     if (selected == 0) {
       // The placeholder's place: normally drag_index, unless an entry before it left the list meanwhile.
@@ -171,7 +195,7 @@ void objLetter::on_released_over() {
         picker->rebuild_word();
       }
     }
-  } else if (pressed == 1) {
+  } else if (was_pressed == 1) {
     if (selected == 0) {
       picker->list.emplace_back(this);
       selected = 1;
@@ -185,21 +209,37 @@ void objLetter::on_released_over() {
       picker->rebuild_word();
     }
   }
-  pressed = 0;
 }
 
 void objLetter::late_update() {
-  // A tile whose hit area has wholly left the screen is gone for good. The lightning gem's square
-  // reaches further along the axes the more it is turned.
-  double reach = 104 * draw_scale;
-  if (tile_kind() == TileKind::square_gem) {
-    double a = image_angle * 3.14159265358979323846 / 180;
-    reach *= std::fabs(std::cos(a)) + std::fabs(std::sin(a));
-  }
+  // A tile whose hit area has wholly left the screen is gone for good. The test is on the hit shape
+  // itself: its bounding box would keep a tile that lies past a corner of the screen.
   const Game& gm = game();
-  if (x + reach < gm.camera_x || x - reach > gm.camera_x + W() || y + reach < gm.camera_y ||
-      y - reach > gm.camera_y + H())
-    game().destroy(this);
+  const double left = gm.camera_x, top = gm.camera_y, right = left + W(), bottom = top + H();
+  const double half = 104 * draw_scale;
+  bool outside = false;
+  if (tile_kind() == TileKind::square_gem) {
+    // The square, turned with the tile: apart from the screen along one of the four axes of the two
+    // rectangles (separating axes).
+    const double a = image_angle * 3.14159265358979323846 / 180;
+    const double c = std::cos(a), sn = std::sin(a);
+    const double reach = half * (std::fabs(c) + std::fabs(sn));
+    outside = x + reach < left || x - reach > right || y + reach < top || y - reach > bottom;
+    for (auto [ux, uy] : {std::pair{c, -sn}, {sn, c}}) {
+      const double centre = x * ux + y * uy;
+      double lo = 1e300, hi = -1e300;
+      for (auto [cx, cy] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}}) {
+        const double p = cx * ux + cy * uy;
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+      }
+      if (centre + half < lo || centre - half > hi) outside = true;
+    }
+  } else {
+    const double nx = std::clamp(x, left, right), ny = std::clamp(y, top, bottom);
+    outside = (x - nx) * (x - nx) + (y - ny) * (y - ny) > half * half;
+  }
+  if (outside) game().destroy(this);
 }
 
 void objLetter::on_destroy() {

@@ -29,6 +29,8 @@ class objLetter : public Object {
   void late_update() override;
   void draw() override;
 
+  // Whether, of the tiles whose hit area holds the pointer, this one's centre is the nearest.
+  bool nearest_under_pointer() const;
   // Rebuilds the body, drawn scale and hit area at a given radius (a restored tile keeps its own).
   void set_radius(double r);
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "round/blast.h"
+#include "support/answers.h"
 #include "support/round_fixture.h"
 
 namespace qm {
@@ -98,6 +99,104 @@ TEST_F(Board, ASeededRoundReplaysExactly) {
   };
   EXPECT_EQ(play(17), play(17));
   EXPECT_NE(std::get<0>(play(17)), std::get<0>(play(18)));
+}
+
+TEST_F(Board, ATileLeavesOnlyWhenItsHitShapeIsWhollyOffTheScreen) {
+  start("normal");
+  quiet_board();
+  const double W = game().W(), H = game().H();
+  struct Case {
+    const char* what;
+    int kind;
+    double angle;
+    double x, y;      // centre, in shares of the tile's radius from the screen corner it is near
+    bool corner_far;  // near the bottom-right corner rather than the top-left one
+    bool stays;
+  } cases[] = {
+      {"circle past the top-left corner", 2, 0, -0.8, -0.8, false, false},
+      {"circle past the bottom-right corner", 3, 0, 0.8, 0.8, true, false},
+      {"circle just reaching into the corner", 2, 0, -0.5, -0.5, false, true},
+      {"circle beside the left edge, half in", 4, 0, -0.5, 3, false, true},
+      {"turned square past the corner", 5, 45, -0.75, -0.75, false, false},
+      {"turned square reaching into the corner", 5, 45, -0.5, -0.5, false, true},
+      {"square past the corner, unturned", 5, 0, -0.9, -0.9, false, false},
+      {"square reaching into the corner, unturned", 5, 0, -0.8, -0.8, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    objLetter* t = create_tile(game(), *tile_kind_from_code(c.kind), W / 2, H / 2);
+    // Held where the case puts it: no body to move it.
+    game().physics()->remove(t->body);
+    t->body = -1;
+    const double r = t->radius;
+    t->x = (c.corner_far ? W : 0) + c.x * r + game().camera_x;
+    t->y = (c.corner_far ? H : 0) + c.y * r + game().camera_y;
+    t->image_angle = c.angle;
+    Handle<objLetter> h(t);
+    frames(1);
+    EXPECT_EQ(static_cast<bool>(h), c.stays);
+    if (h) game().destroy(t);
+    frames(1);
+  }
+}
+
+// Plays a seeded Timed round at one screen width, with the same taps in board terms, and returns every
+// tile as kind, letter and centre in board cells.
+struct CellTile {
+  int kind;
+  int letter;
+  double c, r;
+};
+std::vector<CellTile> board_in_cells(int width, uint64_t seed, const std::string& word) {
+  Simulator s(test::sim_options(width, width * 16 / 9, seed));
+  s.handle("until menu");
+  s.game().g.settings.modeMessage = 0;
+  s.handle("start timed");
+  s.handle("until play 100");
+  s.handle("frames 240");
+  if (!word.empty()) {
+    s.handle("spell " + word);
+    s.handle("submit");
+  }
+  s.handle("frames 120");
+  std::vector<CellTile> out;
+  const objLevel* lv = s.game().first<objLevel>();
+  for (objLetter* t : s.game().all<objLetter>())
+    out.push_back({t->kind_code(), t->letter, (t->x - lv->board_x) / lv->chunk_size,
+                   (t->y - lv->board_y) / lv->chunk_size});
+  return out;
+}
+
+TEST_F(Board, TheSameSeedAndTapsGiveTheSameBoardAtEveryWidth) {
+  // A full Timed board with bombs and gems in it, and a word taken out of it on the way.
+  const uint64_t seed = 7;
+  std::string word;
+  {
+    Simulator s(test::sim_options(360, 640, seed));
+    s.handle("until menu");
+    s.game().g.settings.modeMessage = 0;
+    s.handle("start timed");
+    s.handle("until play 100");
+    s.handle("frames 240");
+    word = nlohmann::json::parse(s.handle("best"))["word"];
+    int specials = 0;
+    for (objLetter* t : s.game().all<objLetter>()) specials += t->kind_code() != 2;
+    ASSERT_GT(specials, 0);
+  }
+  ASSERT_GE(word.size(), 3u);
+  const auto narrow = board_in_cells(360, seed, word);
+  ASSERT_GT(narrow.size(), 20u);
+  for (int width : {1080, 1440}) {
+    SCOPED_TRACE(width);
+    const auto wide = board_in_cells(width, seed, word);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+      EXPECT_EQ(wide[i].kind, narrow[i].kind);
+      EXPECT_EQ(wide[i].letter, narrow[i].letter);
+      EXPECT_NEAR(wide[i].c, narrow[i].c, 1e-3) << "tile " << i;
+      EXPECT_NEAR(wide[i].r, narrow[i].r, 1e-3) << "tile " << i;
+    }
+  }
 }
 
 }  // namespace

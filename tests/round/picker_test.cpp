@@ -1,5 +1,6 @@
 // Selecting, scoring and submitting words.
 #include "effects/feedback.h"
+#include "round/pause.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
 
@@ -203,6 +204,83 @@ TEST_F(WordPicker, TheCrossClearsAndPressesOutsideAWordDoNothing) {
   run("tap " + std::to_string(20 * s) + " " + std::to_string(game().H() - 20 * s));
   EXPECT_EQ(picker()->word, "");
   for (objLetter* t : tiles) EXPECT_EQ(t->selected, 0);
+}
+
+TEST_F(WordPicker, ATapSelectsOnlyTheTileWhoseCentreIsNearest) {
+  // Two tiles held still one radius apart, so that their hit areas overlap between them.
+  game().physics()->set_paused(true);
+  const double r = 24 * game().scale();
+  objLevel* lv = level();
+  const double y = lv->cell_y(6);
+  objLetter* a = create_tile(game(), TileKind::letter, lv->cell_x(3), y, r);
+  objLetter* b = create_tile(game(), TileKind::letter, lv->cell_x(3) + r, y, r);
+  a->letter = 'A';
+  b->letter = 'B';
+  frames(1);
+  struct Case {
+    double from_a;  // share of a radius from A's centre towards B's
+    const char* word;
+  } cases[] = {{0.4, "A"}, {0.6, "B"}, {0.45, "A"}, {0.55, "B"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from_a);
+    const double px = a->x + c.from_a * r;
+    ASSERT_TRUE(a->hit_test(px, y) && b->hit_test(px, y));  // the point lies in both hit areas
+    tap_at(px, y);
+    EXPECT_EQ(picker()->word, c.word);
+    tap_at(px, y);  // and out again
+    EXPECT_EQ(picker()->word, "");
+    EXPECT_EQ(a->pressed + b->pressed, 0);
+  }
+}
+
+TEST_F(WordPicker, TheRoundsEndClearsTheSelectionAndTheTickTakesNoWordAfterIt) {
+  auto tiles = row("CATS");
+  settle();
+  for (int i = 0; i < 4; ++i) tap_at(tiles[i]->x, tiles[i]->y);
+  ASSERT_EQ(picker()->word, "CATS");
+  level_end(game());
+  EXPECT_EQ(picker()->word, "");
+  EXPECT_TRUE(picker()->list.empty());
+  run("state");  // drain the sounds so far
+  run("submit");
+  const auto s = ask("state");
+  EXPECT_TRUE(game().g.log.empty());
+  for (auto& snd : s["sounds"]) EXPECT_NE(snd["sound"], "sndWordAccepted");
+  // Taps on the board after the end select nothing either.
+  objLetter* late = floor_tile(2, 'Q', 150);
+  frames(20);  // well before the end timer leaves the round
+  tap_at(late->x, late->y);
+  EXPECT_EQ(late->selected, 0);
+  EXPECT_EQ(picker()->word, "");
+}
+
+TEST_F(WordPicker, APressDuringAPauseLeavesNoStalePressBehind) {
+  // O, H, N selected; while paused a tap lands on the H (the "Resume" button over it); after the resume
+  // a tap on the M adds the M and leaves the H where it was.
+  auto tiles = row("OHNM");
+  settle();
+  for (int i = 0; i < 3; ++i) tap_at(tiles[i]->x, tiles[i]->y);
+  ASSERT_EQ(picker()->word, "OHN");
+  struct Case {
+    const char* what;
+    bool release_over_tile;
+  } cases[] = {{"released over the tile", true}, {"released elsewhere", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    game_pause(game(), nullptr, false);
+    frames(1);
+    const double sx = tiles[1]->x - game().camera_x, sy = tiles[1]->y - game().camera_y;
+    run("press " + std::to_string(sx) + " " + std::to_string(sy));
+    frames(1);
+    run("release " + std::to_string(sx) + " " + std::to_string(c.release_over_tile ? sy : sy - 200));
+    frames(1);
+    game_resume(game());
+    frames(1);
+    for (objLetter* t : tiles) EXPECT_EQ(t->pressed, 0);
+  }
+  tap_at(tiles[3]->x, tiles[3]->y);
+  EXPECT_EQ(picker()->word, "OHNM");
+  EXPECT_EQ(picker()->dragging, 0);
 }
 
 }  // namespace
