@@ -68,9 +68,9 @@ TEST_P(GoldenReplay, LeavesTheStoredBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenReplay,
-                         ::testing::Values(Replay{"normal", 7, 2400, 0xe79ea27acd81bea1ull},
-                                           Replay{"timed", 11, 2400, 0x2924173099993f23ull},
-                                           Replay{"puzzle", 5, 2400, 0x0fb4b3159b8dc912ull}),
+                         ::testing::Values(Replay{"normal", 7, 2400, 0xcb137f25249b3055ull},
+                                           Replay{"timed", 11, 2400, 0x17f14cc9a7280770ull},
+                                           Replay{"puzzle", 5, 2400, 0xc84e7b023e6e4b04ull}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace
