@@ -7,9 +7,12 @@
 #include <fstream>
 #include <set>
 
+#include "persistence/settings.h"
 #include "platform/data.h"
 #include "platform/storage.h"
 #include "round/pause.h"
+#include "screens/menu.h"
+#include "support/answers.h"
 #include "support/round_fixture.h"
 
 namespace qm {
@@ -18,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every run of the game in one test shares one save folder, as a phone's private area would.
-class SavedGame : public test::RoundFixture {
+class SavedGame : public test::WithAnswers<test::RoundFixture> {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -36,10 +39,41 @@ class SavedGame : public test::RoundFixture {
     o.save_dir = dir;
     return o;
   }
-  // The game started again on the same save folder.
+  // The game started again on the same save folder, with every mode open and no hints.
   void restart_game() {
     sim.reset();
     sim = std::make_unique<Simulator>(options());
+    Settings& set = game().g.settings;
+    set.timedLocked = set.puzzleLocked = 0;
+    set.modeMessage = 0;
+    save_settings(game());
+  }
+  // On the menu: to the mode page, and a tap on the mode's button. Returns the button as it stood.
+  nlohmann::json tap_mode_button(int mode) {
+    static const char* const names[] = {"Normal Mode", "Timed Mode", "Puzzle Mode"};
+    auto control = [&](const std::string& kind, const std::string& text) -> nlohmann::json {
+      const nlohmann::json state = ask("state");
+      for (const auto& c : state["controls"])
+        if (c["kind"] == kind && c["text"] == text) return c;
+      return nullptr;
+    };
+    EXPECT_TRUE(run("until menu 200"));
+    frames(30);
+    nlohmann::json play = control("objPlayButton", "Play!");
+    if (play.is_null()) return play;
+    run("tap " + play["x"].dump() + " " + play["y"].dump());
+    frames(40);
+    nlohmann::json button = control("objModeButton", names[mode]);
+    if (button.is_null() || !button["on_screen"]) return nullptr;
+    run("tap " + button["x"].dump() + " " + button["y"].dump());
+    return button;
+  }
+  // The continue question, if one is waiting for an answer.
+  bool question_pending() {
+    const nlohmann::json state = ask("state");
+    for (const auto& q : state["questions"])
+      if (q["pending"] && q["text"] == kContinueQuestion) return true;
+    return false;
   }
   // Picks a mode as the menu's mode button does after a yes to the continue question.
   void continue_round(int mode) {
@@ -107,8 +141,14 @@ TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
     press_save_and_exit();
     ASSERT_TRUE(saved(mode));
 
+    // The game started again: the mode shows its saved round and asks; yes continues it.
     restart_game();
-    continue_round(mode);
+    nlohmann::json button = tap_mode_button(mode);
+    ASSERT_FALSE(button.is_null());
+    EXPECT_TRUE(button["save_icon"]);
+    ASSERT_TRUE(question_pending());
+    run("answer yes");
+    ASSERT_TRUE(run("until play 400"));
     EXPECT_FALSE(saved(mode));  // continued once
     EXPECT_EQ(tiles_now(), before);
     std::set<int> kinds;
@@ -129,14 +169,37 @@ TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
     EXPECT_EQ(rules()->timer(objMode::clock_timer), World::kFrameRate);
     EXPECT_EQ(rules()->timer(objMode::refill_timer), mode == mode_timed ? 3 * World::kFrameRate : 0);
 
-    // A second pick of the mode finds nothing to continue.
+    // A second pick of the mode finds nothing to continue: no icon, no question, a fresh round.
     game().room_change("menu");
-    continue_round(mode);
+    button = tap_mode_button(mode);
+    ASSERT_FALSE(button.is_null());
+    EXPECT_FALSE(button["save_icon"]);
+    EXPECT_FALSE(question_pending());
+    ASSERT_TRUE(run("until play 400"));
     EXPECT_EQ(tile_count(game()), 0);
     EXPECT_EQ(game().g.score, 0);
     EXPECT_EQ(level()->level, 1);
     EXPECT_TRUE(game().g.log.empty());
   }
+}
+
+TEST_F(SavedGame, NoToTheContinueQuestionDeletesTheSavedRound) {
+  restart_game();
+  start("puzzle");
+  frames(5 + 2);
+  game().g.score = 300;
+  pause_menu();
+  press_save_and_exit();
+  ASSERT_TRUE(saved(mode_puzzle));
+  restart_game();
+  ASSERT_FALSE(tap_mode_button(mode_puzzle).is_null());
+  ASSERT_TRUE(question_pending());
+  run("answer no");
+  ASSERT_TRUE(run("until play 400"));
+  EXPECT_FALSE(saved(mode_puzzle));
+  EXPECT_EQ(game().g.score, 0);
+  EXPECT_EQ(tile_count(game()), 0);
+  EXPECT_EQ(rules()->starting_rows, 5);
 }
 
 TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {
