@@ -68,23 +68,23 @@ void objWeather::on_create() {
   // nearer and further.
   ParticleType& f = system->add_type();
   f.shape = image(gm, "particle_smoke");
-  f.size_min = 0.07 * s, f.size_max = 0.16 * s;
+  f.size_min = 0.1 * s, f.size_max = 0.24 * s;
   f.colour = colours::white;
-  f.alpha = {0, 0.9, 0};
+  f.alpha = {0, 1, 0};
   f.speed_min = 1 * s, f.speed_max = 2.5 * s;
   f.direction_min = 255, f.direction_max = 285;
   f.orientation = O::random;
   f.orient_min = 0, f.orient_max = 359;
-  f.life_min = 50, f.life_max = 110;
+  f.life_min = 60, f.life_max = 120;
   flake = &f;
 
   // Thin fast streaks slanted along their fall.
   ParticleType& d = system->add_type();
   d.shape = image(gm, "particle_line");
   d.size_min = 0.8, d.size_max = 1.3;
-  d.shape_xscale = 0.4 * s, d.shape_yscale = 0.25 * s;
+  d.shape_xscale = 0.5 * s, d.shape_yscale = 0.16 * s;
   d.colour = colours::white;
-  d.alpha = {0.2, 0.6, 0.35};
+  d.alpha = {0.35, 0.75, 0.45};
   d.speed_min = 13 * s, d.speed_max = 19 * s;
   d.direction_min = 252, d.direction_max = 258;
   d.orientation = O::along_motion;
@@ -116,8 +116,8 @@ void objWeather::snow() {
   const Game& gm = game();
   const double s = scale();
   // The count follows the screen's height in layout units, so every phone shows the same density:
-  // about 230 flakes at once on a 9:16 screen.
-  snow_due += 2.8 * (H() / s) / 568.0;
+  // about 400 flakes at once on a 9:16 screen.
+  snow_due += 4.5 * (H() / s) / 568.0;
   emit_over(*system, *flake, &snow_due, gm.camera_x - 10 * s, gm.camera_y - 60 * s,
             gm.camera_x + W() + 10 * s, gm.camera_y + H());
 }
@@ -125,9 +125,9 @@ void objWeather::snow() {
 void objWeather::rain() {
   const Game& gm = game();
   const double s = scale();
-  // About 110 streaks at once on a 9:16 screen; they start a little above it and to its right, since
+  // About 220 streaks at once on a 9:16 screen; they start a little above it and to its right, since
   // they fall slanted to the left.
-  rain_due += 7 * (H() / s) / 568.0;
+  rain_due += 14 * (H() / s) / 568.0;
   emit_over(*system, *drop, &rain_due, gm.camera_x, gm.camera_y - 80 * s, gm.camera_x + W() + 60 * s,
             gm.camera_y + H() - 40 * s);
 }

@@ -188,7 +188,10 @@ void objMessage::draw() {
   r.set_font(font);
   r.set_colour(colour);
   r.set_alpha(alpha);
-  r.text_transformed(x, y, text, 3 * scale, 3 * scale, 0);
+  // The font is already made at 48 x the layout unit, and the stamp's scale holds the unit once more:
+  // dividing it out keeps the text the same share of the screen at every width.
+  const double k = 3 * scale / g().scale;
+  r.text_transformed(x, y, text, k, k, 0);
   r.set_colour(colours::white);
   r.set_alpha(1);
 }

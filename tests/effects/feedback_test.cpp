@@ -215,7 +215,8 @@ TEST_F(Feedback, ATextStampDrawsItsTextLargeAndNeverItsImage) {
   EXPECT_EQ(t[0].text, "Good job!");
   EXPECT_EQ(t[0].font, "messageFont");
   EXPECT_EQ(t[0].colour, colours::black);
-  EXPECT_NEAR(t[0].args[0], 3 * m->scale, 1e-9);
+  // Three times the stamp's scale over the layout unit the font already has in it.
+  EXPECT_NEAR(t[0].args[0], 3 * m->scale / game().scale(), 1e-9);
 }
 
 TEST_F(Feedback, StampsCreatedTogetherComeOutOneAtATimeThroughTheQueue) {

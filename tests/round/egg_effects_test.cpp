@@ -410,3 +410,36 @@ TEST_F(WideEggEffects, TheBirdAndTheWeatherLookTheSameAtEveryWidth) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// A landed text stamp ("Keep it up!") takes the same share of the screen's width at every width: its
+// font grows with the layout unit, so its drawing scale must not grow with it again.
+TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
+  std::vector<double> shares;
+  for (auto [w, h] : {std::pair{360, 640}, {1080, 1920}, {1200, 1600}}) {
+    SCOPED_TRACE(w);
+    Simulator sim(test::sim_options(w, h));
+    auto ask = [&](const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+    ASSERT_TRUE(ask("until menu 200")["ok"]);
+    ask("start normal");
+    ASSERT_TRUE(ask("until play 400")["ok"]);
+    ask("frames 12");
+    for (objPopUp* p : sim.game().all<objPopUp>()) sim.game().destroy(p);  // the mode's hint
+    ask("egg MOTIVATION");
+    ask("frames 20");  // landed
+    double share = -1;
+    const auto draws = ask("draws");
+    for (const auto& d : draws["draws"])
+      if (d["op"] == "text" && d["text"] == "Keep it up!")
+        share = d["xscale"].get<double>() * sim.game().g.fonts.messageFont->size / w;
+    ASSERT_GT(share, 0);
+    shares.push_back(share);
+  }
+  EXPECT_NEAR(shares[1], shares[0], 1e-9);
+  EXPECT_NEAR(shares[2], shares[0], 1e-9);
+}
+
+}  // namespace
+}  // namespace qm
