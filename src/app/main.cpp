@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   qm::GameConfig config;
   config.assets_dir = options->assets_dir;
 
-  // A portrait window of phone proportions; the game lays itself out from its width.
+  // A portrait window of phone proportions that fits the screen; the game lays itself out from its width.
   qm::SdlWindow window(config.view_width, config.view_height, "Quillomo");
   if (window.no_display()) {
     std::fprintf(stderr, "%s\n", qm::no_display_message().c_str());
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillomo: cannot open a window: %s\n", window.error().c_str());
     return 1;
   }
+  config.view_width = window.width();
+  config.view_height = window.height();
   auto renderer = window.create_renderer();
   qm::OpenAlAudio audio;
   qm::QueuedInput input;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/headless/null_renderer.h"
+#include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
 
 namespace qm {
@@ -190,6 +191,42 @@ TEST_F(SurfaceRendererTest, ClearedTargetIsTransparentAndKeepsWhatIsDrawnIntoIt)
   r->target_free(t);
 }
 
+// A rectangle of no width or no height covers nothing, drawn onto the screen or into a target.
+TEST_F(SurfaceRendererTest, EmptyRectangleCoversNothing) {
+  struct Case {
+    double x1, y1, x2, y2;
+  };
+  const Case cases[] = {{10, 4, 10, 40}, {4, 10, 40, 10}, {10.5, 4, 10.5, 40}, {20, 20, 20, 20}};
+  for (bool into_target : {false, true}) {
+    for (const Case& c : cases) {
+      r->begin_frame(colours::black, 0, 0);
+      const int t = into_target ? r->target_create(64, 64) : -1;
+      if (into_target) {
+        r->target_set(t);
+        r->target_clear(colours::black, 0);
+      }
+      r->set_colour(colours::white);
+      r->rect(c.x1, c.y1, c.x2, c.y2);
+      if (into_target) {
+        r->target_reset();
+        r->draw_target(t, 0, 0);
+      }
+      r->end_frame();
+      const std::string what = std::string(into_target ? "target " : "screen ") + std::to_string(c.x1) + "," +
+                               std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
+                               std::to_string(c.y2);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+          if (rgb(x, y) != 0) {
+            ADD_FAILURE() << what << ": pixel " << x << "," << y << " drawn";
+            y = 64;
+            break;
+          }
+      if (into_target) r->target_free(t);
+    }
+  }
+}
+
 // The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
 // must give exactly the same pixels: copies at the image's size and scaled, turned and mirrored images,
 // tints, opacities, silhouettes, additive blending, text, rectangles, render targets, and all of them
@@ -353,6 +390,44 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
     EXPECT_EQ(differ, 0) << c.what;
     EXPECT_GT(drawn, 0) << c.what;
   }
+}
+
+// Filtering belongs to the texture in SDL, which batches draws on a graphics card: a stretch drawn
+// unfiltered must stay unfiltered when the same image is drawn filtered right after, before the batch
+// has run. Drawn with OpenGL on SDL's offscreen driver, where there is one.
+TEST_F(SurfaceRendererTest, FilteringChangedMidFrameKeepsEachDrawsOwnOnTheCard) {
+  // Over the tests' SDL_VIDEODRIVER=dummy, which has no OpenGL.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (!card) {
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no OpenGL renderer";
+    }
+    auto gl = SdlRenderer::create_window(card.get(), 64, 64);
+    SpriteLayout top_left;
+    top_left.origin_centre = false;
+    const Sprite* s = gl->sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
+    gl->begin_frame(colours::black, 0, 0);
+    gl->set_filter(false);
+    gl->sprite_stretched(s, 0, 0, 0, 40, 10);  // red to x 20, green from there, no blend between
+    gl->set_filter(true);
+    gl->sprite(s, 0, 0, 30, 2, 2);  // scaled, so filtering shows: a blend of red and green at its middle
+    gl->end_frame();
+    uint32_t px[64 * 64] = {};
+    ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px, 64 * 4), 0);
+    auto at = [&](int x, int y) { return px[y * 64 + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(19, 5), 0xFF0000u);
+    EXPECT_EQ(at(20, 5), 0x00FF00u);
+    EXPECT_NE(at(10, 40), 0xFF0000u);
+    EXPECT_NE(at(10, 40), 0x00FF00u);
+    gl.reset();  // its textures go before the renderer they belong to
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(RendererMeasureTest, TextIsMeasuredAlikeInEveryMode) {

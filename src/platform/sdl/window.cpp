@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -37,8 +38,11 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(w
     error_ = "no display";
     return;
   }
-  sdl::WindowPtr w(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                    height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    std::tie(width_, height_) = first_size(usable.w, usable.h);
+  sdl::WindowPtr w(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                                    height_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w) {
     error_ = SDL_GetError();
     return;
@@ -50,7 +54,7 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(w
     return;
   }
   // The game draws at its view size; SDL scales that to the window and maps the mouse back.
-  SDL_RenderSetLogicalSize(r.get(), width, height);
+  SDL_RenderSetLogicalSize(r.get(), width_, height_);
   window_ = std::move(w);
   renderer_ = std::move(r);
 }
@@ -59,6 +63,12 @@ SdlWindow::~SdlWindow() {
   renderer_.reset();
   window_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::pair<int, int> SdlWindow::first_size(int usable_w, int usable_h) {
+  // Whole multiples of 9 x 16 keep the proportions exact.
+  const int k = std::max(10, std::min(usable_h * 9 / 10 / 16, usable_w * 9 / 10 / 9));
+  return {9 * k, 16 * k};
 }
 
 std::unique_ptr<Renderer> SdlWindow::create_renderer() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/renderer.h"
@@ -15,12 +16,20 @@ namespace qm {
 
 class SdlWindow {
  public:
+  // Opens the window at its first size (first_size of the display's usable area; `width` x `height`
+  // when that area is unknown), which is also the game's view size.
   SdlWindow(int width, int height, const std::string& title);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   bool ok() const { return window_ != nullptr; }
+  // The view size the window opened at: the game lays itself out from it.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The largest size of phone proportions (9 : 16) within about 90% of a display's usable area (the
+  // screen less its panels), so that the window and its title bar fit; never under 90 x 160.
+  static std::pair<int, int> first_size(int usable_w, int usable_h);
   // True when SDL found nothing to show a window on but its offscreen or dummy driver, which it was not
   // asked for (SDL_VIDEODRIVER unset): the window would be drawn where nobody sees it.
   bool no_display() const { return no_display_; }

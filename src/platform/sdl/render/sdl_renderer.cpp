@@ -321,7 +321,13 @@ double SdlRenderer::do_line_height(int font) const {
 // --- drawing -------------------------------------------------------------------------------------
 
 void SdlRenderer::apply_filter(SDL_Texture* t) const {
-  SDL_SetTextureScaleMode(t, filter_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const SDL_ScaleMode want = filter_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode now = want;
+  if (SDL_GetTextureScaleMode(t, &now) == 0 && now == want) return;
+  // The filtering belongs to the texture, not to a draw: the draws of it that SDL still holds in its
+  // batch would take the new one.
+  SDL_RenderFlush(sdl_);
+  SDL_SetTextureScaleMode(t, want);
 }
 
 int SdlRenderer::sdl_blend() const {
@@ -435,6 +441,8 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
   if (n == 4 && xy[0] == xy[6] && xy[2] == xy[4] && xy[1] == xy[3] && xy[5] == xy[7]) {
     // An upright rectangle: filled as one, which keeps the blend mode in the software renderer too.
     const double l = std::min(xy[0], xy[2]), t = std::min(xy[1], xy[5]);
+    // An empty one covers nothing (SDL would fill at least one pixel's row or column).
+    if (xy[0] == xy[2] || xy[1] == xy[5]) return;
     SDL_FRect rect{static_cast<float>(l), static_cast<float>(t),
                    static_cast<float>(std::max(xy[0], xy[2]) - l),
                    static_cast<float>(std::max(xy[1], xy[5]) - t)};
