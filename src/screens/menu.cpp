@@ -1,5 +1,6 @@
 #include "screens/menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -79,7 +80,10 @@ void objMenu::on_create() {
   gm.create<objBackButton>(w / 2, h - 48 * s);
   gm.create<objBackButton>(2.5 * w, h - 48 * s);
   // 6. The main page's column, sliding in from both sides.
-  const double y0 = std::round(h / 2.1), cx = std::round(1.5 * w);
+  // On a screen shorter than a phone's for its width (a tablet) the column rises just enough to stay
+  // clear of the icon row; on phones it stands at H / 2.1.
+  const double clear_of_icons = h - 48 * s - 24 * s - 8 * s - 128 * s - 24 * s;
+  const double y0 = std::round(std::min(h / 2.1, clear_of_icons)), cx = std::round(1.5 * w);
   slide_in<objPlayButton>(gm, w - 48 * s, y0, cx, y0);
   slide_in<objStatsButton>(gm, 2 * w + 48 * s, y0 + 64 * s, cx, y0 + 64 * s);
   slide_in<objAchievementsButton>(gm, w - 48 * s, y0 + 128 * s, cx, y0 + 128 * s);
@@ -153,18 +157,28 @@ void objStats::draw() {
   Renderer& r = gfx();
   const Stats& st = g().stats;
   const double s = scale();
-  r.set_font(g().fonts.statsFont);
-  r.set_halign(HAlign::left);
-  r.text(x - 128 * s, y,
-         "Statistics###Normal Highscore:##Timed Highscore:##Puzzle Highscore:##Highest Level:##Games "
-         "Played:##Time Played:##Letters Destroyed:##Longest Word:");
+  const std::string labels =
+      "Statistics###Normal Highscore:##Timed Highscore:##Puzzle Highscore:##Highest Level:##Games "
+      "Played:##Time Played:##Letters Destroyed:##Longest Word:";
   const std::string values = "###" + whole(st.normalhighscore) + "##" + whole(st.timedhighscore) + "##" +
                              whole(st.puzzlehighscore) + "##" + whole(st.highestlevel) + "##" +
                              whole(st.gamesplayed) + "##" + timeformatted + "##" + whole(st.lettersused) +
                              "##" + st.longestword;
+  r.set_font(g().fonts.statsFont);
+  // On a screen shorter than a phone's for its width (a tablet) the block would run off the top and
+  // into the Back button: there it shrinks to fit the room between them, and stands in its middle.
+  const double room_top = 8 * s, room_bottom = H() - 48 * s - 24 * s - 8 * s;
+  const double tall = r.text_height(labels);
+  double k = 1, cy = y;
+  if (tall > 0 && (y - tall / 2 < room_top || y + tall / 2 > room_bottom)) {
+    k = std::min(1.0, (room_bottom - room_top) / tall);
+    cy = (room_top + room_bottom) / 2;
+  }
+  r.set_halign(HAlign::left);
+  r.text_transformed(x - 128 * s, cy, labels, k, k, 0);
   r.set_halign(HAlign::right);
   r.set_colour(Colour::rgb(0xFF, 0xA0, 0x40));
-  r.text(x + 128 * s, y, values);
+  r.text_transformed(x + 128 * s, cy, values, k, k, 0);
   r.set_halign(HAlign::centre);
   r.set_colour(colours::white);
 }
