@@ -443,3 +443,50 @@ TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+class PortalReach : public test::RoundFixture {
+ protected:
+  void SetUp() override {
+    RoundFixture::SetUp();
+    start("normal");
+    quiet_board();
+  }
+};
+
+// The entry's circle of 10 x scale against a tile's hit area as taps see it: a round tile's disc, a
+// lightning gem's square turned with the gem.
+TEST_F(PortalReach, TheEntryCircleMeetsATilesHitArea) {
+  const double s = game().scale();
+  struct Case {
+    TileKind kind;
+    double radius, angle, dx, dy;
+    bool meets;
+  } cases[] = {
+      // Hit disc 103.5/124 of the radius: 20.9 x scale for 25, so reach 30.9.
+      {TileKind::letter, 25, 0, 29.5, 0, true},
+      {TileKind::letter, 25, 0, 31.5, 0, false},
+      {TileKind::letter, 25, 0, 0, -29.5, true},
+      // Hit square half 103.5/122 of 22: 18.7, so reach 28.7 along an axis.
+      {TileKind::square_gem, 22, 0, 28, 0, true},
+      {TileKind::square_gem, 22, 0, 29.5, 0, false},
+      {TileKind::square_gem, 22, 0, 26, 26, false},  // past the corner: 10.4 from it
+      {TileKind::square_gem, 22, 0, 22, 22, true},   // 4.7 from the corner
+      // Turned by 45 degrees its corner points along the axis: 26.4 out, reach 36.4.
+      {TileKind::square_gem, 22, 45, 36, 0, true},
+      {TileKind::square_gem, 22, 45, 37.5, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " " << c.angle << " " << c.dx << ","
+                                    << c.dy);
+    objLetter* t = create_tile(game(), c.kind, 150 * s, 200 * s, c.radius * s);
+    t->image_angle = c.angle;
+    EXPECT_EQ(hit_area_overlaps(*t, t->x + c.dx * s, t->y + c.dy * s, 10 * s), c.meets);
+    game().destroy(t);
+  }
+}
+
+}  // namespace
+}  // namespace qm
