@@ -116,8 +116,12 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
 const char* const kModes[] = {"normal", "timed", "puzzle"};
 
 TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
-  for (int mode = 0; mode < 3; ++mode) {
-    SCOPED_TRACE(kModes[mode]);
+  for (int pass = 0; pass < 6; ++pass) {
+    // Each mode on a small phone and on a large one, where positions and radii are three times bigger.
+    const int mode = pass % 3;
+    width = pass < 3 ? 360 : 1080;
+    height = width * 16 / 9;
+    SCOPED_TRACE(std::string(kModes[mode]) + " at " + std::to_string(width));
     restart_game();
     start(kModes[mode]);
     // A round well under way: one opening row down and more to come, a tile of every kind, points
