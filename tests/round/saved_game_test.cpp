@@ -253,10 +253,11 @@ TEST_F(SavedGame, AnEmptyBoardAndNoWordsRestoreEveryField) {
 }
 
 TEST_F(SavedGame, ARestoredTileIsDrawnCollidesAndIsHitAtItsStoredRadius) {
-  for (int w : {360, 1080}) {
-    SCOPED_TRACE(w);
+  // Phones small and large, and a tablet's squarer screen.
+  for (auto [w, h] : {std::pair{360, 640}, {1080, 1920}, {1440, 2560}, {1200, 1600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     width = w;
-    height = w * 16 / 9;
+    height = h;
     restart_game();
     start("normal");
     quiet_board();
