@@ -18,6 +18,7 @@ struct ImageEntry {
   bool tile;  // one of the four tile images: fixed hit area over pixels 24..231
   HitShape tile_shape;
   const Sprite* Sprites::*slot;
+  double density = 1;  // image pixels per drawn pixel: the icons come from 4x images
 };
 const std::vector<ImageEntry>& loading_images();
 

@@ -13,6 +13,7 @@ void run_loading_step(Game& game, int step) {
       if (e.step != step) continue;
       SpriteLayout layout;
       layout.frames = e.frames;
+      layout.density = e.density;
       if (e.tile) {
         // Tiles are hit well inside their outline: the shape fitted to source pixels 24..231.
         layout.hit_shape = e.tile_shape;

@@ -45,24 +45,26 @@ const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::st
   int fw = layout.equal_frame_width > 0 ? layout.equal_frame_width : std::max(1, w / n);
   for (int i = 0; i < n; ++i) s->frames.push_back(IRect{i * fw, 0, fw, h});
   for (const IRect& r : layout.extra_frames) s->frames.push_back(r);
-  s->width = fw;
-  s->height = h;
+  const double d = layout.density > 0 ? layout.density : 1;
+  s->density = d;
+  s->width = std::max(1, static_cast<int>(fw / d + 0.5));
+  s->height = std::max(1, static_cast<int>(h / d + 0.5));
   if (layout.origin_centre) {
-    s->origin_x = fw / 2.0;
-    s->origin_y = h / 2.0;
+    s->origin_x = fw / d / 2.0;
+    s->origin_y = h / d / 2.0;
   }
   if (layout.hit_shape) {
     s->hit_shape = *layout.hit_shape;
-    s->hit_left = layout.hit_left;
-    s->hit_top = layout.hit_top;
-    s->hit_right = layout.hit_right;
-    s->hit_bottom = layout.hit_bottom;
+    s->hit_left = layout.hit_left / d;
+    s->hit_top = layout.hit_top / d;
+    s->hit_right = layout.hit_right / d;
+    s->hit_bottom = layout.hit_bottom / d;
   } else {
     s->hit_shape = HitShape::rectangle;
     s->hit_left = 0;
     s->hit_top = 0;
-    s->hit_right = fw;
-    s->hit_bottom = h;
+    s->hit_right = fw / d;
+    s->hit_bottom = h / d;
   }
   sprites_.push_back(std::move(s));
   return sprites_.back().get();
@@ -140,7 +142,9 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
     record(std::move(call));
   }
   if (s->texture < 0 || alpha <= 0) return;
-  do_texture(s->texture, s->frames[f], Quad{vx(x), vy(y), xscale, yscale, angle, s->origin_x, s->origin_y}, c,
+  const double d = s->density;
+  do_texture(s->texture, s->frames[f],
+             Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
              std::min(1.0, alpha), fog);
 }
 

@@ -29,6 +29,9 @@ struct SpriteLayout {
   std::vector<IRect> extra_frames;  // frames appended after the equal ones (explicit rects)
   int equal_frame_width = 0;        // 0: image width / frames
   bool origin_centre = true;        // else top-left
+  // Image pixels per drawn pixel at scale 1: an icon drawn from a 4x source image, so it stays sharp
+  // on large screens, keeps the size, origin and hit area of its 1x drawing.
+  double density = 1;
   // Hit area in image pixels, [left, right) x [top, bottom). Empty: the whole frame.
   std::optional<HitShape> hit_shape;
   double hit_left = 0, hit_top = 0, hit_right = 0, hit_bottom = 0;
@@ -37,8 +40,10 @@ struct SpriteLayout {
 struct Sprite {
   std::string name;
   int texture = -1;           // backend handle
-  int width = 1, height = 1;  // size of frame 0
-  std::vector<IRect> frames;
+  int width = 1, height = 1;  // size of frame 0, in drawn pixels at scale 1
+  std::vector<IRect> frames;  // in image pixels
+  double density = 1;         // image pixels per drawn pixel
+  // The origin and hit area are in drawn pixels at scale 1, like width and height.
   double origin_x = 0, origin_y = 0;
   HitShape hit_shape = HitShape::rectangle;
   double hit_left = 0, hit_top = 0, hit_right = 1, hit_bottom = 1;

@@ -21,6 +21,9 @@ CELL = 96
 WALL = 80           # wall depth; the rail covers WALL..CELL
 EDGE_FRAMES = {"bottom": 0, "right": 3, "left": 6, "top": 9}
 CORNER_FRAMES = {"tl": 12, "tr": 13, "br": 14, "bl": 15}
+# Where a corner block's ornament sits, in corner space. The board's side columns stand half off the
+# screen (only a >= 48 shows), so the ornament keeps to the half next to the board.
+MEDALLION_A, MEDALLION_B = 64, 40
 
 
 class Edge:
@@ -135,10 +138,11 @@ class Bricks:
         s.rect(*c.box(0, 0, WALL, WALL), self.mortar)
         x, y, w, h = c.box(3, 3, WALL - 3, WALL - 3)
         self.brick(x, y, w, h, self.face_corner)
-        cx, cy = x + w / 2, y + h / 2
-        s.circle(cx, cy, 20, "#4a3fb8")
-        s.circle(cx, cy, 17, s.lin([(0, "#fff3a0"), (1, "#f0a020")]))
-        s.path(poly_path(star_points(cx, cy + 1, 12, 5.5, 5)), fill="#fffbe0", stroke="#b86a00", sw=2)
+        # The side columns stand half off the screen, so the medallion sits on the board's half.
+        cx, cy = c.pt(MEDALLION_A, MEDALLION_B)
+        s.circle(cx, cy, 14, "#4a3fb8")
+        s.circle(cx, cy, 11.5, s.lin([(0, "#fff3a0"), (1, "#f0a020")]))
+        s.path(poly_path(star_points(cx, cy + 0.7, 8.5, 3.9, 5)), fill="#fffbe0", stroke="#b86a00", sw=1.6)
 
     def stud(self, x, y):
         s = self.s
@@ -210,19 +214,19 @@ class Hull:
         s.rect(*c.box(0, 0, WALL, WALL), self.seam)
         x, y, w, h = c.box(2, 2, WALL - 2, WALL - 2)
         self.plate(x, y, w, h, self.face_corner)
-        cx, cy = x + w / 2, y + h / 2
-        # a round porthole with a glint of space behind it
-        s.circle(cx, cy, 25, "#2f3852")
-        s.circle(cx, cy, 22, s.lin([(0, "#d8e0f2"), (1, "#7e8cb0")]))
-        s.circle(cx, cy, 16, "#1b2236")
-        s.circle(cx, cy, 14, s.rad([(0, "#4a3aa8"), (1, "#120c3a")], 0.4, 0.35, 0.7))
-        s.circle(cx + 4, cy + 3, 1.4, "#ffffff")
-        s.circle(cx - 5, cy + 6, 1, "#ffffff")
-        s.ellipse(cx - 5, cy - 6, 6, 3.2, "#ffffff", ' fill-opacity="0.55" transform="rotate(-35 %s %s)"'
-                  % (f(cx - 5), f(cy - 6)))
+        # a round porthole with a glint of space behind it, on the half of the corner that shows
+        cx, cy = c.pt(MEDALLION_A, MEDALLION_B)
+        s.circle(cx, cy, 15, "#2f3852")
+        s.circle(cx, cy, 13, s.lin([(0, "#d8e0f2"), (1, "#7e8cb0")]))
+        s.circle(cx, cy, 9.5, "#1b2236")
+        s.circle(cx, cy, 8.3, s.rad([(0, "#4a3aa8"), (1, "#120c3a")], 0.4, 0.35, 0.7))
+        s.circle(cx + 2.4, cy + 1.8, 1, "#ffffff")
+        s.circle(cx - 3, cy + 3.6, 0.8, "#ffffff")
+        s.ellipse(cx - 3, cy - 3.6, 3.6, 2, "#ffffff", ' fill-opacity="0.55" transform="rotate(-35 %s %s)"'
+                  % (f(cx - 3), f(cy - 3.6)))
         for a in range(8):
             ang = math.radians(a * 45 + 22.5)
-            self.rivet(cx + 19 * math.cos(ang), cy + 19 * math.sin(ang), 1.8)
+            self.rivet(cx + 11.3 * math.cos(ang), cy + 11.3 * math.sin(ang), 1.3)
 
     def stud(self, x, y):
         s = self.s
@@ -305,7 +309,7 @@ class Planks:
         x, y, w, h = c.box(1.5, 1.5, WALL - 1.5, WALL - 1.5)
         bevel_box(s, x, y, w, h, "#e4a860", "#ffd49a", "#8a4e1c", b=4, rx=5)
         # end grain: growth rings around an off-centre heart
-        cx, cy = x + w * 0.46, y + h * 0.54
+        cx, cy = c.pt(MEDALLION_A - 2, MEDALLION_B + 3)
         clip = s.clip('<rect x="%s" y="%s" width="%s" height="%s" rx="3"/>' % (f(x + 4), f(y + 4), f(w - 8), f(h - 8)))
         rings = "".join('<circle cx="%s" cy="%s" r="%s"/>' % (f(cx), f(cy), f(r)) for r in (6, 13, 20, 28, 37, 47))
         s.add('<g clip-path="%s" fill="none" stroke="#b06a2c" stroke-width="2.4" stroke-opacity="0.75">%s</g>'
@@ -325,6 +329,11 @@ def strip(theme_cls):
     th = theme_cls(s)
     # the spare column beside the fill block keeps the fill colour
     s.rect(CELL * 16, 0, 10, CELL, th.fill)
+    # The fill block is stretched unfiltered over the bands above and below the board, so each of
+    # its 10 x 10 pixels becomes a wide cell: alternate columns in a slightly lighter shade make
+    # the bands a quiet pinstripe instead of a flat colour.
+    for col in range(1, 10, 2):
+        s.rect(CELL * 16 + col, 0, 1, 10, mix(th.fill, "#ffffff", 0.07))
 
     def cell(index, draw):
         clip = s.clip('<rect x="0" y="0" width="%d" height="%d"/>' % (CELL, CELL))
