@@ -163,6 +163,25 @@ TEST_F(SurfaceRendererTest, TurnsCounterClockwiseAboutTheOriginAndMirrorsWithNeg
   }
 }
 
+TEST_F(SurfaceRendererTest, AHighDensityImageDrawsAndHitsAtItsOneTimesSize) {
+  // The 10 x 10 halves image read at density 2 stands for a 5 x 5 drawing.
+  SpriteLayout dense;
+  dense.density = 2;
+  const Sprite* s = r->sprite_from_alpha("halves2", file("halves.png"), file("halves_mask.png"), dense);
+  EXPECT_EQ(s->width, 5);
+  EXPECT_EQ(s->height, 5);
+  EXPECT_DOUBLE_EQ(s->origin_x, 2.5);
+  EXPECT_TRUE(s->hit(34, 32, 32, 32, 2, 2, 0));   // 2 px right of centre at scale 2: inside
+  EXPECT_FALSE(s->hit(38, 32, 32, 32, 2, 2, 0));  // 6 px: past the 5 px half-width
+  r->begin_frame(colours::black, 0, 0);
+  r->sprite(s, 0, 32, 32, 2, 2, 0);  // covers 27..36 on both axes
+  r->end_frame();
+  EXPECT_EQ(rgb(28, 32), 0xFF0000u);
+  EXPECT_EQ(rgb(35, 32), 0x00FF00u);
+  EXPECT_EQ(rgb(38, 32), 0x000000u);
+  EXPECT_EQ(rgb(25, 32), 0x000000u);
+}
+
 TEST_F(SurfaceRendererTest, ClearedTargetIsTransparentAndKeepsWhatIsDrawnIntoIt) {
   r->begin_frame(colours::red, 0, 0);
   int t = r->target_create(64, 64);
