@@ -68,7 +68,8 @@ void objFreeze::on_destroy() {
 objFreeze::~objFreeze() {
   // Dropped with its scene (the round ended, was saved or restarted) rather than ended: the loop must
   // not tick on in the next screen.
-  if (!destroyed()) game().audio().stop_sound(sndTickTock);
+  // Only the world is asked: at the end of the run the game around it may already be gone.
+  if (!destroyed()) world().audio().stop_sound(sndTickTock);
 }
 
 void objFreeze::late_update() {
