@@ -9,6 +9,7 @@
 #include "screens/gameover.h"
 #include "screens/menu.h"
 #include "screens/settings_screen.h"
+#include "screens/shop.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -27,7 +28,7 @@ void register_scenes(Game& game) {
   game.add_scene("menu", backdrop, [](World& w) { w.create<objMenu>(0, 0); });
   game.add_scene("settings", backdrop, [](World& w) { w.create<objSettings>(0, 0); });
   game.add_scene("gameover", backdrop, [](World& w) { w.create<objGameover>(0, 0); });
-  game.add_scene("shop", backdrop, [](World&) {});
+  game.add_scene("shop", backdrop, [](World& w) { w.create<objShop>(0, 0); });
   game.add_scene("level_loading", colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });
   game.add_scene("play", Colour::rgb(97, 97, 115), [](World& w) { w.create<objLevel>(0, 0); });
 }

@@ -6,6 +6,7 @@
 #include "round/pause.h"
 #include "screens/menu.h"
 #include "screens/settings_screen.h"
+#include "screens/shop.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -85,6 +86,15 @@ json menu_state(Game& game) {
   objMenu* m = game.first<objMenu>();
   if (!m) return nullptr;
   return {{"target_xview", m->target_xview}, {"a", m->a}};
+}
+
+json shop_state(Game& game) {
+  objShop* shop = game.first<objShop>();
+  if (!shop) return nullptr;
+  json items = json::array();
+  for (objShopItem* item : game.all<objShopItem>())
+    items.push_back({{"kind", item->kind()}, {"name", item->name}, {"active", item->active}});
+  return {{"page", shop->page}, {"pressed", shop->pressed}, {"items", items}};
 }
 
 }  // namespace qm

@@ -13,5 +13,7 @@ class Game;
 nlohmann::json controls_state(Game& game);
 // objMenu's target_xview and a, or null outside the menu.
 nlohmann::json menu_state(Game& game);
+// objShop's page and pressed, and its items [{kind, name, active}], or null outside the shop.
+nlohmann::json shop_state(Game& game);
 
 }  // namespace qm

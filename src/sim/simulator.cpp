@@ -29,6 +29,7 @@
 #include "round/picker.h"
 #include "round/tile.h"
 #include "screens/gameover.h"
+#include "screens/shop.h"
 #include "services/identifiers.h"
 #include "sim/screen_state.h"
 #include "ui/popup.h"
@@ -336,6 +337,15 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          gm.control()->mode = mode->second;
          gm.g.load = 0;
          gm.room_change("level_loading");
+         return done;
+       }},
+      {"open", "open shop", "record the scene and state as the settings button does and switch to the shop",
+       1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         if (a[0] != "shop") return std::nullopt;
+         Game& gm = *sim.game_;
+         if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
+         open_shop(gm);
          return done;
        }},
       {"state", "state", "the observable state of the game", 0, 0,
@@ -778,6 +788,7 @@ json Simulator::state() {
   }
   s["controls"] = controls_state(gm);
   s["menu"] = menu_state(gm);
+  s["shop"] = shop_state(gm);
   s["ended"] = device_->ended;
   s["message_boxes"] = device_->messages;
   json questions = json::array();

@@ -263,12 +263,6 @@ class objShopItemHelp : public objHelpButton {
   Handle<Entity> parent;
 };
 
-// A tab of the shop; what it does belongs to the shop.
-class objTab : public objHelpButton {
- public:
-  const char* kind() const override { return "objTab"; }
-};
-
 // The draw depth of buttons and help icons: above the pause dimmer, below the pop-ups.
 
 }  // namespace qm
