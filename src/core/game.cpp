@@ -12,7 +12,8 @@ Game::~Game() = default;
 
 void Game::boot(void (*register_scenes)(Game&)) {
   for (int id = 0; id < kSoundCount; ++id)
-    audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg"));
+    if (!audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg")))
+      sounds_intact_ = false;
   register_scenes(*this);
   start("start_loading");
 }
@@ -33,6 +34,8 @@ const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
   images_[name] = s;
   return s;
 }
+
+bool Game::data_intact() { return sounds_intact_ && renderer().failed_files().empty(); }
 
 void Game::room_change(const std::string& scene) {
   // On a phone every scene's camera already covers the whole display, which is all we have.

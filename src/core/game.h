@@ -51,6 +51,9 @@ class Game : public World {
   std::string asset(const std::string& relative) const;
   // An image of assets/images composed from NAME.png and NAME_mask.png on first use.
   const Sprite* image(const std::string& name, const SpriteLayout& layout = {});
+  // Whether every image, font and sound loaded or checked so far read and decoded: a round starts only
+  // on whole game data, as with the dictionary.
+  bool data_intact();
   // The screen size and layout unit.
   double W() const { return g.width; }
   double H() const { return g.height; }
@@ -81,6 +84,7 @@ class Game : public World {
   Controller* control_ = nullptr;
   ParticleSystem* particles_ = nullptr;
   std::map<std::string, const Sprite*> images_;
+  bool sounds_intact_ = true;
 };
 
 Game& game_of(const Entity& e);

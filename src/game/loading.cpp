@@ -24,6 +24,13 @@ void run_loading_step(Game& game, int step) {
           r.sprite_from_alpha(e.global, game.asset(std::string("images/") + e.colour + ".png"),
                               game.asset(std::string("images/") + e.mask + ".png"), layout);
     }
+    // The images drawn only later are decoded now too, a few a step, so a damaged one is found before
+    // any round starts.
+    const auto& lazy = lazy_images();
+    for (size_t i = static_cast<size_t>(step); i < lazy.size(); i += kLoadingBarSteps) {
+      std::string name = std::string("images/") + lazy[i].name;
+      r.check_image(game.asset(name + ".png"), game.asset(name + "_mask.png"));
+    }
   } else if (step == 14) {
     g.fonts.arialFont = r.font_add("arialFont", font_file(game, "Arial.ttf"), 18 * g.scale, false);
     g.fonts.vrindaFont = r.font_add("vrindaFont", font_file(game, "Vrinda.ttf"), 19 * g.scale, true);

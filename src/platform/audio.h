@@ -11,8 +11,9 @@ using PlayingId = long;  // one playing instance; 0 = none
 class Audio {
  public:
   virtual ~Audio() = default;
-  // Loads (or remembers) the file for a sound id. Missing files leave the sound silent.
-  virtual void load(SoundId id, const std::string& name, const std::string& file) = 0;
+  // Loads (or remembers) the file for a sound id. A missing or damaged file leaves the sound silent and
+  // gives false; a backend that reads no files gives true.
+  virtual bool load(SoundId id, const std::string& name, const std::string& file) = 0;
   // Plays a sound once or looping. A higher priority wins a voice when all are busy.
   virtual PlayingId play(SoundId id, double gain, double pitch, int priority, bool loop) = 0;
   virtual void set_pitch(PlayingId p, double pitch) = 0;

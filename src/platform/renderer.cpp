@@ -40,6 +40,7 @@ const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::st
   if (s->texture < 0 || w <= 0 || h <= 0) {
     s->texture = -1;
     w = h = 1;
+    failed_.push_back(colour_file + " + " + mask_file);
   }
   int n = std::max(1, layout.frames);
   int fw = layout.equal_frame_width > 0 ? layout.equal_frame_width : std::max(1, w / n);
@@ -75,8 +76,15 @@ FontId Renderer::font_add(const std::string& name, const std::string& file, doub
   f->name = name;
   f->size = size;
   f->handle = do_load_font(file, size, bold);
+  if (f->handle < 0) failed_.push_back(file);
   fonts_.push_back(std::move(f));
   return fonts_.back().get();
+}
+
+bool Renderer::check_image(const std::string& colour_file, const std::string& mask_file) {
+  if (do_check_texture(colour_file, mask_file)) return true;
+  failed_.push_back(colour_file + " + " + mask_file);
+  return false;
 }
 
 void Renderer::font_delete(FontId font) {

@@ -85,6 +85,11 @@ class Renderer {
                                   const std::string& mask_file, const SpriteLayout& layout = {});
   FontId font_add(const std::string& name, const std::string& file, double size, bool bold);
   void font_delete(FontId font);
+  // Whether an image pair decodes, without keeping it (images the game loads only when first drawn are
+  // checked this way while loading). A pair that does not is added to failed_files().
+  bool check_image(const std::string& colour_file, const std::string& mask_file);
+  // The image and font files that could not be read or decoded so far, in the order they were tried.
+  const std::vector<std::string>& failed_files() const { return failed_; }
 
   // --- frame -------------------------------------------------------------------------------------
   void begin_frame(Colour clear, double view_x, double view_y);
@@ -161,6 +166,8 @@ class Renderer {
                               int* h) = 0;
   virtual int do_load_font(const std::string& file, double size, bool bold) = 0;
   virtual void do_free_font(int handle) = 0;
+  // Decodes both files of an image pair and drops them.
+  virtual bool do_check_texture(const std::string& colour_file, const std::string& mask_file) = 0;
   // Width of one line, and the height of one line, in pixels.
   virtual double do_line_width(int font, const std::string& line) const = 0;
   virtual double do_line_height(int font) const = 0;
@@ -203,6 +210,7 @@ class Renderer {
   double view_x_ = 0, view_y_ = 0;
   bool in_target_ = false;
   std::vector<std::unique_ptr<Sprite>> sprites_;
+  std::vector<std::string> failed_;
   std::vector<std::unique_ptr<Font>> fonts_;
   struct Target {
     int backend = -1;

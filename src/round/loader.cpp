@@ -59,7 +59,7 @@ void objLevelLoader::step(int n) {
     case 7:
       break;
     case 8:
-      if (static_cast<long>(gl.words.size()) != kExpectedWords) {
+      if (static_cast<long>(gl.words.size()) != kExpectedWords || !gm.data_intact()) {
         gm.device().message_box(kDataEditedMessage);
         gm.room_change("menu");
       } else {

@@ -22,6 +22,7 @@
 #include "platform/numbers.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
+#include "platform/sdl/sound/sound_file.h"
 #include "round/easteregg.h"
 #include "round/egg_effects.h"
 #include "round/level.h"
@@ -191,6 +192,9 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
     renderer_ = SdlRenderer::create_measure(options_.width, options_.height);
   renderer_->set_recording(true);
   audio_ = std::make_unique<RecordingAudio>();
+  // The simulator plays no sound, but a damaged sound file is found as in the window.
+  audio_->set_file_check(
+      [](const std::string& file) { return sound_file_decodes(file, kDecodedWholeSeconds); });
   input_ = std::make_unique<QueuedInput>();
   storage_ = std::make_unique<FolderStorage>(options_.save_dir);
   device_ = std::make_unique<FakeDevice>();

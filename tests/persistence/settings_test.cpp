@@ -189,7 +189,7 @@ TEST_F(SettingsFiles, SavingAndLoadingUnderADecimalCommaLocaleGivesTheSameFiles)
   EXPECT_TRUE(parse_decimal("0.75", &v));
   EXPECT_DOUBLE_EQ(v, 0.75);
   EXPECT_FALSE(parse_decimal("0,75", &v));
-  EXPECT_TRUE(run("tap 100.5 200.25")["ok"]);
+  EXPECT_TRUE(run("tap 100.5 200.25"));
 }
 
 TEST(NumberText, WholeNumbersWithoutAPointOthersToSixPlacesTrimmed) {

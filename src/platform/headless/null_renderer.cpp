@@ -34,6 +34,11 @@ int NullRenderer::do_load_texture(const std::string& colour_file, const std::str
   return textures_++;
 }
 
+bool NullRenderer::do_check_texture(const std::string& colour_file, const std::string& mask_file) {
+  int w = 0, h = 0;
+  return png_size(colour_file, &w, &h) && png_size(mask_file, &w, &h);
+}
+
 int NullRenderer::do_load_font(const std::string&, double size, bool) {
   font_sizes_.push_back(size);
   return static_cast<int>(font_sizes_.size()) - 1;

@@ -4,10 +4,11 @@
 
 namespace qm {
 
-void RecordingAudio::load(SoundId id, const std::string& name, const std::string& file) {
+bool RecordingAudio::load(SoundId id, const std::string& name, const std::string& file) {
   Sound& s = sounds_[id];
   s.name = name;
   s.file = file;
+  return !file_check_ || file_check_(file);
 }
 
 void RecordingAudio::set_duration(SoundId id, int frames) { sounds_[id].frames = std::max(1, frames); }

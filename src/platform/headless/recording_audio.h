@@ -1,6 +1,7 @@
 // Audio that makes no sound: it records what the game plays, for the simulator and the tests.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ class RecordingAudio : public Audio {
   SoundId music_sound() const { return music_sound_; }  // the last sound given to music_play, -1 if none
   bool music_looping() const { return music_loop_; }
 
-  void load(SoundId id, const std::string& name, const std::string& file) override;
+  // With a file check set, load() answers what it says of the file; without, true.
+  bool load(SoundId id, const std::string& name, const std::string& file) override;
+  void set_file_check(std::function<bool(const std::string&)> check) { file_check_ = std::move(check); }
   PlayingId play(SoundId id, double gain, double pitch, int priority, bool loop) override;
   void set_pitch(PlayingId p, double pitch) override;
   void set_gain(PlayingId p, double gain) override;
@@ -56,6 +59,7 @@ class RecordingAudio : public Audio {
   void update() override;
 
  private:
+  std::function<bool(const std::string&)> file_check_;
   struct Sound {
     std::string name, file;
     int frames = kDefaultDurationFrames;

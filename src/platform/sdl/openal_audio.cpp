@@ -2,12 +2,13 @@
 
 #include <dlfcn.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/sdl/sound/sound_file.h"
 
 namespace qm {
 
@@ -16,59 +17,6 @@ namespace {
 constexpr float kMaxSourceGain = 4;
 
 ALenum format_for(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
-
-// What a sound file may claim before it is refused as damaged. No sound the game ships comes near:
-// the densest holds about 7 sample frames per byte of file, the longest (the music) lasts 64 seconds.
-constexpr sf_count_t kMaxFramesPerFileByte = 256;
-constexpr int kMinRate = 8000, kMaxRate = 192000;
-constexpr double kMaxSoundSeconds = 600;
-constexpr sf_count_t kChunkFrames = 4096;
-
-sf_count_t file_bytes(const std::string& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0 ? static_cast<sf_count_t>(st.st_size) : -1;
-}
-
-// Opens a sound file for reading; null, with one line on standard error, if it cannot be read, has more
-// than two channels, or claims a length that is unknown (a cut-short Ogg file), negative, longer than ten
-// minutes or more than its size can hold. Nothing is decoded here: opening costs no scan of the file.
-SNDFILE* open_sound(const std::string& file, SF_INFO& info) {
-  info = {};
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-  if (!f) {
-    std::fprintf(stderr, "audio: cannot read %s: %s\n", file.c_str(), sf_strerror(nullptr));
-    return nullptr;
-  }
-  const char* fault = nullptr;
-  if (info.channels < 1 || info.channels > 2)
-    fault = "only mono and stereo are played";
-  else if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
-    fault = "its sample rate is out of range";
-  else if (info.frames <= 0 || info.frames == SF_COUNT_MAX)
-    fault = "its length is unknown or empty";
-  else if (info.frames > static_cast<sf_count_t>(kMaxSoundSeconds * info.samplerate) ||
-           info.frames / kMaxFramesPerFileByte > file_bytes(file))
-    fault = "it claims more sound than the file can hold";
-  if (fault) {
-    std::fprintf(stderr, "audio: %s is damaged (%s); it stays silent\n", file.c_str(), fault);
-    sf_close(f);
-    return nullptr;
-  }
-  return f;
-}
-
-// Reads up to `frames` sample frames as 16-bit samples. Samples are read as floats and clamped, so a
-// floating-point file that goes past full scale clips instead of wrapping round, with no peak scan.
-sf_count_t read_frames(SNDFILE* f, int channels, short* out, sf_count_t frames, std::vector<float>& scratch) {
-  scratch.resize(static_cast<size_t>(frames) * channels);
-  sf_count_t n = sf_readf_float(f, scratch.data(), frames);
-  if (n <= 0) return 0;
-  for (size_t i = 0; i < static_cast<size_t>(n) * channels; ++i) {
-    float v = scratch[i] * 32768.0f;
-    out[i] = static_cast<short>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
-  }
-  return n;
-}
 
 // ALSA's error handler type (snd_lib_error_handler_t), written out so that the game needs no ALSA headers.
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
@@ -190,7 +138,7 @@ bool OpenAlAudio::decode_into(Sound& s) {
   sf_count_t got = 0;
   while (got < info.frames) {
     sf_count_t n = read_frames(f, info.channels, pcm.data() + static_cast<size_t>(got) * info.channels,
-                               std::min(kChunkFrames, info.frames - got), scratch);
+                               std::min(kSoundChunkFrames, info.frames - got), scratch);
     if (n <= 0) break;
     got += n;
   }
@@ -215,28 +163,31 @@ bool OpenAlAudio::decode_into(Sound& s) {
   return true;
 }
 
-void OpenAlAudio::load(SoundId id, const std::string& name, const std::string& file) {
+bool OpenAlAudio::load(SoundId id, const std::string& name, const std::string& file) {
   Sound& s = sounds_[id];
   if (context_) release_buffer(s);
   s.name = name;
   s.file = file;
   s.readable = false;
-  if (!context_) return;
+  if (!context_) return sound_file_decodes(file, kMaxDecodedSeconds);
 
   SF_INFO info;
   SNDFILE* f = open_sound(file, info);
-  if (!f) return;
+  if (!f) return false;
   // Long files (the music) are streamed from this handle, opened once; play() decodes them if ever
   // asked to.
   if (info.frames <= static_cast<sf_count_t>(kMaxDecodedSeconds * info.samplerate)) {
     sf_close(f);
     s.readable = decode_into(s);
-  } else {
-    s.stream_file = f;
-    s.channels = info.channels;
-    s.rate = info.samplerate;
-    s.readable = true;
+    return s.readable;
   }
+  sf_close(f);
+  if (!sound_file_decodes(file, kMaxDecodedSeconds)) return false;
+  s.stream_file = open_sound(file, info);
+  s.channels = info.channels;
+  s.rate = info.samplerate;
+  s.readable = s.stream_file != nullptr;
+  return s.readable;
 }
 
 bool OpenAlAudio::busy(const Voice& v) const {

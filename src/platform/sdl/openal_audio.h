@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl/sound/sound_file.h"
 
 struct sf_private_tag;
 
@@ -48,7 +49,7 @@ class OpenAlAudio : public Audio {
   static constexpr double kMusicBufferSeconds = 0.25;
   // Longer files are not decoded at load() but streamed by music_play(); play() on such a file
   // decodes it on first use.
-  static constexpr double kMaxDecodedSeconds = 10;
+  static constexpr double kMaxDecodedSeconds = kDecodedWholeSeconds;
 
   // null_driver sets ALSOFT_DRIVERS=null before the first OpenAL call of the process; it has no effect
   // if OpenAL was already initialised with another backend.
@@ -60,7 +61,8 @@ class OpenAlAudio : public Audio {
   // False when running silent.
   bool has_output() const { return context_ != nullptr; }
 
-  void load(SoundId id, const std::string& name, const std::string& file) override;
+  // Checks the file even when running silent, so a damaged sound is found on every machine.
+  bool load(SoundId id, const std::string& name, const std::string& file) override;
   PlayingId play(SoundId id, double gain, double pitch, int priority, bool loop) override;
   void set_pitch(PlayingId p, double pitch) override;
   void set_gain(PlayingId p, double gain) override;

@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "platform/sdl/render/software_blit.h"
+#include "platform/sfnt.h"
+#include "platform/storage.h"
 
 namespace qm {
 
@@ -39,7 +41,15 @@ bool png_size(const std::string& file, int* w, int* h) {
   return true;
 }
 
+// The largest font file read; the game's are under 1 MB.
+constexpr size_t kMaxFontBytes = 32u << 20;
+
+// The largest image decoded: no asset comes near it, and a damaged header cannot ask for gigabytes.
+constexpr int kMaxImageSide = 8192;
+
 sdl::SurfacePtr load_argb(const std::string& file) {
+  int w = 0, h = 0;
+  if (!png_size(file, &w, &h) || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
   sdl::SurfacePtr raw(IMG_Load(file.c_str()));
   if (!raw) return nullptr;
   return sdl::SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -142,8 +152,11 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
                                  int* h) {
   Image img;
   if (!drawing()) {
-    int mw = 0, mh = 0;
-    if (!png_size(colour_file, &img.w, &img.h) || !png_size(mask_file, &mw, &mh)) return -1;
+    // Decoded as when drawing, so that a damaged file is found in every mode; only the size is kept.
+    const sdl::SurfacePtr colour = load_argb(colour_file);
+    if (!colour || !load_argb(mask_file)) return -1;
+    img.w = colour->w;
+    img.h = colour->h;
   } else {
     const sdl::SurfacePtr colour = load_argb(colour_file);
     const sdl::SurfacePtr mask = colour ? load_argb(mask_file) : nullptr;
@@ -174,6 +187,11 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
   return static_cast<int>(images_.size()) - 1;
 }
 
+bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::string& mask_file) {
+  const sdl::SurfacePtr colour = load_argb(colour_file);
+  return colour && colour->w > 0 && colour->h > 0 && load_argb(mask_file);
+}
+
 SDL_Texture* SdlRenderer::fog_texture(Image& img) {
   if (img.fog || !img.pixels) return img.fog.get();
   sdl::SurfacePtr white = sdl::argb_surface(img.w, img.h);
@@ -190,6 +208,9 @@ SDL_Texture* SdlRenderer::fog_texture(Image& img) {
 
 int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
   if (!ttf_) return -1;
+  // The font library reads tables lazily: a cut-short or edited file is refused here, in every mode.
+  auto bytes = read_file(file, kMaxFontBytes);
+  if (!bytes || !sfnt_whole(*bytes)) return -1;
   sdl::FontPtr opened(TTF_OpenFont(file.c_str(), std::max(1, static_cast<int>(std::lround(size)))));
   if (!opened) return -1;
   TTF_Font* f = opened.get();
@@ -200,10 +221,15 @@ int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
   fd.ttf = std::move(opened);
   fd.height = TTF_FontHeight(f);
   fd.ascent = TTF_FontAscent(f);
+  // Every printable glyph must be there and load.
+  bool whole = fd.height > 0;
   for (int i = 0; i < FontData::kCount; ++i) {
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(FontData::kFirst + i), &minx, &maxx, &miny, &maxy,
-                           &advance) == 0) {
+    const Uint32 ch = static_cast<Uint32>(FontData::kFirst + i);
+    if (ch > ' ' && ch < 127 && !TTF_GlyphIsProvided32(f, ch)) whole = false;
+    if (TTF_GlyphMetrics32(f, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+      whole = false;
+    } else {
       fd.glyphs[i].advance = advance;
       // Where a glyph rendered on its own puts the pen: it starts left of its box or above the line
       // only when the glyph reaches out there.
@@ -211,6 +237,7 @@ int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
       fd.glyphs[i].dy = std::min(0, fd.ascent - maxy);
     }
   }
+  if (!whole) return -1;
 
   if (drawing()) {
     // Every glyph, rendered white, cropped to its ink and packed in rows into one atlas.

@@ -52,6 +52,7 @@ class SdlRenderer : public Renderer {
 
  protected:
   int do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w, int* h) override;
+  bool do_check_texture(const std::string& colour_file, const std::string& mask_file) override;
   int do_load_font(const std::string& file, double size, bool bold) override;
   void do_free_font(int handle) override;
   double do_line_width(int font, const std::string& line) const override;

@@ -1,0 +1,113 @@
+// Damaged or missing game files found while loading: the integrity message, and no round.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/answers.h"
+#include "support/game_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the assets folder (links to the shipped files) with one file replaced or removed.
+class DamagedAssets {
+ public:
+  DamagedAssets(const std::string& relative, const std::optional<std::string>& bytes) {
+    std::string pattern = (fs::temp_directory_path() / "quillomo-assets-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    const fs::path shipped = QUILLOMO_ASSETS_DIR;
+    for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+      fs::path rel = fs::relative(e.path(), shipped);
+      if (e.is_directory())
+        fs::create_directories(dir_ / rel);
+      else if (rel != relative)
+        fs::create_symlink(e.path(), dir_ / rel);
+    }
+    if (bytes) std::ofstream(dir_ / relative, std::ios::binary) << *bytes;
+  }
+  ~DamagedAssets() { fs::remove_all(dir_); }
+  std::string str() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
+std::string shipped(const std::string& relative) {
+  return bytes_of(fs::path(QUILLOMO_ASSETS_DIR) / relative);
+}
+std::string cut(const std::string& relative, double part) {
+  std::string b = shipped(relative);
+  return b.substr(0, static_cast<size_t>(static_cast<double>(b.size()) * part));
+}
+std::string flipped(const std::string& relative) {
+  std::string b = shipped(relative);
+  for (size_t i = b.size() / 2; i < b.size() / 2 + 64 && i < b.size(); ++i)
+    b[i] = static_cast<char>(b[i] ^ 0x55);
+  return b;
+}
+
+using DamagedGameFiles = test::WithAnswers<test::GameFixture>;
+
+TEST_F(DamagedGameFiles, ShowTheIntegrityMessageAndStartNoRoundInEveryMode) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::optional<std::string> bytes;  // nullopt: the file is missing
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"the shipped files", "images/tile.png", shipped("images/tile.png"), false},
+      {"a tile image cut short", "images/tile.png", cut("images/tile.png", 0.5), true},
+      {"a tile mask missing", "images/tile_mask.png", std::nullopt, true},
+      {"a button image with flipped bytes", "images/button_blue.png", flipped("images/button_blue.png"),
+       true},
+      {"a backdrop drawn later, cut short", "images/backdrop_default.png",
+       cut("images/backdrop_default.png", 0.7), true},
+      {"a particle image missing", "images/particle_flare.png", std::nullopt, true},
+      {"a font cut short", "fonts/Arial.ttf", cut("fonts/Arial.ttf", 0.3), true},
+      {"a font that is not one", "fonts/Britanic.ttf", std::string(40000, 'f'), true},
+      {"a sound cut short", "sounds/sndCow.ogg", cut("sounds/sndCow.ogg", 0.6), true},
+      {"the music cut short", "sounds/sndMusic.ogg", cut("sounds/sndMusic.ogg", 0.5), true},
+      {"a sound missing", "sounds/sndPause.ogg", std::nullopt, true},
+  };
+  const std::string message =
+      "Your game data files have been edited. Please re-install Quillomo and try again.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DamagedAssets assets(c.file, c.bytes);
+    for (bool render : {false, true}) {
+      SCOPED_TRACE(render ? "drawn" : "not drawn");
+      SimOptions o = test::sim_options();
+      o.assets_dir = assets.str();
+      o.render = render;
+      sim = std::make_unique<Simulator>(o);
+      ASSERT_TRUE(run("until menu 200"));
+      EXPECT_EQ(game().data_intact(), !c.damaged);
+      for (const char* mode : {"normal", "timed", "puzzle"}) {
+        run(std::string("start ") + mode);
+        ASSERT_TRUE(run("until level_loading 20"));
+        if (!c.damaged) {
+          EXPECT_TRUE(run("until play 60")) << mode;
+          break;  // the others are played by every other test
+        }
+        EXPECT_TRUE(run("until menu 60")) << mode;
+        auto boxes = ask("state")["message_boxes"];
+        ASSERT_FALSE(boxes.empty()) << mode;
+        EXPECT_EQ(boxes.back(), message) << mode;
+      }
+      if (!c.damaged) {
+        EXPECT_TRUE(ask("state")["message_boxes"].empty());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
