@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "support/answers.h"
 #include "support/game_fixture.h"
@@ -53,61 +55,66 @@ std::string flipped(const std::string& relative) {
   return b;
 }
 
-using DamagedGameFiles = test::WithAnswers<test::GameFixture>;
+struct Case {
+  const char* name;
+  std::string file;
+  std::optional<std::string> bytes;  // nullopt: the file is missing
+  bool damaged;
+};
 
-TEST_F(DamagedGameFiles, ShowTheIntegrityMessageAndStartNoRoundInEveryMode) {
-  struct Case {
-    const char* what;
-    std::string file;
-    std::optional<std::string> bytes;  // nullopt: the file is missing
-    bool damaged;
+std::vector<Case> cases() {
+  return {
+      {"Shipped", "images/tile.png", shipped("images/tile.png"), false},
+      {"TileImageCutShort", "images/tile.png", cut("images/tile.png", 0.5), true},
+      {"TileMaskMissing", "images/tile_mask.png", std::nullopt, true},
+      {"ButtonImageWithFlippedBytes", "images/button_blue.png", flipped("images/button_blue.png"), true},
+      {"LaterBackdropCutShort", "images/backdrop_default.png", cut("images/backdrop_default.png", 0.7), true},
+      {"LaterParticleImageMissing", "images/particle_flare.png", std::nullopt, true},
+      {"FontCutShort", "fonts/Arial.ttf", cut("fonts/Arial.ttf", 0.3), true},
+      {"FontWithFlippedBytes", "fonts/AGENCYB.ttf", flipped("fonts/AGENCYB.ttf"), true},
+      {"NotAFont", "fonts/Britanic.ttf", std::string(40000, 'f'), true},
+      {"SoundCutShort", "sounds/sndCow.ogg", cut("sounds/sndCow.ogg", 0.6), true},
+      {"MusicCutShort", "sounds/sndMusic.ogg", cut("sounds/sndMusic.ogg", 0.5), true},
+      {"SoundMissing", "sounds/sndPause.ogg", std::nullopt, true},
   };
-  const Case cases[] = {
-      {"the shipped files", "images/tile.png", shipped("images/tile.png"), false},
-      {"a tile image cut short", "images/tile.png", cut("images/tile.png", 0.5), true},
-      {"a tile mask missing", "images/tile_mask.png", std::nullopt, true},
-      {"a button image with flipped bytes", "images/button_blue.png", flipped("images/button_blue.png"),
-       true},
-      {"a backdrop drawn later, cut short", "images/backdrop_default.png",
-       cut("images/backdrop_default.png", 0.7), true},
-      {"a particle image missing", "images/particle_flare.png", std::nullopt, true},
-      {"a font cut short", "fonts/Arial.ttf", cut("fonts/Arial.ttf", 0.3), true},
-      {"a font that is not one", "fonts/Britanic.ttf", std::string(40000, 'f'), true},
-      {"a sound cut short", "sounds/sndCow.ogg", cut("sounds/sndCow.ogg", 0.6), true},
-      {"the music cut short", "sounds/sndMusic.ogg", cut("sounds/sndMusic.ogg", 0.5), true},
-      {"a sound missing", "sounds/sndPause.ogg", std::nullopt, true},
-  };
+}
+
+class DamagedGameFiles : public test::WithAnswers<test::GameFixture>,
+                         public testing::WithParamInterface<int> {};
+
+TEST_P(DamagedGameFiles, ShowTheIntegrityMessageAndStartNoRoundInEveryMode) {
+  const Case c = cases()[static_cast<size_t>(GetParam())];
   const std::string message =
       "Your game data files have been edited. Please re-install Quillomo and try again.";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DamagedAssets assets(c.file, c.bytes);
-    for (bool render : {false, true}) {
-      SCOPED_TRACE(render ? "drawn" : "not drawn");
-      SimOptions o = test::sim_options();
-      o.assets_dir = assets.str();
-      o.render = render;
-      sim = std::make_unique<Simulator>(o);
-      ASSERT_TRUE(run("until menu 200"));
-      EXPECT_EQ(game().data_intact(), !c.damaged);
-      for (const char* mode : {"normal", "timed", "puzzle"}) {
-        run(std::string("start ") + mode);
-        ASSERT_TRUE(run("until level_loading 20"));
-        if (!c.damaged) {
-          EXPECT_TRUE(run("until play 60")) << mode;
-          break;  // the others are played by every other test
-        }
-        EXPECT_TRUE(run("until menu 60")) << mode;
-        auto boxes = ask("state")["message_boxes"];
-        ASSERT_FALSE(boxes.empty()) << mode;
-        EXPECT_EQ(boxes.back(), message) << mode;
-      }
+  DamagedAssets assets(c.file, c.bytes);
+  for (bool render : {false, true}) {
+    SCOPED_TRACE(render ? "drawn" : "not drawn");
+    SimOptions o = test::sim_options();
+    o.assets_dir = assets.str();
+    o.render = render;
+    sim = std::make_unique<Simulator>(o);
+    ASSERT_TRUE(run("until menu 200"));
+    EXPECT_EQ(game().data_intact(), !c.damaged);
+    for (const char* mode : {"normal", "timed", "puzzle"}) {
+      run(std::string("start ") + mode);
+      ASSERT_TRUE(run("until level_loading 20"));
       if (!c.damaged) {
-        EXPECT_TRUE(ask("state")["message_boxes"].empty());
+        EXPECT_TRUE(run("until play 60")) << mode;
+        break;  // the other modes are played by every other test
       }
+      EXPECT_TRUE(run("until menu 60")) << mode;
+      auto boxes = ask("state")["message_boxes"];
+      ASSERT_FALSE(boxes.empty()) << mode;
+      EXPECT_EQ(boxes.back(), message) << mode;
+    }
+    if (!c.damaged) {
+      EXPECT_TRUE(ask("state")["message_boxes"].empty());
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, DamagedGameFiles, testing::Range(0, static_cast<int>(cases().size())),
+                         [](const testing::TestParamInfo<int>& info) { return cases()[info.param].name; });
 
 }  // namespace
 }  // namespace qm
