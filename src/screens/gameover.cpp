@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/assets.h"
+#include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
@@ -52,6 +53,27 @@ int shown_stars(double score, int mode) {
   int n = 0;
   while (n < 3 && score >= kShownThresholds[m][n]) ++n;
   return n;
+}
+
+RowLayout stats_row_layout(double /*width*/, double height, double scale, int rows) {
+  const double pitch = 32 * scale;
+  RowLayout out{height / 4, pitch, 1};
+  if (rows <= 0) return out;
+  // The room between the stars' lower tips and the highest button's top edge, with a small margin.
+  const double room_top = (64 + 44) * scale;
+  const double room_bottom = height - (152 + 28) * scale;
+  const double needed = rows * pitch;
+  const double last_bottom = out.top + (rows - 1) * pitch + pitch / 2;
+  if (last_bottom <= room_bottom) return out;
+  if (needed <= room_bottom - room_top) {
+    out.top = room_bottom - needed + pitch / 2;
+    return out;
+  }
+  const double fit = std::max(room_bottom - room_top, 0.0) / needed;
+  out.text_scale = std::max(fit, 0.4);  // below that nothing is legible anyway
+  out.pitch = pitch * out.text_scale;
+  out.top = room_top + out.pitch / 2;
+  return out;
 }
 
 void get_mode_thresholds(objGameover& screen) {
@@ -137,6 +159,7 @@ void objGameover::on_create() {
   save_stats(gm);
 
   // 12. The rows hang from here.
+  depth = depth::screen;
   x = W() / 2;
   y = H() / 4;
 
@@ -206,33 +229,36 @@ void objGameover::draw() {
   r.set_alpha(1);
 
   // 3. The rows.
+  const RowLayout lay = stats_row_layout(W(), H(), s, static_cast<int>(stats_list.size()));
+  const double f = lay.text_scale;
   const double left = x - 128 * s, right = x + 128 * s;
   const Sprite* spinner = g().sprites.loading_sprite;
   for (size_t i = 0; i < stats_list.size(); ++i) {
     objStatsItem& row = stats_list[i];
-    const double ry = y + static_cast<double>(i) * 32 * s;
+    const double ry = lay.top + static_cast<double>(i) * lay.pitch;
     std::string name = row.name;
     double name_x = left;
     r.set_halign(HAlign::left);
     if (row.is_new) {
       r.set_colour(colours::orange);
-      r.text(left, ry, "NEW");
+      r.text_transformed(left, ry, "NEW", f, f, 0);
       name = kNewGap + name;
       // In a font with narrow spaces the gap would not clear "NEW": the name moves right until it does.
-      name_x += std::max(0.0, r.text_width("NEW ") - r.text_width(kNewGap));
+      name_x += std::max(0.0, r.text_width("NEW ") - r.text_width(kNewGap)) * f;
     }
     r.set_colour(colours::white);
-    r.text(name_x, ry, name);
+    r.text_transformed(name_x, ry, name, f, f, 0);
     if (row.loading) {
       r.set_halign(HAlign::centre);
-      const double cx = right - 8 * s;
-      r.sprite(spinner, 0, cx, ry, 0.25 * s, 0.25 * s, row.angle, colours::white, 0.5);
-      r.sprite(spinner, 0, cx, ry, -0.25 * s, 0.25 * s, -row.angle / 3, colours::white, 0.25);
+      const double cx = right - 8 * s * f;
+      const double size = 0.25 * s * f;
+      r.sprite(spinner, 0, cx, ry, size, size, row.angle, colours::white, 0.5);
+      r.sprite(spinner, 0, cx, ry, -size, size, -row.angle / 3, colours::white, 0.25);
       row.angle += 8;
     } else {
       r.set_halign(HAlign::right);
       r.set_colour(colours::orange);
-      r.text(right, ry, row.value);
+      r.text_transformed(right, ry, row.value, f, f, 0);
     }
   }
   r.set_halign(HAlign::centre);

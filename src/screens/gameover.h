@@ -48,6 +48,17 @@ class objGameover : public Object {
   double score_ = 0;
 };
 
+// Where the rows stand: the first row's centre, the distance between rows and the size of their text
+// (1: as laid out). On a phone the rows hang from a quarter of the screen's height, 32 x scale apart.
+// On a screen wider for its height (a tablet) that would run them into the buttons: there they move
+// up, and if need be close up and shrink, to fit between the stars and the buttons.
+struct RowLayout {
+  double top;
+  double pitch;
+  double text_scale;
+};
+RowLayout stats_row_layout(double width, double height, double scale, int rows);
+
 // The stars a score records (best stars, unlocks, the three-star achievements): 1000, 2000 and 3000 in
 // every mode.
 int recorded_stars(double score);

@@ -37,6 +37,31 @@ TEST(Stars, RecordedStarsUseOneScaleAndShownStarsTheModesOwn) {
   }
 }
 
+TEST(RowLayout, RowsHangAtAQuarterOnPhonesAndFitBetweenStarsAndButtonsEverywhere) {
+  struct Case {
+    int w, h;
+    bool as_laid_out;  // a quarter down, 32 x scale apart, text at its size
+  } cases[] = {{360, 640, true},    {1080, 1920, true}, {1440, 2560, true}, {720, 1280, true},
+               {1200, 1600, false}, {768, 1024, false}, {320, 480, false}};
+  for (const Case& c : cases) {
+    for (int rows : {6, 7}) {
+      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " rows " << rows);
+      const double s = c.w / 320.0;
+      const RowLayout lay = stats_row_layout(c.w, c.h, s, rows);
+      if (c.as_laid_out) {
+        EXPECT_DOUBLE_EQ(lay.top, c.h / 4.0);
+        EXPECT_DOUBLE_EQ(lay.pitch, 32 * s);
+        EXPECT_DOUBLE_EQ(lay.text_scale, 1);
+      }
+      // Clear of the stars' tips (64 + 40 x scale) and of the top button's edge (H - 176 x scale).
+      EXPECT_GE(lay.top - lay.pitch / 2, 104 * s);
+      EXPECT_LE(lay.top + (rows - 0.5) * lay.pitch, c.h - 176 * s);
+      EXPECT_GE(lay.text_scale, 0.4);
+      EXPECT_LE(lay.text_scale, 1);
+    }
+  }
+}
+
 TEST_F(GameOver, BestStarsAndUnlocksFollowTheRecordedStars) {
   struct Case {
     const char* mode;
