@@ -52,8 +52,12 @@ void objShop::on_create() {
   // 2.
   back_button = gm.create<objBackButton>(w / 2, h - 48 * s);
   // 3. A 2 x 2 grid around each page's centre; the last page holds the one real item.
+  // On a screen shorter than a phone's for its width (a tablet) the grid would run under the bands:
+  // there the panels shrink to fit between them. Phones keep the full size.
+  const double room = h - 2 * 100 * s - 16 * s, grid = 2 * (80 + 64) * s;
+  const double k = std::clamp(room / grid, 0.5, 1.0);
   auto place = [&](int p, int col, int row) {
-    return std::pair{p * w + w / 2 + (col ? 72 : -72) * s, h / 2 + (row ? 80 : -80) * s};
+    return std::pair{p * w + w / 2 + (col ? 72 : -72) * s * k, h / 2 + (row ? 80 : -80) * s * k};
   };
   for (int p = 0; p < 3; ++p)
     for (int row = 0; row < 2; ++row)
@@ -68,6 +72,8 @@ void objShop::on_create() {
           gm.create<objShopItem>(ix, iy);
       }
   gm.create<objNoAdsItem>(3 * w + w / 2, h / 2);
+  if (k < 1)
+    for (objShopItem* item : gm.all<objShopItem>()) item->fit(k);
   // 4. The state, the backdrop and the bands' colour.
   gm.set_state(state_shop);
   set_up_backdrop(gm);
@@ -173,6 +179,23 @@ void objShopItem::on_create() {
   h->depth = depth - 1;
   help = h;
   refresh_active();
+}
+
+void objShopItem::fit(double k) {
+  const double s = scale();
+  width *= k;
+  height *= k;
+  item_scale *= k;
+  if (objShopItemButton* b = button.get()) {
+    // The button keeps its size, so that its label stays on it and legible.
+    b->x = b->xstart = b->targetx = x;
+    b->y = b->ystart = b->targety = y + height - 8 * s * k;
+  }
+  if (objShopItemHelp* h = help.get()) {
+    h->set_size(h->size() * k);
+    h->x = x + width;
+    h->y = y - height;
+  }
 }
 
 void objShopItem::refresh_every_item() {

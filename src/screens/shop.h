@@ -59,6 +59,9 @@ class objShopItem : public Object, public ItemActivation, public InfoSource {
   void show_info() override;
   // Lights the panel of the theme in use; only the theme items do anything here.
   virtual void refresh_active() {}
+  // Shrinks the panel, its image and its help icon by k around the panel's centre; the button follows
+  // the panel's lower edge.
+  void fit(double k);
 
   std::string name = "An item";
   std::string description;
