@@ -15,3 +15,6 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOMO_SANITIZE=ON -DQUILLOMO_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs" --target quillomo_soak
 (cd build-sanitize && ctest --output-on-failure -R Soak)
+
+# The file readers and the simulator's command lines under libFuzzer, a bounded time each (Clang only).
+bash tools/fuzz.sh
