@@ -68,18 +68,17 @@ void objMenu::on_create() {
   Game& gm = game();
   const double w = W(), h = H(), s = scale();
   depth = depth::flash;  // the fade-in covers the sliding buttons, not the pop-ups
-  // 1-3.
   set_up_backdrop(gm);
   gm.camera_x = w;
   target_xview = w;
   a = 1;
   gm.set_state(state_menu);
-  // 4. The statistics page.
+  // The statistics page is made once per fresh menu, which is when the statistics are read.
   if (!gm.exists<objStats>()) gm.create<objStats>(w / 2, h / 2.5);
-  // 5. A way back from each side page.
+  // A way back from each side page.
   gm.create<objBackButton>(w / 2, h - 48 * s);
   gm.create<objBackButton>(2.5 * w, h - 48 * s);
-  // 6. The main page's column, sliding in from both sides.
+  // The main page's column, sliding in from both sides.
   // On a screen shorter than a phone's for its width (a tablet) the column rises just enough to stay
   // clear of the icon row; on phones it stands at H / 2.1.
   const double clear_of_icons = h - 48 * s - 24 * s - 8 * s - 128 * s - 24 * s;
@@ -87,13 +86,12 @@ void objMenu::on_create() {
   slide_in<objPlayButton>(gm, w - 48 * s, y0, cx, y0);
   slide_in<objStatsButton>(gm, 2 * w + 48 * s, y0 + 64 * s, cx, y0 + 64 * s);
   slide_in<objAchievementsButton>(gm, w - 48 * s, y0 + 128 * s, cx, y0 + 128 * s);
-  // 7.
   gm.create<objTitle>(1.5 * w, h / 4);
-  // 8. The icon row rises from below the screen.
+  // The icon row rises from below the screen.
   slide_in<objShopButton>(gm, 1.2 * w, 1.5 * h, 1.2 * w, h - 48 * s);
   slide_in<objLeadersButton>(gm, 1.5 * w, 1.5 * h, 1.5 * w, h - 48 * s);
   slide_in<objSettingsButton>(gm, 1.8 * w, 1.5 * h, 1.8 * w, h - 48 * s);
-  // 9. The modes; they stand where they are made.
+  // The modes stand where they are made.
   const double y1 = std::round(h / 2.5);
   for (int i = 0; i < 3; ++i) {
     const ModeEntry& m = kModes[i];
@@ -105,7 +103,7 @@ void objMenu::on_create() {
     b->description = m.description;
     b->lockedText = m.lockedText;
   }
-  // 10-11.
+  // The round's music does not follow the player into the menu.
   gm.audio().music_stop();
   hide_menu_banners(gm);
 }

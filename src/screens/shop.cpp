@@ -40,7 +40,7 @@ void objShop::on_create() {
   Game& gm = game();
   const double w = W(), h = H(), s = scale();
   depth = depth::shop_bands;
-  // 1. The tabs, in page order.
+  // The tabs, in page order.
   tabs.clear();
   for (int i = 0; i < kPages; ++i) {
     auto* t = gm.create<objTab>((i + 1) / 5.0 * w, 64 * s);
@@ -49,9 +49,8 @@ void objShop::on_create() {
     t->set_size(kTabSize * s);
     tabs.emplace_back(t);
   }
-  // 2.
   back_button = gm.create<objBackButton>(w / 2, h - 48 * s);
-  // 3. A 2 x 2 grid around each page's centre; the last page holds the one real item.
+  // A 2 x 2 grid around each page's centre; the last page holds the one real item.
   // On a screen shorter than a phone's for its width (a tablet) the grid would run under the bands:
   // there the panels shrink to fit between them. Phones keep the full size.
   const double room = h - 2 * 100 * s - 16 * s, grid = 2 * (80 + 64) * s;
@@ -74,7 +73,7 @@ void objShop::on_create() {
   gm.create<objNoAdsItem>(3 * w + w / 2, h / 2);
   if (k < 1)
     for (objShopItem* item : gm.all<objShopItem>()) item->fit(k);
-  // 4. The state, the backdrop and the bands' colour.
+  // The state, the backdrop and the bands' colour.
   gm.set_state(state_shop);
   set_up_backdrop(gm);
   colour = mix(colours::white, backdrop_colour(), 0.95);
