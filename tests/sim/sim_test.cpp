@@ -1,8 +1,13 @@
 // The simulator's protocol, as tests outside ours use it.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <tuple>
 #include <vector>
 
+#include "platform/storage.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
 
@@ -243,6 +248,35 @@ TEST(SimBinary, StartsReadyAndEndsAtEndOfInput) {
   while (fgets(line, sizeof line, p)) rest += line;
   EXPECT_EQ(nlohmann::json::parse(rest)["frame"], 2);
   EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+}
+
+// The game saves its statistics when a round ends. Under a file-size limit every write fails as on a full
+// disk: the game plays on (SIGXFSZ would end it) and the files from before stay as they were.
+TEST(SimBinary, AFileSizeLimitMakesSavesFailWithoutEndingTheGame) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "quillomo-fsize-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const std::string script =
+      "printf 'until menu 200\\nstart timed\\nuntil play 400\\nautoplay 4000\\nquit\\n' | ";
+  auto play = [&](const char* limit) {
+    std::string cmd = script + "bash -c '" + limit + "exec " + QUILLOMO_SIM_BINARY + " --seed 5 --save-dir " +
+                      dir.string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string last;
+    char line[1 << 16];
+    while (p && fgets(line, sizeof line, p)) last = line;
+    return std::pair(p ? pclose(p) : -1, last);
+  };
+  auto [status, last] = play("");
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string stats = *read_file((dir / "stats.ini").string());
+  std::tie(status, last) = play("ulimit -f 0; ");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(last, "{\"ok\":true}\n");
+  EXPECT_EQ(read_file((dir / "stats.ini").string()), stats);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(FolderStorage::is_temporary(e.path().filename().string())) << e.path();
+  fs::remove_all(dir);
 }
 
 }  // namespace
