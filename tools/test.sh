@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+# The simulator's manual is kept the same as the protocol document beside the repository, where there is one.
+if [ -f ../shared/SIM.md ] && ! cmp -s ../shared/SIM.md docs/simulator.md; then
+  echo "warning: docs/simulator.md differs from ../shared/SIM.md; copy it over" >&2
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
