@@ -146,5 +146,40 @@ class BuildAndCheckTest(unittest.TestCase):
             md.build_words(self.scowl, self.blocked, self.extra)
 
 
+class ShippedDictionaryTest(unittest.TestCase):
+    """The dictionary the game ships, against the block list."""
+
+    ROOT = os.path.dirname(os.path.dirname(md.HERE))
+    # Slurs that once slipped through; each must be on the block list and out of the file.
+    ONCE_LEAKED = [
+        "WHITEY", "WHITEYS", "KRAUT", "KRAUTS", "GYP", "GYPPED", "SHEENY",
+        "GREASEBALL", "PAPIST", "HOMO", "MONGOLOID", "SHIKSA", "BOHUNK", "LUBRA",
+    ]
+    # Endings that make another form of the same word.
+    INFLECTIONS = ("S", "ES", "ED", "ING", "ER", "ERS", "Y", "IES")
+
+    def setUp(self):
+        with open(os.path.join(self.ROOT, "assets", "data.ini"), encoding="utf-8") as f:
+            self.words = {k for k, _ in md.decode_map(md.map_text_from_ini(f.read()))}
+        self.blocked = {w.upper() for w in md.read_word_file(os.path.join(md.HERE, "blocked.txt"))}
+        self.extra = {w.upper() for w in md.read_word_file(os.path.join(md.HERE, "extra.txt"))}
+
+    def test_no_blocked_word_is_playable(self):
+        for word in sorted(self.blocked | set(self.ONCE_LEAKED)):
+            with self.subTest(word=word):
+                self.assertTrue(word in self.blocked, "%s is not on the block list" % word)
+                if word not in self.extra:
+                    self.assertFalse(word in self.words, "%s is in the dictionary" % word)
+
+    def test_every_form_of_a_blocked_word_is_blocked_too(self):
+        # A slur kept out while its plural or another form of it stays in is the fault this guards.
+        # Forms that are other words (SPICE beside SPIC) are told apart by the list of innocent ones.
+        innocent = {"SPICY", "SPICES", "SPICED", "SPICER", "SPICING", "MONGER", "MONGERS", "GYPSY",
+                    "GYPSIES", "FAGGOTING"}
+        leaks = sorted(w + end for w in self.blocked for end in self.INFLECTIONS
+                       if w + end in self.words and w + end not in self.blocked | self.extra | innocent)
+        self.assertEqual(leaks, [])
+
+
 if __name__ == "__main__":
     unittest.main()
