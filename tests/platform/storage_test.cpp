@@ -228,7 +228,10 @@ class SavesUnderKills : public test::GameFixture {
         pid_t pid = fork();
         if (pid == 0) {
           alarm(20);  // never outlives a stuck test
-          for (long i = 0;; ++i) save_version(game(), (round + 1) * 1000000L + i * writers + w);
+          // Versions stay below the settings reader's bound on whole numbers (10^9) for 10^4 kills and
+          // more writes in one life than a few milliseconds allow.
+          for (long i = 0; i < 100000; ++i) save_version(game(), (round + 1) * 100000L + i * writers + w);
+          pause();
         }
         pids.push_back(pid);
       }
@@ -262,14 +265,16 @@ class SavesUnderKills : public test::GameFixture {
 
 TEST_F(SavesUnderKills, EveryFileIsTheOldOrTheNewVersionAfterAKill) {
   int kills = kills_from_env(200);
-  EXPECT_EQ(run(1, kills, 17), kills);
-  std::printf("killed one writer %d times: every file whole after each kill\n", kills);
+  const int checked = run(1, kills, 17);
+  EXPECT_EQ(checked, kills);
+  std::printf("killed one writer %d times: files whole after %d of the kills\n", kills, checked);
 }
 
 TEST_F(SavesUnderKills, TwoRunningCopiesNeverLeaveAnEmptyOrPartialFile) {
   int kills = kills_from_env(200) / 2;
-  EXPECT_EQ(run(2, kills, 29), kills);
-  std::printf("killed two writers %d times: every file whole after each kill\n", kills);
+  const int checked = run(2, kills, 29);
+  EXPECT_EQ(checked, kills);
+  std::printf("killed two writers %d times: files whole after %d of the kills\n", kills, checked);
 }
 
 }  // namespace
