@@ -31,6 +31,7 @@ class RoundToGameOver : public WithAnswers<GameFixture> {
     frames(40);
     tap("objPlayButton", "Play!");
     frames(40);
+    locks_seen = mode_locks();
     tap("objModeButton", label);
     ASSERT_TRUE(run("until play 200"));
   }
@@ -39,6 +40,7 @@ class RoundToGameOver : public WithAnswers<GameFixture> {
     for (int i = 0; i < 40 && ask("state")["score"].get<double>() < target; ++i) ask("autoplay 150");
     ASSERT_TRUE(run("until gameover 9000"));
   }
+  std::vector<bool> locks_seen;  // the mode page's locks when the last mode was picked
   // The mode page's locks, Normal, Timed and Puzzle.
   std::vector<bool> mode_locks() {
     std::vector<bool> out;
@@ -52,6 +54,7 @@ class RoundToGameOver : public WithAnswers<GameFixture> {
 TEST_F(RoundToGameOver, ANormalRoundOfAThousandUnlocksTimedOnceAndTheButtonsLeadOn) {
   ASSERT_TRUE(run("until menu 200"));
   pick_mode("Normal Mode");
+  EXPECT_EQ(locks_seen, (std::vector<bool>{false, true, true}));
   play_to(1000);
   frames(20);
   nlohmann::json s = ask("state");
