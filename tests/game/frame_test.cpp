@@ -1,4 +1,5 @@
 // Start-up, the loading screen, scene switches with the wipe, and the Back key.
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/transition.h"
@@ -199,9 +200,10 @@ TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
 TEST_F(Frame, AnEditedDictionaryIsRefusedWithTheMessage) {
   // An assets folder whose dictionary has one word too many.
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "quillomo-edited-assets";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of its own, so that runs side by side never share it.
+  std::string pattern = (fs::temp_directory_path() / "quillomo-edited-assets-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path dir = pattern;
   for (const auto& e : fs::directory_iterator(QUILLOMO_ASSETS_DIR))
     if (e.path().filename() != "data.ini") fs::create_symlink(e.path(), dir / e.path().filename());
   std::string text = *read_file(std::string(QUILLOMO_ASSETS_DIR) + "/data.ini");
