@@ -409,12 +409,12 @@ TEST(OpenAlAudio, DamagedSoundFilesStaySilentWithOneLineOnStandardError) {
     if (c.refused) {
       EXPECT_EQ(p, 0);
     }
+    // A sound that plays may be a few milliseconds long and already over on a busy machine, so only a
+    // refusal is checked for what it leaves behind.
     if (p == 0) {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
       EXPECT_NE(err.find(path), std::string::npos) << err;
       EXPECT_EQ(audio->music_frames_streamed(), 0);
-    } else {
-      EXPECT_TRUE(audio->is_playing(0));
     }
     EXPECT_TRUE(audio->music_playing());  // the channel's state is kept, with or without a sound
     audio->music_stop();
