@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  # the layering and comment checks, the dictionary tool's tests; the format check
+  python3 clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libopenal-dev libsndfile1-dev
   nlohmann-json3-dev

@@ -10,6 +10,12 @@ if [ -f ../shared/SIM.md ] && ! cmp -s ../shared/SIM.md docs/simulator.md; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Includes point down the layers only, comments say why rather than step numbers, and the C++ sources
+# keep the project's format.
+python3 tools/check_layers.py
+python3 tools/check_comments.py
+find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -E Soak)

@@ -90,7 +90,7 @@ void objGameover::on_create() {
   score_ = gl.points;
   const double s = scale();
 
-  // 1-2. The recorded stars: the mode's best, its three-star achievement, and the next mode's unlock
+  // The recorded stars: the mode's best, its three-star achievement, and the next mode's unlock
   // on a first star.
   const int stars = recorded_stars(score_);
   struct ModeRecord {
@@ -112,10 +112,10 @@ void objGameover::on_create() {
     open_unlock_popup(gm, rec.unlocked_name);
     save_settings(gm);
   }
-  // 3.
+  // A score of 5000 is an achievement of its own, whatever the mode.
   if (score_ >= 5000) complete_achievement(gm, "ach_score_5000");
 
-  // 4-5. The high score; equalling it is no record.
+  // The high score; equalling it is no record.
   stats_list.clear();
   double* highscores[3] = {&st.normalhighscore, &st.timedhighscore, &st.puzzlehighscore};
   double& highscore = *highscores[mode_];
@@ -126,7 +126,7 @@ void objGameover::on_create() {
   }
   best_score = highscore;
 
-  // 6-7.
+  // The round's time as the clock showed it, and the highest level reached in any round.
   time = format_time(gl.time);
   new_level = 0;
   if (gl.level > st.highestlevel) {
@@ -136,18 +136,18 @@ void objGameover::on_create() {
   level = gl.level;
   letters = gl.letters;
 
-  // 8. Lifetime statistics.
+  // Lifetime statistics.
   st.gamesplayed += 1;
   gl.gamesPlayedThisSession += 1;
   st.timeplayed += gl.time;
   st.lettersused += gl.letters;
 
-  // 9. The longest word, newest first: a word as long as the stored one replaces it, so among this
+  // The longest word, newest first: a word as long as the stored one replaces it, so among this
   // round's longest the first accepted is kept.
   for (const std::string& word : gl.log)
     if (word.size() >= st.longestword.size()) st.longestword = word;
 
-  // 10. The rows.
+  // The rows.
   stats_list.push_back({"Score", whole(score_), false});
   stats_list.push_back({"Highscore", whole(best_score), new_highscore});
   stats_list.push_back({"Level", whole(level), false});
@@ -155,38 +155,38 @@ void objGameover::on_create() {
   stats_list.push_back({"Time", time, false});
   stats_list.push_back({"Letters Used", whole(letters), false});
 
-  // 11.
+  // The records are written before anything can end the run.
   save_stats(gm);
 
-  // 12. The rows hang from here.
+  // The rows hang from here.
   depth = depth::screen;
   x = W() / 2;
   y = H() / 4;
 
-  // 13.
+  // The star thresholds of this mode, and the star image the reveal draws.
   get_mode_thresholds(*this);
   star_sprite = gm.image("star", lazy_layout("star"));
 
-  // 14. Granted again at every round end while they hold.
+  // Granted again at every round end while they hold.
   if (st.normalhighscore > 0 && st.timedhighscore > 0 && st.puzzlehighscore > 0)
     complete_achievement(gm, "ach_all_modes_scored");
   if (gl.time >= 7200) complete_achievement(gm, "ach_two_hours");
   if (st.lettersused >= 10000) complete_achievement(gm, "ach_ten_thousand_letters");
 
-  // 15. The mode's best goes to its leaderboard; its top entry, when it comes, fills a seventh row.
+  // The mode's best goes to its leaderboard; its top entry, when it comes, fills a seventh row.
   const std::string board = leaderboard_of_mode(mode_);
   leaderboard = service_id(board);
   if (post_round_score(gm, board, best_score)) stats_list.push_back({"Top Score", "", false, true});
 
-  // 16.
+  // The round-end video, when the draw says one is due.
   show_round_end_video(gm);
 
-  // 17. They stand where they are made.
+  // They stand where they are made.
   gm.create<objBackButton>(W() / 2, H() - 48 * s);
   gm.create<objRestartButton>(W() / 2, H() - 100 * s);
   gm.create<objLeaderboardsButton>(W() / 2, H() - 152 * s);
 
-  // 18.
+  // The stars come out one every half second.
   set_timer(star_timer, seconds(0.5));
 }
 
@@ -217,7 +217,7 @@ void objGameover::draw() {
   const double s = scale();
   r.set_font(g().fonts.statsFont);
 
-  // 1-2. Where the stars land: faint dark shapes with the score each needs.
+  // Where the stars land: faint dark shapes with the score each needs.
   const double top = 64 * s;
   for (int n = 1; n <= 3; ++n) {
     const double sx = W() * n / 4;
@@ -228,7 +228,7 @@ void objGameover::draw() {
   }
   r.set_alpha(1);
 
-  // 3. The rows.
+  // The rows.
   const RowLayout lay = stats_row_layout(W(), H(), s, static_cast<int>(stats_list.size()));
   const double f = lay.text_scale;
   const double left = x - 128 * s, right = x + 128 * s;
