@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qm {
 
@@ -90,6 +91,7 @@ bool Renderer::check_image(const std::string& colour_file, const std::string& ma
 void Renderer::font_delete(FontId font) {
   auto it = std::find_if(fonts_.begin(), fonts_.end(), [font](const auto& f) { return f.get() == font; });
   if (it == fonts_.end()) return;
+  run_pending();
   if ((*it)->handle >= 0) do_free_font((*it)->handle);
   if (font_ == font) font_ = nullptr;
   fonts_.erase(it);
@@ -99,11 +101,28 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   view_x_ = view_x;
   view_y_ = view_y;
   in_target_ = false;
-  do_target_set(-1);
-  do_clear(clear, 1.0);
+  hash_ = kHashStart;
+  pending_.clear();
+  must_draw_ = false;
+  in_frame_ = true;
+  put_target_set(-1);
+  put_clear(clear, 1.0);
 }
 
 void Renderer::end_frame() {
+  skipped_ = false;
+  if (deferring()) {
+    // A frame that draws what the last one drew is not drawn again, unless something drew into a
+    // render target, whose contents last beyond the frame.
+    if (!must_draw_ && drawn_hash_ && hash_ == *drawn_hash_) {
+      skipped_ = true;
+    } else {
+      run_pending();
+      drawn_hash_ = hash_;
+    }
+    pending_.clear();
+  }
+  in_frame_ = false;
   do_end_frame();
   ++frames_drawn_;
   last_.swap(current_);
@@ -151,7 +170,7 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   }
   if (s->texture < 0 || alpha <= 0) return;
   const double d = s->density;
-  do_texture(s->texture, s->frames[f],
+  put_texture(s->texture, s->frames[f],
              Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
              std::min(1.0, alpha), fog);
 }
@@ -172,8 +191,8 @@ void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, 
     record(std::move(call));
   }
   if (s->texture < 0 || alpha <= 0 || src.w <= 0 || src.h <= 0) return;
-  do_texture(s->texture, src, Quad{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0}, c, std::min(1.0, alpha),
-             false);
+  put_texture(s->texture, src, Quad{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0}, c, std::min(1.0, alpha),
+              false);
 }
 
 std::vector<std::string> Renderer::lines(const std::string& str) const {
@@ -223,8 +242,8 @@ void Renderer::text_transformed(double x, double y, const std::string& str, doub
     // Offset of the line's top-left corner from the anchor, scaled, then rotated.
     double ox = left * xscale, oy = (top + lh * static_cast<double>(i)) * yscale;
     double rx = ox * c + oy * s, ry = -ox * s + oy * c;
-    do_glyphs(font_->handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_,
-              std::min(1.0, alpha_));
+    put_glyphs(font_->handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_,
+               std::min(1.0, alpha_));
   }
 }
 
@@ -236,7 +255,7 @@ void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
   }
   if (alpha_ <= 0) return;
   double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
-  do_polygon({a, b, c, b, c, d, a, d}, colour_, std::min(1.0, alpha_), outline);
+  put_polygon({a, b, c, b, c, d, a, d}, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outline) {
@@ -262,7 +281,7 @@ void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outlin
   corner(l + rad, t + rad, 90);
   corner(l + rad, b - rad, 180);
   corner(r - rad, b - rad, 270);
-  do_polygon(xy, colour_, std::min(1.0, alpha_), outline);
+  put_polygon(xy, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::circle(double x, double y, double r, bool outline) {
@@ -281,7 +300,7 @@ void Renderer::circle(double x, double y, double r, bool outline) {
     xy.push_back(cx + r * std::cos(a));
     xy.push_back(cy + r * std::sin(a));
   }
-  do_polygon(xy, colour_, std::min(1.0, alpha_), outline);
+  put_polygon(xy, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
@@ -291,7 +310,7 @@ void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, d
     record(std::move(call));
   }
   if (alpha_ <= 0) return;
-  do_polygon({vx(x1), vy(y1), vx(x2), vy(y2), vx(x3), vy(y3)}, colour_, std::min(1.0, alpha_), outline);
+  put_polygon({vx(x1), vy(y1), vx(x2), vy(y2), vx(x3), vy(y3)}, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::line(double x1, double y1, double x2, double y2, double width) {
@@ -306,8 +325,8 @@ void Renderer::line(double x1, double y1, double x2, double y2, double width) {
   if (len <= 0) return;
   double nx = -dy / len * width / 2, ny = dx / len * width / 2;
   double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
-  do_polygon({a + nx, b + ny, c + nx, d + ny, c - nx, d - ny, a - nx, b - ny}, colour_, std::min(1.0, alpha_),
-             false);
+  put_polygon({a + nx, b + ny, c + nx, d + ny, c - nx, d - ny, a - nx, b - ny}, colour_,
+              std::min(1.0, alpha_), false);
 }
 
 void Renderer::bar(double x1, double y1, double x2, double y2, double percent, Colour fill) {
@@ -320,21 +339,22 @@ void Renderer::bar(double x1, double y1, double x2, double y2, double percent, C
   double p = std::clamp(percent, 0.0, 100.0) / 100.0;
   if (p <= 0 || alpha_ <= 0) return;
   double a = vx(x1), b = vy(y1), c = vx(x1 + (x2 - x1) * p), d = vy(y2);
-  do_polygon({a, b, c, b, c, d, a, d}, fill, std::min(1.0, alpha_), false);
+  put_polygon({a, b, c, b, c, d, a, d}, fill, std::min(1.0, alpha_), false);
 }
 
 void Renderer::snow() {
   record(base_call("snow", 0, 0));
-  do_weather(true, frames_drawn_);
+  put_weather(true, frames_drawn_);
 }
 
 void Renderer::rain() {
   record(base_call("rain", 0, 0));
-  do_weather(false, frames_drawn_);
+  put_weather(false, frames_drawn_);
 }
 
 int Renderer::target_create(int w, int h) {
   Target t;
+  run_pending();  // draws waiting for the frame's end go first, into the targets they name
   t.backend = do_target_create(std::max(1, w), std::max(1, h));
   targets_.push_back(t);
   return static_cast<int>(targets_.size()) - 1;
@@ -342,6 +362,7 @@ int Renderer::target_create(int w, int h) {
 
 void Renderer::target_free(int id) {
   if (id < 0 || id >= static_cast<int>(targets_.size())) return;
+  run_pending();
   if (targets_[id].backend >= 0) do_target_free(targets_[id].backend);
   targets_[id].backend = -1;
 }
@@ -353,12 +374,12 @@ bool Renderer::target_exists(int id) const {
 void Renderer::target_set(int id) {
   if (!target_exists(id)) return;
   in_target_ = true;
-  do_target_set(targets_[id].backend);
+  put_target_set(targets_[id].backend);
 }
 
 void Renderer::target_reset() {
   in_target_ = false;
-  do_target_set(-1);
+  put_target_set(-1);
 }
 
 void Renderer::target_clear(Colour c, double alpha) {
@@ -369,7 +390,7 @@ void Renderer::target_clear(Colour c, double alpha) {
     record(std::move(call));
   }
   // Clearing writes the colour as it is (no blending), which is what "fully transparent" needs.
-  do_clear(c, alpha);
+  put_clear(c, alpha);
 }
 
 void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
@@ -381,11 +402,116 @@ void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
     record(std::move(call));
   }
   if (!target_exists(id) || alpha <= 0) return;
-  do_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
+  put_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
 }
 
 void Renderer::mark_targets_lost() {
   for (auto& t : targets_) t.lost = true;
+  redraw();
+}
+
+// --- still frames ----------------------------------------------------------------------------------
+
+void Renderer::set_skip_still_frames(bool on) {
+  skip_still_ = on;
+  drawn_hash_.reset();
+}
+
+void Renderer::run_pending() {
+  if (pending_.empty()) return;
+  must_draw_ = true;  // what is drawn now cannot be taken back
+  const Blend blend = blend_;
+  const bool filter = filter_;
+  for (auto& op : pending_) op();
+  pending_.clear();
+  blend_ = blend;
+  filter_ = filter;
+}
+
+void Renderer::mix(uint64_t v) {
+  // FNV-1a over 64-bit words: cheap, and any changed argument changes the sum.
+  hash_ = (hash_ ^ v) * 0x100000001B3ull;
+}
+
+void Renderer::mix(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  mix(bits);
+}
+
+void Renderer::mix(Colour c, double alpha) {
+  mix(uint64_t{c.r} << 16 | uint64_t{c.g} << 8 | c.b);
+  mix(alpha);
+}
+
+template <class Op>
+void Renderer::put(uint64_t kind, Op op) {
+  if (!skip_still_ || !in_frame_) {  // outside a frame (a scene's start) nothing waits
+    op();
+    return;
+  }
+  mix(kind << 8 | static_cast<uint64_t>(blend_) << 1 | static_cast<uint64_t>(filter_));
+  pending_.emplace_back([this, blend = blend_, filter = filter_, op = std::move(op)] {
+    blend_ = blend;
+    filter_ = filter;
+    op();
+  });
+}
+
+void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
+  if (deferring()) {
+    for (double v : {double(texture), double(src.x), double(src.y), double(src.w), double(src.h), q.x, q.y,
+                     q.xscale, q.yscale, q.angle, q.origin_x, q.origin_y, double(fog)})
+      mix(v);
+    mix(c, alpha);
+  }
+  put(1, [=, this] { do_texture(texture, src, q, c, alpha, fog); });
+}
+
+void Renderer::put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
+                          double angle, Colour c, double alpha) {
+  if (deferring()) {
+    for (double v : {double(font), x, y, xscale, yscale, angle}) mix(v);
+    for (unsigned char ch : line) mix(uint64_t{ch});
+    mix(c, alpha);
+  }
+  put(2, [=, this] { do_glyphs(font, x, y, line, xscale, yscale, angle, c, alpha); });
+}
+
+void Renderer::put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline) {
+  if (deferring()) {
+    for (double v : xy) mix(v);
+    mix(c, alpha);
+    mix(uint64_t{outline});
+  }
+  put(3, [=, this, xy = std::move(xy)] { do_polygon(xy, c, alpha, outline); });
+}
+
+void Renderer::put_weather(bool snow, long frame) {
+  if (!deferring()) return do_weather(snow, frame);
+  mix(static_cast<uint64_t>(frame));
+  put(snow ? 4 : 5, [=, this] { do_weather(snow, frame); });
+}
+
+void Renderer::put_target_set(int id) {
+  // Drawing into a target changes what lasts beyond the frame: such a frame is always drawn.
+  if (id >= 0) must_draw_ = true;
+  if (!deferring()) return do_target_set(id);
+  mix(static_cast<uint64_t>(static_cast<int64_t>(id)));
+  put(6, [=, this] { do_target_set(id); });
+}
+
+void Renderer::put_clear(Colour c, double alpha) {
+  if (!deferring()) return do_clear(c, alpha);
+  mix(c, alpha);
+  put(7, [=, this] { do_clear(c, alpha); });
+}
+
+void Renderer::put_target_draw(int id, double x, double y, Colour c, double alpha) {
+  if (!deferring()) return do_target_draw(id, x, y, c, alpha);
+  for (double v : {double(id), x, y}) mix(v);
+  mix(c, alpha);
+  put(8, [=, this] { do_target_draw(id, x, y, c, alpha); });
 }
 
 }  // namespace qm

@@ -8,6 +8,8 @@
 // is how tests and the simulator see a frame. Backends only implement the protected primitives.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +155,16 @@ class Renderer {
   // The platform dropped every target's contents (a lost graphics device).
   void mark_targets_lost();
 
+  // --- still frames ------------------------------------------------------------------------------
+  // When on, a frame's backend work waits for its end; a frame whose draws (calls and arguments, summed
+  // in a running hash) equal those of the last frame drawn is not drawn, and frame_skipped() says so,
+  // so that the window does not present it either. A frame that draws into a render target is always
+  // drawn. Off by default (the simulator and the tests draw every frame).
+  void set_skip_still_frames(bool on);
+  bool frame_skipped() const { return skipped_; }
+  // The next frame is drawn whatever it holds (the window was uncovered, resized, or lost its targets).
+  void redraw() { drawn_hash_.reset(); }
+
   // --- recording ---------------------------------------------------------------------------------
   void set_recording(bool on) { recording_ = on; }
   const std::vector<DrawCall>& last_frame() const { return last_; }
@@ -194,6 +206,22 @@ class Renderer {
 
  private:
   void record(DrawCall call);
+  // The backend's drawing calls, run now or (skipping still frames) at the frame's end.
+  template <class Op>
+  void put(uint64_t kind, Op op);
+  void put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog);
+  void put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
+                  double angle, Colour c, double alpha);
+  void put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline);
+  void put_weather(bool snow, long frame);
+  void put_target_set(int id);
+  void put_clear(Colour c, double alpha);
+  void put_target_draw(int id, double x, double y, Colour c, double alpha);
+  void run_pending();
+  bool deferring() const { return skip_still_ && in_frame_; }
+  void mix(uint64_t v);
+  void mix(double v);
+  void mix(Colour c, double alpha);
   void sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale,
                     double yscale, double angle, Colour c, double alpha, bool fog);
   DrawCall base_call(const char* op, double x, double y) const;
@@ -220,6 +248,14 @@ class Renderer {
   bool recording_ = false;
   std::vector<DrawCall> current_, last_;
   long frames_drawn_ = 0;
+  static constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
+  bool skip_still_ = false;
+  bool in_frame_ = false;   // between begin_frame and end_frame
+  bool skipped_ = false;    // the last frame was not drawn
+  bool must_draw_ = false;  // this frame drew into a target or had to run its draws early
+  uint64_t hash_ = kHashStart;
+  std::optional<uint64_t> drawn_hash_;  // the sum of the last frame drawn
+  std::vector<std::function<void()>> pending_;
 };
 
 }  // namespace qm

@@ -246,6 +246,104 @@ TEST_F(SurfaceRendererTest, EmptyRectangleCoversNothing) {
   }
 }
 
+// With still frames skipped, a frame that draws exactly what the last one drew does no drawing at all
+// (the surface keeps what it had, even though the frame starts with a clear), and any change of a call,
+// an argument or the draw state draws it again.
+TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
+  r->set_skip_still_frames(true);
+  const int t = r->target_create(8, 8);
+  struct Step {
+    const char* what;
+    std::function<void(Renderer&)> draw;
+    bool skipped;
+  };
+  auto square = [](double x, Colour c) {
+    return [=](Renderer& g) {
+      g.set_colour(c);
+      g.rect(x, 10, x + 10, 20);
+    };
+  };
+  const Step steps[] = {
+      {"first frame", square(10, colours::white), false},
+      {"the same again", square(10, colours::white), true},
+      {"and again", square(10, colours::white), true},
+      {"moved", square(11, colours::white), false},
+      {"the same as the last drawn", square(11, colours::white), true},
+      {"another colour", square(11, colours::red), false},
+      {"another blend mode",
+       [&](Renderer& g) {
+         g.set_blend(Blend::additive);
+         square(11, colours::red)(g);
+         g.set_blend(Blend::normal);
+       },
+       false},
+      {"drawing into a target",
+       [&](Renderer& g) {
+         g.target_set(t);
+         g.target_reset();
+         square(11, colours::red)(g);
+       },
+       false},
+      {"the same target drawing again",
+       [&](Renderer& g) {
+         g.target_set(t);
+         g.target_reset();
+         square(11, colours::red)(g);
+       },
+       false},
+      {"text", [](Renderer& g) { g.text(5, 5, "A"); }, false},
+      {"other text", [](Renderer& g) { g.text(5, 5, "B"); }, false},
+  };
+  r->set_font(r->font_add("f", kFont, 12, false));
+  for (const Step& st : steps) {
+    r->begin_frame(colours::black, 0, 0);
+    st.draw(*r);
+    r->end_frame();
+    EXPECT_EQ(r->frame_skipped(), st.skipped) << st.what;
+  }
+  // A skipped frame leaves the surface as the last drawn frame made it; redraw() draws the next one.
+  r->begin_frame(colours::black, 0, 0);
+  square(30, colours::cyan)(*r);
+  r->end_frame();
+  ASSERT_FALSE(r->frame_skipped());
+  r->set_skip_still_frames(false);
+  r->begin_frame(colours::black, 0, 0);  // drawn at once: paints the square over in blue
+  square(30, Colour::hex(0x0000FF))(*r);
+  r->end_frame();
+  r->set_skip_still_frames(true);
+  r->begin_frame(colours::black, 0, 0);
+  square(30, Colour::hex(0x0000FF))(*r);
+  r->end_frame();
+  EXPECT_FALSE(r->frame_skipped()) << "switching on again forgets the last frame";
+  r->begin_frame(colours::black, 0, 0);
+  square(30, Colour::hex(0x0000FF))(*r);
+  r->end_frame();
+  EXPECT_TRUE(r->frame_skipped());
+  r->redraw();
+  r->begin_frame(colours::black, 0, 0);
+  square(30, Colour::hex(0x0000FF))(*r);
+  r->end_frame();
+  EXPECT_FALSE(r->frame_skipped());
+  EXPECT_EQ(rgb(35, 15), 0x0000FFu);
+  // Nothing is drawn in a skipped frame, not even its clear.
+  r->begin_frame(colours::black, 0, 0);
+  square(30, Colour::hex(0x0000FF))(*r);
+  r->end_frame();
+  EXPECT_TRUE(r->frame_skipped());
+  EXPECT_EQ(rgb(35, 15), 0x0000FFu);
+  // Drawing into a target between frames (as a scene's start does) happens at once.
+  r->target_set(t);
+  r->target_clear(colours::black, 0);
+  r->set_colour(Colour::hex(0x00FF00));
+  r->rect(0, 0, 8, 8);
+  r->target_reset();
+  r->begin_frame(colours::black, 0, 0);
+  r->draw_target(t, 40, 40);
+  r->end_frame();
+  EXPECT_EQ(rgb(44, 44), 0x00FF00u);
+  r->target_free(t);
+}
+
 // The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
 // must give exactly the same pixels: copies at the image's size and scaled, turned and mirrored images,
 // tints, opacities, silhouettes, additive blending, text, rectangles, render targets, and all of them

@@ -72,7 +72,10 @@ std::pair<int, int> SdlWindow::first_size(int usable_w, int usable_h) {
 }
 
 std::unique_ptr<Renderer> SdlWindow::create_renderer() {
-  return SdlRenderer::create_window(renderer_.get(), width_, height_);
+  auto r = SdlRenderer::create_window(renderer_.get(), width_, height_);
+  // A still screen (a menu at rest, a pop-up open) is drawn once, not thirty times a second.
+  r->set_skip_still_frames(true);
+  return r;
 }
 
 bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer) {
@@ -135,6 +138,10 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         }
         break;
       case SDL_WINDOWEVENT:
+        // What the window showed may be gone: the next frame is drawn even if it is still.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          renderer.redraw();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
           device.set_background(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||

@@ -636,7 +636,7 @@ void SdlRenderer::do_end_frame() {
 }
 
 void SdlRenderer::present() {
-  if (mode_ == Mode::window && sdl_) SDL_RenderPresent(sdl_);
+  if (mode_ == Mode::window && sdl_ && !frame_skipped()) SDL_RenderPresent(sdl_);
 }
 
 bool SdlRenderer::screenshot(const std::string& file) {
