@@ -171,8 +171,8 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   if (s->texture < 0 || alpha <= 0) return;
   const double d = s->density;
   put_texture(s->texture, s->frames[f],
-             Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
-             std::min(1.0, alpha), fog);
+              Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
+              std::min(1.0, alpha), fog);
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
