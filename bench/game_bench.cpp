@@ -2,9 +2,13 @@
 //
 // Each figure is read against a baseline run side by side in the same binary: the round's frame
 // against the bare physics step of the same board, the dictionary fill against reading its bytes.
+// The board is a real one: 40 tiles inside the frame, on screen (a benchmark that has fewer stops
+// with an error), and the logic frame is measured as the game runs it, without the simulator's
+// recording of draw calls, which has its own figure.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <ctime>
 #include <memory>
 
 #include "core/game.h"
@@ -12,6 +16,7 @@
 #include "platform/data.h"
 #include "platform/ini.h"
 #include "platform/physics.h"
+#include "platform/sdl/render/sdl_renderer.h"
 #include "platform/storage.h"
 #include "round/level.h"
 #include "round/mode.h"
@@ -45,13 +50,20 @@ struct FullBoard {
     for (int t : {objMode::row_timer, objMode::start_rows_timer, objMode::clock_timer}) m->set_timer(t, 0);
     m->starting_rows = 0;
     objLevel* lv = g.first<objLevel>();
-    for (int i = 0; i < 40; ++i) {
-      double x = lv->board_x + 30 * g.scale() + (i % 5) * 56 * g.scale();
-      double y = lv->board_y - (i / 5) * 56 * g.scale();
-      create_tile(g, TileKind::letter, x, y)->letter = 'A' + i % 26;
-    }
+    // Five rows of eight from the bottom of the board up, all inside the frame.
+    for (int i = 0; i < kTiles; ++i)
+      create_tile(g, TileKind::letter, lv->cell_x(i % 8), lv->cell_y(10 - i / 8))->letter = 'A' + i % 26;
     sim.run_frames(150);  // most of them settle
     refresh();
+  }
+  static constexpr int kTiles = 40;
+  // False, with the reason, when the board is not what the figure claims.
+  bool check(benchmark::State& state) {
+    const size_t n = sim.game().all<objLetter>().size();
+    state.counters["tiles"] = static_cast<double>(n);
+    if (n >= kTiles) return true;
+    state.SkipWithError(("only " + std::to_string(n) + " tiles on the board").c_str());
+    return false;
   }
   // Lifts a few tiles back to the top and sets off the particles again, so every measured frame has
   // both falling and settled tiles and a full load of particles.
@@ -97,27 +109,63 @@ void BM_RoundPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The logic frame as the game runs it: no draw calls recorded.
 void BM_RoundFrame(benchmark::State& state) {
   FullBoard board;
+  if (!board.check(state)) return;
+  board.sim.game().renderer().set_recording(false);
   board.measure(state, [&] { board.sim.run_frames(1); });
 }
 BENCHMARK(BM_RoundFrame)->Unit(benchmark::kMicrosecond);
 
+// The same with the simulator's recording of every draw call, which only the simulator does.
+void BM_RoundFrameRecording(benchmark::State& state) {
+  FullBoard board;
+  if (!board.check(state)) return;
+  board.measure(state, [&] { board.sim.run_frames(1); });
+}
+BENCHMARK(BM_RoundFrameRecording)->Unit(benchmark::kMicrosecond);
+
 // The same board's bodies, stepped by the engine alone.
 void BM_PhysicsStepOnly(benchmark::State& state) {
   FullBoard board;
+  if (!board.check(state)) return;
   PhysicsWorld& p = *board.sim.game().physics();
   board.measure(state, [&] { p.step(1.0 / 30, 10); });
 }
 BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The full frame drawn for real at 1080 x 1920: on the graphics card through an offscreen OpenGL
-// context where there is one (as on a phone), and with SDL's software renderer; the budget is 33 ms.
+// context (as on a phone; with no card here, Mesa's llvmpipe, which draws on several threads), and with
+// SDL's software renderer; the budget is 33 ms. Wall time is the figure; cpu_ms is the process's CPU
+// time a frame, summed over all its threads; fill_screens is the pixels the frame's draws cover, in
+// screen areas. Asked for OpenGL where none can be made, it stops with an error.
 void BM_RoundFrameDrawn1080p(benchmark::State& state) {
   const bool gpu = state.range(0) == 1;
   FullBoard board(1080, 1920, true, gpu);
+  auto* sdl = dynamic_cast<SdlRenderer*>(&board.sim.game().renderer());
+  if (gpu && (!sdl || sdl->mode() != SdlRenderer::Mode::window)) {
+    state.SkipWithError("no offscreen OpenGL context could be made");
+    return;
+  }
+  if (!board.check(state)) return;
+  board.sim.game().renderer().set_recording(false);
   state.SetLabel(gpu ? "offscreen OpenGL" : "software");
-  board.measure(state, [&] { board.sim.run_frames(1); });
+  const double cpu0 = process_cpu_seconds();
+  double fill = 0;
+  board.measure(state, [&] {
+    board.sim.run_frames(1);
+    fill += board.sim.game().renderer().frame_fill();
+  });
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = (process_cpu_seconds() - cpu0) * 1000 / n;
+  state.counters["fill_screens"] = fill / n / (1080.0 * 1920.0);
 }
 BENCHMARK(BM_RoundFrameDrawn1080p)
     ->Arg(1)

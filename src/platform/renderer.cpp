@@ -105,6 +105,8 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   pending_.clear();
   must_draw_ = false;
   in_frame_ = true;
+  fill_ = 0;
+  target_w_ = target_h_ = 0;
   put_target_set(-1);
   put_clear(clear, 1.0);
 }
@@ -123,6 +125,7 @@ void Renderer::end_frame() {
     pending_.clear();
   }
   in_frame_ = false;
+  last_fill_ = fill_;
   do_end_frame();
   ++frames_drawn_;
   last_.swap(current_);
@@ -356,6 +359,8 @@ int Renderer::target_create(int w, int h) {
   Target t;
   run_pending();  // draws waiting for the frame's end go first, into the targets they name
   t.backend = do_target_create(std::max(1, w), std::max(1, h));
+  t.w = std::max(1, w);
+  t.h = std::max(1, h);
   targets_.push_back(t);
   return static_cast<int>(targets_.size()) - 1;
 }
@@ -374,11 +379,14 @@ bool Renderer::target_exists(int id) const {
 void Renderer::target_set(int id) {
   if (!target_exists(id)) return;
   in_target_ = true;
+  target_w_ = targets_[id].w;
+  target_h_ = targets_[id].h;
   put_target_set(targets_[id].backend);
 }
 
 void Renderer::target_reset() {
   in_target_ = false;
+  target_w_ = target_h_ = 0;
   put_target_set(-1);
 }
 
@@ -402,6 +410,7 @@ void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
     record(std::move(call));
   }
   if (!target_exists(id) || alpha <= 0) return;
+  fill_ += double(targets_[id].w) * targets_[id].h;
   put_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
 }
 
@@ -459,6 +468,7 @@ void Renderer::put(uint64_t kind, Op op) {
 }
 
 void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
+  fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
   if (deferring()) {
     for (double v : {double(texture), double(src.x), double(src.y), double(src.w), double(src.h), q.x, q.y,
                      q.xscale, q.yscale, q.angle, q.origin_x, q.origin_y, double(fog)})
@@ -470,6 +480,7 @@ void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour 
 
 void Renderer::put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                           double angle, Colour c, double alpha) {
+  fill_ += std::abs(do_line_width(font, line) * xscale * do_line_height(font) * yscale);
   if (deferring()) {
     for (double v : {double(font), x, y, xscale, yscale, angle}) mix(v);
     for (unsigned char ch : line) mix(uint64_t{ch});
@@ -479,6 +490,14 @@ void Renderer::put_glyphs(int font, double x, double y, const std::string& line,
 }
 
 void Renderer::put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline) {
+  if (!outline) {
+    double twice = 0;  // the shoelace sum
+    for (size_t i = 0, n = xy.size() / 2; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      twice += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
+    }
+    fill_ += std::abs(twice) / 2;
+  }
   if (deferring()) {
     for (double v : xy) mix(v);
     mix(c, alpha);
@@ -502,6 +521,7 @@ void Renderer::put_target_set(int id) {
 }
 
 void Renderer::put_clear(Colour c, double alpha) {
+  fill_ += target_w_ > 0 ? double(target_w_) * target_h_ : double(width_) * height_;
   if (!deferring()) return do_clear(c, alpha);
   mix(c, alpha);
   put(7, [=, this] { do_clear(c, alpha); });

@@ -164,6 +164,9 @@ class Renderer {
   bool frame_skipped() const { return skipped_; }
   // The next frame is drawn whatever it holds (the window was uncovered, resized, or lost its targets).
   void redraw() { drawn_hash_.reset(); }
+  // The pixels the last frame's draws covered (clears included, into targets too, before clipping to
+  // what they are drawn on): the fill work a frame asks of the graphics card.
+  double frame_fill() const { return last_fill_; }
 
   // --- recording ---------------------------------------------------------------------------------
   void set_recording(bool on) { recording_ = on; }
@@ -243,6 +246,7 @@ class Renderer {
   struct Target {
     int backend = -1;
     bool lost = false;
+    int w = 0, h = 0;
   };
   std::vector<Target> targets_;
   bool recording_ = false;
@@ -250,9 +254,11 @@ class Renderer {
   long frames_drawn_ = 0;
   static constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
   bool skip_still_ = false;
-  bool in_frame_ = false;   // between begin_frame and end_frame
-  bool skipped_ = false;    // the last frame was not drawn
-  bool must_draw_ = false;  // this frame drew into a target or had to run its draws early
+  double fill_ = 0, last_fill_ = 0;
+  int target_w_ = 0, target_h_ = 0;  // what draws go into now (the screen: 0 x 0)
+  bool in_frame_ = false;            // between begin_frame and end_frame
+  bool skipped_ = false;             // the last frame was not drawn
+  bool must_draw_ = false;           // this frame drew into a target or had to run its draws early
   uint64_t hash_ = kHashStart;
   std::optional<uint64_t> drawn_hash_;  // the sum of the last frame drawn
   std::vector<std::function<void()>> pending_;
