@@ -23,7 +23,9 @@ void objParticles::on_create() {
   ParticleType& spk = ps.add_type();
   spk.shape = shape(gm, "particle_line");
   spk.size_min = 1 * s, spk.size_max = 3 * s;
-  spk.shape_xscale = spk.shape_yscale = 0.1 * s;
+  // The size grows with the screen; the shape scale is a plain factor on top of it, or the drawn size
+  // would grow with the square of the layout unit (a fog over the board on phones).
+  spk.shape_xscale = spk.shape_yscale = 0.1;
   spk.colour = Colour::hex(0xFFFF00);
   spk.alpha = {0.5, 0.5, 0};
   spk.speed_min = 0, spk.speed_max = 7 * s;
@@ -38,7 +40,7 @@ void objParticles::on_create() {
   ParticleType& sm2 = ps.add_type();
   sm2.shape = shape(gm, "particle_smoke");
   sm2.size_min = 1 * s, sm2.size_max = 3 * s;
-  sm2.shape_xscale = sm2.shape_yscale = 0.25 * s;
+  sm2.shape_xscale = sm2.shape_yscale = 0.25;
   sm2.colour = colours::white;
   sm2.alpha = {1, 0.5, 0};
   sm2.speed_min = 0, sm2.speed_max = 1 * s;

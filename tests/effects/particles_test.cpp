@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "core/assets.h"
 #include "platform/particles.h"
 #include "support/game_fixture.h"
 
@@ -121,15 +122,50 @@ TEST_F(Bursts, SparkAndExplodeBurstTheirParticlesAtTheirPlace) {
     for (const DrawCall& d : game().renderer().last_frame())
       if (d.op == "sprite" && d.sprite.rfind("particle_", 0) == 0) {
         ++drawn[d.sprite];
-        // A spark's line is drawn at its size times 0.1 x scale.
+        // A spark's line is drawn at its size (1 to 3 x scale) times 0.1.
         if (d.sprite == "particle_line") {
-          EXPECT_GE(d.args[0], 1 * s * 0.1 * s - 1e-9);
-          EXPECT_LE(d.args[0], 3 * s * 0.1 * s + 1e-9);
+          EXPECT_GE(d.args[0], 1 * s * 0.1 - 1e-9);
+          EXPECT_LE(d.args[0], 3 * s * 0.1 + 1e-9);
         }
       }
     EXPECT_EQ(drawn, c.shapes);
   }
   EXPECT_EQ(game().renderer().blend(), Blend::normal);
+}
+
+TEST(BurstSizes, EveryParticleCoversTheSameShareOfATileAtEveryWidth) {
+  // The same seed bursts the same particles; drawn against a bomb's radius (25 x scale) their sizes
+  // must agree at every width, as the board itself does.
+  auto sizes = [](int width) {
+    Simulator sim(test::sim_options(width, width * 16 / 9, 3));
+    sim.handle("until menu 200");
+    Game& gm = sim.game();
+    const double tile = 25 * gm.scale();
+    spark(gm, 100, 200);
+    explode(gm, 300, 200);
+    sim.run_frames(2);
+    std::map<std::string, std::vector<double>> out;
+    for (const DrawCall& d : gm.renderer().last_frame())
+      if (d.op == "sprite" && d.sprite.rfind("particle_", 0) == 0) {
+        const Sprite* sp = gm.image(d.sprite, lazy_layout(d.sprite));
+        out[d.sprite].push_back(d.args[0] * sp->width / tile);
+      }
+    return out;
+  };
+  const auto narrow = sizes(360);
+  ASSERT_EQ(narrow.size(), 5u);
+  // A puff of the smoke that follows every used tile stays within a few tiles across.
+  for (double share : narrow.at("particle_smoke")) EXPECT_LT(share, 8);
+  for (int width : {1080, 1440}) {
+    SCOPED_TRACE(width);
+    const auto wide = sizes(width);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (const auto& [shape, shares] : narrow) {
+      SCOPED_TRACE(shape);
+      ASSERT_EQ(wide.at(shape).size(), shares.size());
+      for (size_t i = 0; i < shares.size(); ++i) EXPECT_NEAR(wide.at(shape)[i], shares[i], 1e-6 * shares[i]);
+    }
+  }
 }
 
 }  // namespace
