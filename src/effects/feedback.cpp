@@ -40,6 +40,15 @@ void objFlash::draw() {
 }
 
 objFlash* flash(Game& game, double alpha, Colour colour) {
+  // One flash at a time: a second one (a chain of bombs, a word that sets one off) takes over the
+  // running flash instead of stacking another full-screen layer on it, so the screen never strobes.
+  if (objFlash* f = game.first<objFlash>()) {
+    if (alpha >= f->alpha) {
+      f->alpha = alpha;
+      f->colour = colour;
+    }
+    return f;
+  }
   auto* f = game.create<objFlash>(0, 0);
   f->alpha = alpha;
   f->colour = colour;

@@ -1,5 +1,6 @@
 #include "round/picker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/depths.h"
@@ -12,6 +13,19 @@
 #include "services/achievements.h"
 
 namespace qm {
+
+namespace {
+constexpr double kWordFlashMax = 0.6;
+}  // namespace
+
+double word_edge(double scale) { return std::max(1.0, std::round(scale)); }
+
+double word_squeeze(double text_width, double screen_width, double scale) {
+  // Clear of the two button areas (64 x scale each) with a little air on both sides.
+  const double room = screen_width - 2 * 64 * scale - 2 * 4 * scale;
+  if (text_width <= room || text_width <= 0) return 1;
+  return std::max(0.0, room) / text_width;
+}
 
 bool word_exists(const Game& game, const std::string& word) { return game.g.words.count(word) > 0; }
 
@@ -193,7 +207,8 @@ void objWordPicker::submit_word() {
   get_score(gm, points, ax, ay);
   list.clear();
   for (objLetter* t : gm.all<objLetter>()) t->selected = 0;
-  flash(gm, L / 10, colours::white);
+  // Longer words flash brighter, but never so bright that the board vanishes behind the flash.
+  flash(gm, std::min(L / 10, kWordFlashMax), colours::white);
   audio_play(gm, sndWordAccepted, 1);
   if (gm.mode() == mode_puzzle)
     if (objMode* m = gm.first<objMode>()) m->drop_row();
@@ -219,15 +234,17 @@ void objWordPicker::draw() {
   r.set_alpha(1);
   r.set_colour(colours::white);
   if (word.empty()) return;
-  r.set_font(g().fonts.arialFont);
   std::string score = number_string(current_score);
   if (multiplier > 1) score += "x" + number_string(multiplier);
-  for (auto [text, ty] : {std::pair{word, yy - 10 * s}, {score, yy + 10 * s}}) {
-    r.set_colour(colours::black);
-    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) r.text(xx + dx, ty + dy, text);
-    r.set_colour(colour);
-    r.text(xx, ty, text);
-  }
+  // The word sits over the bottom row of the frame: a heavy face with an edge that grows with the
+  // screen, squeezed sideways when it is too long to fit between the cross and the tick.
+  const double edge = word_edge(s);
+  r.set_font(g().fonts.wordFont ? g().fonts.wordFont : g().fonts.arialFont);
+  r.set_colour(colour);
+  outlined_text(r, xx, yy - 10 * s, word, colours::black, edge,
+                word_squeeze(r.text_width(word) + 2 * edge, W(), s));
+  r.set_font(g().fonts.arialFont);
+  outlined_text(r, xx, yy + 10 * s, score, colours::black, edge);
   r.set_colour(colours::white);
   const double bs = 0.5 * s;
   auto button = [&](const Sprite* sp, int frame, double bx) {

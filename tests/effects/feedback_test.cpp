@@ -149,6 +149,47 @@ TEST_F(Feedback, FlashesFadeByATenthAFrameAndHoldSolidAboveOne) {
   }
 }
 
+TEST_F(Feedback, OneFlashAtATimeTakingTheStrongerOfTwo) {
+  struct Case {
+    double alpha;
+    Colour colour;
+    double alpha_after;
+    Colour colour_after;
+  } cases[] = {
+      {1, colours::white, 1, colours::white},     // the first one
+      {0.5, colours::white, 1, colours::white},   // a weaker one changes nothing
+      {10, colours::black, 10, colours::black},   // a stronger one takes over
+      {0.6, colours::white, 10, colours::black},  // a word's flash cannot lift a blackout
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    flash(game(), c.alpha, c.colour);
+    ASSERT_EQ(game().count<objFlash>(), 1);
+    EXPECT_DOUBLE_EQ(game().first<objFlash>()->alpha, c.alpha_after);
+    EXPECT_EQ(game().first<objFlash>()->colour, c.colour_after);
+  }
+}
+
+TEST_F(Feedback, ALongWordsFlashLeavesTheBoardInView) {
+  const std::string word = "CONVERSATIONS";
+  std::vector<objLetter*> tiles;
+  for (size_t i = 0; i < word.size(); ++i)
+    tiles.push_back(tile(2, word[i], static_cast<int>(i % 7) + 1, 8 + static_cast<int>(i / 7)));
+  frames(60);
+  ASSERT_TRUE(word_exists(game(), word));
+  for (objLetter* t : tiles) {
+    picker()->list.emplace_back(t);
+    t->selected = 1;
+  }
+  picker()->rebuild_word();
+  ASSERT_EQ(picker()->word, word);
+  in_next_frame([&] { picker()->submit_word(); });
+  frames(1);
+  ASSERT_EQ(game().g.log.front(), word);
+  ASSERT_EQ(game().count<objFlash>(), 1);
+  EXPECT_LE(game().first<objFlash>()->alpha, 0.6 + 1e-9);
+}
+
 TEST_F(Feedback, TheSelectRingIsSeenForSevenFramesGrowingAndFading) {
   game().create<objSelectEffect>(150, 200);
   std::vector<double> radius, alpha;
