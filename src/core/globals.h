@@ -74,6 +74,7 @@ struct Fonts {
   FontId vrindaFont = nullptr;
   FontId statsFont = nullptr;
   FontId buttonFont = nullptr;
+  FontId wordFont = nullptr;  // the word being spelled: the tiles' letters' weight, so it reads at a glance
 };
 
 struct Globals {

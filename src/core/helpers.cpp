@@ -1,5 +1,6 @@
 #include "core/helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -30,6 +31,21 @@ std::string format_time(double seconds) {
   long long s = static_cast<long long>(t - h * 3600.0 - m * 60.0);
   auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   return two(h) + ":" + two(m) + ":" + two(s);
+}
+
+void outlined_text(Renderer& r, double x, double y, const std::string& text, Colour edge, double width,
+                   double xscale) {
+  const Colour fill = r.colour();
+  const double a = r.alpha();
+  r.set_colour(edge);
+  // Eight directions, so the edge has no gaps at the corners once it is more than a pixel wide.
+  const double d = std::max(1.0, width), k = d * 0.7071;
+  for (auto [dx, dy] :
+       {std::pair{-d, 0.0}, {d, 0.0}, {0.0, -d}, {0.0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}})
+    r.text_transformed(x + dx, y + dy, text, xscale, 1, 0);
+  r.set_colour(fill);
+  r.set_alpha(a);
+  r.text_transformed(x, y, text, xscale, 1, 0);
 }
 
 }  // namespace qm

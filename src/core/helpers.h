@@ -30,4 +30,10 @@ std::string number_string(double v);
 // Seconds to frames at the game's frame rate.
 constexpr int seconds(double s) { return static_cast<int>(s * World::kFrameRate + 0.5); }
 
+// Text over a busy background: dark copies all around it, `width` pixels out, then the text itself in
+// the current colour. The width grows with the screen so that the edge reads on a phone as it does at
+// 320 wide. xscale shrinks the text sideways (1: as it is).
+void outlined_text(Renderer& r, double x, double y, const std::string& text, Colour edge, double width,
+                   double xscale = 1);
+
 }  // namespace qm

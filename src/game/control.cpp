@@ -134,7 +134,8 @@ void objControl::on_scene_start() { game().set_keep_intact(game().scene(), false
 void objControl::on_game_end() {
   Renderer& r = gfx();
   Fonts& f = g().fonts;
-  for (FontId* font : {&f.arialFont, &f.vrindaFont, &f.buttonFont, &f.statsFont, &f.messageFont}) {
+  for (FontId* font :
+       {&f.arialFont, &f.vrindaFont, &f.buttonFont, &f.statsFont, &f.messageFont, &f.wordFont}) {
     if (*font) r.font_delete(*font);
     *font = nullptr;
   }

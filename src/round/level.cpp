@@ -1,5 +1,8 @@
 #include "round/level.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/depths.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
@@ -117,6 +120,8 @@ void objLevel::late_update() {
   }
 }
 
+double level_label_edge(double scale) { return std::max(1.0, std::round(0.75 * scale)); }
+
 void objLevel::draw() {
   Renderer& r = gfx();
   const double s = scale();
@@ -131,7 +136,8 @@ void objLevel::draw() {
   r.set_halign(HAlign::left);
   r.set_valign(VAlign::top);
   r.set_colour(colours::white);
-  r.text(16 * s, top + 16 * s, label);
+  // White on the orange bar alone is too faint to read: a dark edge, as wide on a phone as at 320 wide.
+  outlined_text(r, 16 * s, top + 16 * s, label, colours::black, level_label_edge(s));
   // Score, with what is still pending.
   std::string score = number_string(g().score);
   if (add_score > 0) score += "+" + number_string(add_score);

@@ -67,6 +67,8 @@ double pixels_per_metre(double scale);
 double board_gravity(double scale);
 // An engine gravity (pixels per second squared) in the game's own units, where a round's is 8 x scale.
 double game_gravity(double engine_gravity, double scale);
+// The width in pixels of the dark edge around the level label.
+double level_label_edge(double scale);
 // Newtons per unit of the explosion's push.
 double push_force(double push);
 

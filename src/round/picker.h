@@ -58,6 +58,10 @@ class objText : public Object {
 };
 
 bool word_exists(const Game& game, const std::string& word);
+// The word in progress: the width of its dark edge, and the sideways squeeze that keeps a text of this
+// width between the cross and the tick (1 when it fits).
+double word_edge(double scale);
+double word_squeeze(double text_width, double screen_width, double scale);
 // Books points into the round's pending score and shows them, only while the round is playing.
 void get_score(Game& game, double points, double x, double y);
 void text_popup(Game& game, double x, double y, const std::string& text);

@@ -283,5 +283,78 @@ TEST_F(WordPicker, APressDuringAPauseLeavesNoStalePressBehind) {
   EXPECT_EQ(picker()->dragging, 0);
 }
 
+TEST(WordInProgress, ReadsAtEveryWidthAndALongWordFitsBetweenTheButtons) {
+  // A 19-letter selection (no word needs to exist to be shown), and a short one, at three widths.
+  for (int width : {360, 1080, 1440}) {
+    for (const std::string word : {"CAT", "ABCDEFGHIJKLMNOPQRS"}) {
+      SCOPED_TRACE(std::to_string(width) + " " + word);
+      Simulator sim(test::sim_options(width, width * 16 / 9, 1));
+      sim.handle("until menu 200");
+      sim.game().g.settings.modeMessage = 0;
+      sim.handle("start normal");
+      ASSERT_TRUE(sim.handle("until play 400").find("\"ok\":true") != std::string::npos);
+      Game& gm = sim.game();
+      objWordPicker* picker = gm.first<objWordPicker>();
+      objLevel* lv = gm.first<objLevel>();
+      for (size_t i = 0; i < word.size(); ++i) {
+        objLetter* t = create_tile(gm, TileKind::letter, lv->cell_x(static_cast<int>(i % 9)),
+                                   lv->cell_y(static_cast<int>(2 + i / 9)));
+        t->letter = word[i];
+        picker->list.emplace_back(t);
+        t->selected = 1;
+      }
+      picker->rebuild_word();
+      sim.run_frames(1);
+      const double s = gm.scale();
+      std::vector<DrawCall> calls;
+      for (const DrawCall& d : gm.renderer().last_frame())
+        if (d.op == "text" && d.text == word) calls.push_back(d);
+      ASSERT_EQ(calls.size(), 9u);  // eight edge copies and the word
+      const DrawCall& fill = calls.back();
+      EXPECT_EQ(fill.font, "wordFont");
+      double edge = 0;
+      for (size_t i = 0; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].colour, colours::black);
+        edge = std::max(edge, std::abs(calls[i].x - fill.x));
+      }
+      EXPECT_GE(edge, std::max(1.0, std::round(s)) - 1e-9);  // an edge that grows with the screen
+      gm.renderer().set_font(gm.g.fonts.wordFont);
+      const double drawn = (gm.renderer().text_width(word) + 2 * edge) * fill.args[0];
+      EXPECT_LE(fill.x + drawn / 2, gm.W() - 64 * s);  // clear of the tick
+      EXPECT_GE(fill.x - drawn / 2, 64 * s);           // and of the cross
+      if (word.size() <= 3) {
+        EXPECT_DOUBLE_EQ(fill.args[0], 1);  // a short word keeps its shape
+      }
+    }
+  }
+}
+
+TEST(LevelLabel, HasADarkEdgeOverItsBarAtEveryWidth) {
+  for (int width : {360, 1080, 1440}) {
+    SCOPED_TRACE(width);
+    Simulator sim(test::sim_options(width, width * 16 / 9, 1));
+    sim.handle("until menu 200");
+    sim.game().g.settings.modeMessage = 0;
+    sim.handle("start normal");
+    sim.handle("until play 400");
+    sim.run_frames(1);
+    const double s = sim.game().scale();
+    int dark = 0, white = 0;
+    double edge = 0;
+    for (const DrawCall& d : sim.game().renderer().last_frame()) {
+      if (d.op != "text" || d.text != "LEVEL 1") continue;
+      if (d.colour == colours::black) {
+        ++dark;
+        edge = std::max(edge, std::abs(d.x - 16 * s));
+      } else if (d.colour == colours::white) {
+        ++white;
+      }
+    }
+    EXPECT_EQ(white, 1);
+    EXPECT_EQ(dark, 8);
+    EXPECT_GE(edge, std::max(1.0, std::round(0.75 * s)) - 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace qm
