@@ -183,13 +183,19 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
     if (mkdtemp(buf.data())) options_.save_dir = buf.data();
     own_save_dir_ = true;
   }
-  if (options_.gpu) renderer_ = create_offscreen_gpu(options_.width, options_.height);
-  if (renderer_)
-    ;
-  else if (options_.render)
-    renderer_ = SdlRenderer::create_surface(options_.width, options_.height);
-  else
-    renderer_ = SdlRenderer::create_measure(options_.width, options_.height);
+  // A screen wider than 9 : 16 shows the game on a logical screen of that shape, centred: the game is
+  // laid out from the logical width, and screen pixels given to the pointer commands are mapped to it.
+  screen_ = logical_screen(options_.width, options_.height);
+  const int lw = screen_.width, lh = screen_.height;
+  if (options_.gpu) renderer_ = create_offscreen_gpu(lw, lh);
+  if (renderer_) {
+  } else if (options_.render) {
+    auto surface = SdlRenderer::create_surface(lw, lh);
+    if (surface) surface->set_letterbox(options_.width, options_.height, screen_.offset_x);
+    renderer_ = std::move(surface);
+  } else {
+    renderer_ = SdlRenderer::create_measure(lw, lh);
+  }
   renderer_->set_recording(true);
   audio_ = std::make_unique<RecordingAudio>();
   // The simulator plays no sound, but a damaged sound file is found as in the window.
@@ -199,15 +205,15 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   storage_ = std::make_unique<FolderStorage>(options_.save_dir);
   device_ = std::make_unique<FakeDevice>();
   device_->os_kind = options_.os;
-  device_->width = options_.width;
-  device_->height = options_.height;
+  device_->width = lw;
+  device_->height = lh;
   services_ = std::make_unique<FakeGameServices>();
   adverts_ = std::make_unique<FakeAdverts>();
   GameConfig config;
   config.assets_dir = options_.assets_dir;
   config.seed = options_.seed;
-  config.view_width = options_.width;
-  config.view_height = options_.height;
+  config.view_width = lw;
+  config.view_height = lh;
   Platform p{*renderer_, *audio_, *input_, *storage_, *device_, *services_, *adverts_};
   game_ = std::make_unique<Game>(p, config);
   game_->boot(register_scenes);
@@ -265,7 +271,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
                                  void (QueuedInput::*act)(double, double)) -> Answer {
     double x, y;
     if (!parse_real(a[0], &x) || !parse_real(a[1], &y)) return std::nullopt;
-    ((*sim.input_).*act)(x, y);
+    ((*sim.input_).*act)(x - sim.screen_.offset_x, y);
     return done;
   };
   // In the order --help lists them.
@@ -296,7 +302,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        [](Simulator& sim, const Args& a) -> Answer {
          double x, y;
          if (!parse_real(a[0], &x) || !parse_real(a[1], &y)) return std::nullopt;
-         sim.tap(x, y);
+         sim.tap(x - sim.screen_.offset_x, y);
          return json{{"ok", true}, {"frame", sim.game_->frame()}};
        }},
       {"key", "key back|space|enter|left|right", "press a key in the next frame", 1, 1,
@@ -791,6 +797,7 @@ json Simulator::state() {
     s["gameover"] = nullptr;
   }
   s["controls"] = controls_state(gm);
+  for (auto& c : s["controls"]) c["x"] = c["x"].get<double>() + screen_.offset_x;  // physical pixels
   s["menu"] = menu_state(gm);
   s["shop"] = shop_state(gm);
   s["ended"] = device_->ended;

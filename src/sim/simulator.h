@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "platform/types.h"
 
 namespace qm {
@@ -87,6 +88,7 @@ class Simulator {
   nlohmann::json draws() const;
 
   SimOptions options_;
+  LogicalScreen screen_;  // the game's screen within the one --size gives
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<RecordingAudio> audio_;
   std::unique_ptr<QueuedInput> input_;

@@ -433,7 +433,7 @@ TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
     const auto draws = ask("draws");
     for (const auto& d : draws["draws"])
       if (d["op"] == "text" && d["text"] == "Keep it up!")
-        share = d["xscale"].get<double>() * sim.game().g.fonts.messageFont->size / w;
+        share = d["xscale"].get<double>() * sim.game().g.fonts.messageFont->size / sim.game().W();
     ASSERT_GT(share, 0);
     shares.push_back(share);
   }

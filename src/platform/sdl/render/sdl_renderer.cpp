@@ -398,6 +398,7 @@ void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_
 }
 
 void SdlRenderer::do_clear(Colour c, double alpha) {
+  if (current_target_ < 0) bars_ = c;
   if (!drawing()) return;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
@@ -639,10 +640,28 @@ void SdlRenderer::present() {
   if (mode_ == Mode::window && sdl_ && !frame_skipped()) SDL_RenderPresent(sdl_);
 }
 
+void SdlRenderer::set_letterbox(int screen_w, int screen_h, int offset_x) {
+  screen_w_ = screen_w;
+  screen_h_ = screen_h;
+  offset_x_ = offset_x;
+}
+
 bool SdlRenderer::screenshot(const std::string& file) {
   if (mode_ != Mode::surface || !sdl_) return false;
   SDL_RenderFlush(sdl_);
-  return IMG_SavePNG(surface_.get(), file.c_str()) == 0;
+  if (screen_w_ <= surface_->w && screen_h_ <= surface_->h)
+    return IMG_SavePNG(surface_.get(), file.c_str()) == 0;
+  sdl::SurfacePtr full =
+      sdl::argb_surface(std::max(screen_w_, surface_->w), std::max(screen_h_, surface_->h));
+  if (!full) return false;
+  SDL_FillRect(full.get(), nullptr, SDL_MapRGBA(full->format, bars_.r, bars_.g, bars_.b, 255));
+  SDL_BlendMode was;
+  SDL_GetSurfaceBlendMode(surface_.get(), &was);
+  SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE);
+  SDL_Rect at{offset_x_, 0, surface_->w, surface_->h};
+  const bool copied = SDL_BlitSurface(surface_.get(), nullptr, full.get(), &at) == 0;
+  SDL_SetSurfaceBlendMode(surface_.get(), was);
+  return copied && IMG_SavePNG(full.get(), file.c_str()) == 0;
 }
 
 Colour SdlRenderer::pixel(int x, int y, int* alpha) const {

@@ -43,6 +43,9 @@ class SdlRenderer : public Renderer {
   void present() override;
   // Surface mode: saves the frame as a PNG. Other modes: false.
   bool screenshot(const std::string& file) override;
+  // Surface mode: the drawing is the logical screen of a wider physical one. Screenshots then show the
+  // whole physical screen, the drawing at `offset_x` and the last clear colour in the bars beside it.
+  void set_letterbox(int screen_w, int screen_h, int offset_x);
   // Surface mode: the colour and opacity (0..255) of a pixel of the screen surface as drawn so far;
   // black and 0 outside the surface or in the other modes.
   Colour pixel(int x, int y, int* alpha = nullptr) const;
@@ -109,9 +112,11 @@ class SdlRenderer : public Renderer {
   std::vector<Image> images_;
   std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
   std::vector<Target> targets_;
-  std::unique_ptr<SoftwareBlit> blit_;  // surface mode
-  int current_target_ = -1;             // what draws go into: a target, or -1 for the screen
-  bool direct_ = true;                  // surface mode: draw the screen with SoftwareBlit
+  std::unique_ptr<SoftwareBlit> blit_;              // surface mode
+  int current_target_ = -1;                         // what draws go into: a target, or -1 for the screen
+  bool direct_ = true;                              // surface mode: draw the screen with SoftwareBlit
+  int screen_w_ = 0, screen_h_ = 0, offset_x_ = 0;  // the physical screen around the drawing
+  Colour bars_ = colours::black;                    // the screen's last clear colour
 };
 
 }  // namespace qm
