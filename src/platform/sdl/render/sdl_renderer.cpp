@@ -158,33 +158,48 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
     img.w = colour->w;
     img.h = colour->h;
   } else {
-    const sdl::SurfacePtr colour = load_argb(colour_file);
-    const sdl::SurfacePtr mask = colour ? load_argb(mask_file) : nullptr;
-    if (!colour || !mask) return -1;
-    img.w = colour->w;
-    img.h = colour->h;
-    img.pixels = sdl::argb_surface(img.w, img.h);
-    if (!img.pixels) return -1;
-    // Opacity is the mask's brightness (its luminance when it is in colour); a mask of another size is
-    // sampled to fit.
-    for (int y = 0; y < img.h; ++y) {
-      int my = static_cast<int>(int64_t{y} * mask->h / img.h);
-      for (int x = 0; x < img.w; ++x) {
-        int mx = static_cast<int>(int64_t{x} * mask->w / img.w);
-        uint32_t m = at(mask.get(), mx, my);
-        uint32_t lum = (77 * ((m >> 16) & 255) + 150 * ((m >> 8) & 255) + 29 * (m & 255) + 128) >> 8;
-        uint32_t a = (lum * (m >> 24) + 127) / 255;
-        at(img.pixels.get(), x, y) = (a << 24) | (at(colour.get(), x, y) & 0xFFFFFFu);
-      }
-    }
-    img.texture.reset(SDL_CreateTextureFromSurface(sdl_, img.pixels.get()));
+    sdl::SurfacePtr pixels = compose(colour_file, mask_file);
+    if (!pixels) return -1;
+    img.w = pixels->w;
+    img.h = pixels->h;
+    img.texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels.get()));
     if (!img.texture) return -1;
     SDL_SetTextureBlendMode(img.texture.get(), SDL_BLENDMODE_BLEND);
+    // The screen surface is drawn from the pixels themselves; a window has them in its texture, and
+    // reads the files again the one time it needs them (a silhouette).
+    if (mode_ == Mode::surface) {
+      img.pixels = std::move(pixels);
+    } else {
+      img.colour_file = colour_file;
+      img.mask_file = mask_file;
+    }
   }
   *w = img.w;
   *h = img.h;
   images_.push_back(std::move(img));
   return static_cast<int>(images_.size()) - 1;
+}
+
+sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::string& mask_file) {
+  const sdl::SurfacePtr colour = load_argb(colour_file);
+  const sdl::SurfacePtr mask = colour ? load_argb(mask_file) : nullptr;
+  if (!colour || !mask) return nullptr;
+  const int w = colour->w, h = colour->h;
+  sdl::SurfacePtr out = sdl::argb_surface(w, h);
+  if (!out) return nullptr;
+  // Opacity is the mask's brightness (its luminance when it is in colour); a mask of another size is
+  // sampled to fit.
+  for (int y = 0; y < h; ++y) {
+    int my = static_cast<int>(int64_t{y} * mask->h / h);
+    for (int x = 0; x < w; ++x) {
+      int mx = static_cast<int>(int64_t{x} * mask->w / w);
+      uint32_t m = at(mask.get(), mx, my);
+      uint32_t lum = (77 * ((m >> 16) & 255) + 150 * ((m >> 8) & 255) + 29 * (m & 255) + 128) >> 8;
+      uint32_t a = (lum * (m >> 24) + 127) / 255;
+      at(out.get(), x, y) = (a << 24) | (at(colour.get(), x, y) & 0xFFFFFFu);
+    }
+  }
+  return out;
 }
 
 bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::string& mask_file) {
@@ -193,12 +208,18 @@ bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::st
 }
 
 SDL_Texture* SdlRenderer::fog_texture(Image& img) {
-  if (img.fog || !img.pixels) return img.fog.get();
+  if (img.fog || !img.texture) return img.fog.get();
+  sdl::SurfacePtr read;
+  SDL_Surface* pixels = img.pixels.get();
+  if (!pixels) {
+    read = compose(img.colour_file, img.mask_file);
+    if (!read || read->w != img.w || read->h != img.h) return nullptr;
+    pixels = read.get();
+  }
   sdl::SurfacePtr white = sdl::argb_surface(img.w, img.h);
   if (!white) return nullptr;
   for (int y = 0; y < img.h; ++y)
-    for (int x = 0; x < img.w; ++x)
-      at(white.get(), x, y) = (at(img.pixels.get(), x, y) & 0xFF000000u) | 0xFFFFFFu;
+    for (int x = 0; x < img.w; ++x) at(white.get(), x, y) = (at(pixels, x, y) & 0xFF000000u) | 0xFFFFFFu;
   img.fog.reset(SDL_CreateTextureFromSurface(sdl_, white.get()));
   if (!img.fog) return nullptr;
   if (mode_ == Mode::surface) img.fog_pixels = std::move(white);

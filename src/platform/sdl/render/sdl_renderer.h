@@ -75,9 +75,10 @@ class SdlRenderer : public Renderer {
  private:
   struct Image {
     sdl::TexturePtr texture;
-    sdl::TexturePtr fog;         // white silhouette with the same opacity, made on first use
-    sdl::SurfacePtr pixels;      // the composed RGBA image, kept for the silhouette
-    sdl::SurfacePtr fog_pixels;  // surface mode: the silhouette's pixels
+    sdl::TexturePtr fog;                 // white silhouette with the same opacity, made on first use
+    sdl::SurfacePtr pixels;              // surface mode: the composed RGBA image
+    sdl::SurfacePtr fog_pixels;          // surface mode: the silhouette's pixels
+    std::string colour_file, mask_file;  // window mode: read again for the silhouette
     int w = 0, h = 0;
   };
   struct FontData;  // a font's glyph metrics and atlas
@@ -94,6 +95,8 @@ class SdlRenderer : public Renderer {
   void apply_filter(SDL_Texture* t) const;
   int sdl_blend() const;
   SDL_Texture* fog_texture(Image& img);
+  // The colour image with the mask's brightness as its opacity; null when either cannot be read.
+  static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file);
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
