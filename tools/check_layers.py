@@ -3,7 +3,8 @@
 
 The game is built in layers that only point down. A file may include headers of its own folder and of
 any folder in a lower layer; a folder in the same layer (a sideways include) or a higher one is refused.
-Only the window backend talks to SDL, OpenAL and libsndfile, and only the physics wrapper to Box2D.
+Only the window backend talks to SDL, OpenAL and libsndfile (the browser's backend to SDL and
+Emscripten), and only the physics wrapper to Box2D.
 
 Usage: tools/check_layers.py [SRC_DIR]   (default: src next to this script's folder)
 """
@@ -27,12 +28,15 @@ LAYERS = [
 ]
 LEVEL = {folder: i for i, names in enumerate(LAYERS) for folder in names}
 
-# Backends of the platform layer: the interfaces never include them, and they never include each other.
-BACKENDS = ("platform/sdl", "platform/headless")
+# Backends of the platform layer: the interfaces never include them, and they never include each other,
+# except that the browser's backend is SDL built for the web and so draws and shows dialogs with it.
+BACKENDS = ("platform/sdl", "platform/headless", "platform/web")
+BACKEND_USES = {"platform/web": ("platform/sdl",)}
 
 # System headers that only some files may include.
 RESTRICTED = [
-    (re.compile(r"^(SDL2?/|SDL[_.]|AL/|sndfile)"), ("platform/sdl/",), "SDL, OpenAL and libsndfile"),
+    (re.compile(r"^(SDL2?/|SDL[_.]|AL/|sndfile)"), ("platform/sdl/", "platform/web/"), "SDL, OpenAL and libsndfile"),
+    (re.compile(r"^(emscripten[/.]|vorbis/|ogg/)"), ("platform/web/",), "Emscripten and the Ogg decoder"),
     (re.compile(r"^box2d/"), ("platform/physics.cpp",), "Box2D"),
 ]
 
@@ -68,7 +72,7 @@ def check_file(src, rel):
                     continue
                 if here == there:
                     mine, theirs = backend_of(rel), backend_of(target)
-                    if theirs and theirs != mine:
+                    if theirs and theirs != mine and theirs not in BACKEND_USES.get(mine, ()):
                         problems.append(f"{rel}:{number}: includes the backend header \"{target}\"")
                     continue
                 if LEVEL[there] >= LEVEL[here]:

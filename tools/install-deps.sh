@@ -16,6 +16,8 @@ packages=(
   locales clang libclang-rt-dev
   # checking the window and comparing screenshots: a virtual display, pointer scripting, ImageMagick
   xvfb xdotool imagemagick
+  # the web build and its browser test: Emscripten, Debian's sources of the libraries, headless Chromium
+  emscripten dpkg-dev chromium
 )
 
 missing=()
@@ -49,6 +51,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The web build compiles the libraries from Debian's own sources (tools/web-deps.sh): a deb-src entry for
+# the same suites as the binary packages.
+src_list=/etc/apt/sources.list.d/quillomo-src.sources
+if [ ! -e "$src_list" ] && ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  need_root "adding Debian's source packages" "printf 'Types: deb-src\\nURIs: http://deb.debian.org/debian\\nSuites: bookworm bookworm-updates\\nComponents: main\\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\\n' > $src_list && apt-get update"
+  echo "Adding Debian's source packages"
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+    "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -qq
 fi
 
 # The tests save and load under a locale with a decimal comma.

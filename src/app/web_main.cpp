@@ -1,0 +1,94 @@
+// Quillomo in a browser page (built with Emscripten).
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/assets.h"
+#include "core/game.h"
+#include "game/scenes.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/openal_audio.h"
+#include "platform/services.h"
+#include "platform/web/web_storage.h"
+#include "platform/web/web_window.h"
+#include "round/picker.h"
+#include "round/tile.h"
+#include "sim/screen_state.h"
+
+namespace {
+
+// What the browser test reads: the scene and every control and tile where a tap reaches it, in the
+// game's view pixels (the canvas's own pixels), with the settings a reload must keep.
+std::string test_state(qm::Game& gm, bool sound) {
+  nlohmann::json s;
+  s["frame"] = gm.frame();
+  s["scene"] = gm.scene();
+  s["state"] = gm.state();
+  s["mode"] = gm.mode() < 0 ? nlohmann::json(nullptr) : nlohmann::json(gm.mode());
+  s["view"] = {gm.W(), gm.H()};
+  s["scale"] = gm.scale();
+  s["sound"] = sound;
+  s["camera"] = {gm.camera_x, gm.camera_y};
+  s["controls"] = qm::controls_state(gm);
+  const qm::Settings& st = gm.g.settings;
+  s["settings"] = {{"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"timeBar", st.timeBar},
+                   {"alarmSound", st.alarmSound},   {"modeMessage", st.modeMessage}, {"theme", st.theme}};
+  nlohmann::json tiles = nlohmann::json::array();
+  for (qm::objLetter* t : gm.all<qm::objLetter>())
+    tiles.push_back({{"id", t->id()},
+                     {"letter", std::string(1, static_cast<char>(t->letter ? t->letter : '?'))},
+                     {"x", t->x - gm.camera_x},
+                     {"y", t->y - gm.camera_y},
+                     {"selected", t->selected}});
+  s["tiles"] = tiles;
+  qm::objWordPicker* pk = gm.first<qm::objWordPicker>();
+  s["word"] = pk ? nlohmann::json(pk->word) : nlohmann::json(nullptr);
+  return s.dump();
+}
+
+}  // namespace
+
+int main() {
+  qm::GameConfig config;
+  config.assets_dir = "/assets";
+
+  // Everything lives for as long as the page: the browser's loop never returns here.
+  static qm::WebWindow window;
+  if (!window.ok()) {
+    qm::show_page_message("This browser cannot show the game (no WebGL).");
+    return 1;
+  }
+  config.view_width = window.width();
+  config.view_height = window.height();
+  static auto renderer = window.create_renderer();
+  // Browsers start sound only after the first tap or key; Emscripten's OpenAL resumes it then.
+  static qm::OpenAlAudio audio;
+  static qm::QueuedInput input;
+  static qm::WebStorage storage;
+  static qm::DesktopDevice device;
+  static qm::DesktopGameServices services;
+  static qm::DesktopAdverts adverts;
+  static qm::Game game(qm::Platform{*renderer, audio, input, storage, device, services, adverts}, config);
+  game.boot(qm::register_scenes);
+
+  // Dialogs are drawn by the game, over everything, as on the desktop.
+  static qm::FontId dialog_font =
+      renderer->font_add("dialogFont", qm::font_file(game, "Arial.ttf"), 14 * game.scale(), false);
+  qm::DesktopDevice::Look look;
+  look.yes_button = &game.g.sprites.blue_button_sprite;
+  look.no_button = &game.g.sprites.red_button_sprite;
+  look.body_font = &game.g.fonts.statsFont;
+  look.label_font = &game.g.fonts.statsFont;
+  look.fallback_font = dialog_font;
+  device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
+  game.set_overlay([] { device.draw_dialog(game.camera_x, game.camera_y); });
+  game.set_pointer_capture([](qm::FrameInput& in) { return device.capture(in); });
+  qm::set_test_hook([] { return test_state(game, audio.has_output()); });
+
+  qm::page_ready();
+  qm::WebWindow::run(qm::World::kFrameRate, [] {
+    window.pump(input, device, *renderer);
+    game.run_frame();
+    audio.update();
+    renderer->present();
+  });
+}

@@ -1,0 +1,205 @@
+#include "platform/web/web_window.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/render/sdl_renderer.h"
+
+namespace qm {
+
+namespace {
+
+// The canvas's size in device pixels: the page's largest 9 : 16 rectangle (letterboxed on wider screens,
+// as on a phone held upright), times the screen's pixel ratio so that it is sharp on dense screens.
+std::pair<int, int> canvas_size() {
+  double css_w = 360, css_h = 640;
+  emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+  double ratio = emscripten_get_device_pixel_ratio();
+  if (!(ratio > 0)) ratio = 1;
+  int w = std::max(90, static_cast<int>(std::lround(css_w * ratio)));
+  int h = std::max(160, static_cast<int>(std::lround(css_h * ratio)));
+  return {w, h};
+}
+
+std::function<std::string()>& test_hook() {
+  static std::function<std::string()> hook;
+  return hook;
+}
+
+}  // namespace
+
+WebWindow::WebWindow() {
+  // Touches come as touches, never also as mouse clicks (the game has one pointer).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Keys go to the page only while it has focus, and the browser keeps its own shortcuts.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error_ = SDL_GetError();
+    return;
+  }
+  std::tie(width_, height_) = canvas_size();
+  sdl::WindowPtr w(
+      SDL_CreateWindow("Quillomo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width_, height_, 0));
+  if (!w) {
+    error_ = SDL_GetError();
+    return;
+  }
+  sdl::RendererPtr r(SDL_CreateRenderer(w.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  if (!r) {
+    error_ = SDL_GetError();
+    return;
+  }
+  // The canvas's backing store is in device pixels; the page's style sheet gives its size on screen.
+  // SDL scales the game's view to it and maps the pointer back.
+  SDL_RenderSetLogicalSize(r.get(), width_, height_);
+  EM_ASM({
+    var c = Module['canvas'];
+    c.style.removeProperty("width");
+    c.style.removeProperty("height");
+  });
+  window_ = std::move(w);
+  renderer_ = std::move(r);
+}
+
+WebWindow::~WebWindow() {
+  renderer_.reset();
+  window_.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<Renderer> WebWindow::create_renderer() {
+  return SdlRenderer::create_window(renderer_.get(), width_, height_);
+}
+
+void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer) {
+  // SDL maps the mouse from the canvas's size on the page to its own size, the game's view.
+  SDL_Event e;
+  float lx = 0, ly = 0;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        gestured_ = true;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          input.press(e.button.x, e.button.y);
+        else
+          input.release(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.move(e.motion.x, e.motion.y);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        // Fingers arrive as fractions of the canvas.
+        gestured_ = true;
+        lx = e.tfinger.x * static_cast<float>(width_);
+        ly = e.tfinger.y * static_cast<float>(height_);
+        if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
+        if (e.type == SDL_FINGERUP) input.release(lx, ly);
+        if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
+        break;
+      case SDL_KEYDOWN:
+        gestured_ = true;
+        if (e.key.repeat) break;
+        switch (e.key.keysym.sym) {
+          // A browser has no Back button of its own that a page may take: Backspace or Escape.
+          case SDLK_BACKSPACE:
+          case SDLK_ESCAPE:
+          case SDLK_AC_BACK:
+            input.key(Key::back);
+            break;
+          case SDLK_SPACE:
+            input.key(Key::space);
+            break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            input.key(Key::enter);
+            break;
+          case SDLK_LEFT:
+            input.key(Key::left);
+            break;
+          case SDLK_RIGHT:
+            input.key(Key::right);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        renderer.mark_targets_lost();
+        break;
+      default:
+        break;
+    }
+  }
+  // A hidden tab is the game in the background (the pause menu opens, the music stops).
+  EmscriptenVisibilityChangeEvent vis;
+  if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS)
+    device.set_background(vis.hidden != 0);
+  device.set_display(EM_ASM_INT({ return screen.width * (window.devicePixelRatio || 1); }),
+                     EM_ASM_INT({ return screen.height * (window.devicePixelRatio || 1); }));
+}
+
+namespace {
+struct Loop {
+  std::function<void()> frame;
+  double period_ms = 1000.0 / 30;
+  double next_ms = 0;
+};
+
+// Called on every animation frame (60 or more a second): runs the game's frames that are due, on an
+// absolute schedule so they stay evenly spaced; after a long stall (a hidden tab) the schedule restarts
+// instead of racing to catch up.
+void on_animation_frame(void* arg) {
+  auto* loop = static_cast<Loop*>(arg);
+  double now = emscripten_get_now();
+  if (loop->next_ms == 0 || now > loop->next_ms + 4 * loop->period_ms) loop->next_ms = now;
+  // Half a screen refresh early counts as due, so 30 frames fit into 60 refreshes without beating.
+  if (now + 4 < loop->next_ms) return;
+  loop->next_ms += loop->period_ms;
+  loop->frame();
+}
+}  // namespace
+
+void WebWindow::run(int fps, std::function<void()> frame) {
+  static Loop loop;
+  loop.frame = std::move(frame);
+  loop.period_ms = 1000.0 / fps;
+  emscripten_set_main_loop_arg(on_animation_frame, &loop, 0, 1);
+  __builtin_unreachable();
+}
+
+void show_page_message(const std::string& text) {
+  EM_ASM(
+      {
+        if (Module['showMessage']) Module['showMessage'](UTF8ToString($0));
+      },
+      text.c_str());
+}
+
+void page_ready() {
+  EM_ASM({
+    if (Module['ready']) Module['ready']();
+  });
+}
+
+void set_test_hook(std::function<std::string()> hook) { test_hook() = std::move(hook); }
+
+}  // namespace qm
+
+// The page's script reads the game's state through this for the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillomo_test_state() {
+  static std::string text;
+  text = qm::test_hook() ? qm::test_hook()() : std::string("null");
+  return text.c_str();
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/ (index.html, quillomo.js, quillomo.wasm and the packed
+# assets in quillomo.data) and serves it on http://127.0.0.1:PORT/ (default 8030).
+#   bash tools/web.sh             build, then serve until interrupted
+#   bash tools/web.sh --build     build only
+# The libraries come from tools/web-deps.sh (built once, then cached outside the clone).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+serve=1
+[ "${1:-}" = --build ] && serve=0
+port=${QUILLOMO_WEB_PORT:-8030}
+jobs=$(nproc 2>/dev/null || echo 2)
+# Emscripten's tools need Debian's acorn, which a node from elsewhere does not look for.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+
+prefix=$(bash tools/web-deps.sh | tail -1)
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUILLOMO_WEB_PREFIX="$prefix" >build-web.log 2>&1 ||
+  { tail -40 build-web.log >&2; exit 1; }
+cmake --build build-web -j"$jobs" --target quillomo_web >>build-web.log 2>&1 || { grep -E '(error|warning):' -A3 build-web.log | cut -c1-300 | head -60 >&2; exit 1; }
+rm -f build-web.log
+
+# What a browser downloads: each file as sent, and compressed as a server with gzip sends it.
+total=0
+gz=0
+for f in index.html quillomo.js quillomo.wasm quillomo.data; do
+  total=$((total + $(stat -c %s "build-web/$f")))
+  gz=$((gz + $(gzip -9c "build-web/$f" | wc -c)))
+done
+echo "web: build-web/ is $((total / 1024)) KiB, $((gz / 1024)) KiB with gzip"
+
+if [ "$serve" = 1 ]; then
+  echo "web: serving on http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec python3 tests/web/serve.py build-web "$port"
+fi
