@@ -4,8 +4,9 @@ add_executable(quillomo_web src/app/web_main.cpp src/platform/web/web_window.cpp
                             src/sim/screen_state.cpp)
 # Sound: the desktop's OpenAL backend on Emscripten's OpenAL (Web Audio), its Ogg files decoded by
 # libvorbisfile behind the few libsndfile calls it makes.
-add_library(quillomo_web_audio STATIC src/platform/sdl/openal_audio.cpp src/platform/web/vorbis/vorbis_sndfile.cpp)
-target_include_directories(quillomo_web_audio PRIVATE src/platform/web/vorbis "${QUILLOMO_WEB_PREFIX}/include")
+add_library(quillomo_web_audio STATIC src/platform/sdl/openal_audio.cpp src/platform/sdl/sound/sound_file.cpp
+                                      src/platform/web/vorbis/vorbis_sndfile.cpp)
+target_include_directories(quillomo_web_audio PUBLIC src/platform/web/vorbis PRIVATE "${QUILLOMO_WEB_PREFIX}/include")
 target_link_libraries(quillomo_web_audio PUBLIC quillomo_core
   "${QUILLOMO_WEB_PREFIX}/lib/libvorbisfile.a" "${QUILLOMO_WEB_PREFIX}/lib/libvorbis.a" "${QUILLOMO_WEB_PREFIX}/lib/libogg.a")
 target_link_libraries(quillomo_web PRIVATE quillomo_web_audio)
