@@ -149,10 +149,16 @@ void objLevel::draw() {
   r.set_halign(HAlign::centre);
   r.set_valign(VAlign::middle);
   r.set_colour(colours::white);
-  // The newest five words, each older one a fifth fainter.
+  // The newest five words, each older one a fifth fainter. A long word is squeezed sideways to keep
+  // clear of the level label and the clock, which share its top line.
+  const double clock_left = W() - 16 * s - r.text_width(time);
+  const double room = 2 * std::min(W() / 2 - (13 * s + w) - 6 * s, clock_left - W() / 2 - 6 * s);
   for (size_t i = 0; i < g().log.size() && i < 5; ++i) {
     r.set_alpha(1 - static_cast<double>(i) / 5);
-    r.text(W() / 2, top + 16 * s + i * 16 * s, g().log[i]);
+    const std::string& word = g().log[i];
+    const double width = r.text_width(word);
+    const double squeeze = room > 0 && width > room ? room / width : 1;
+    r.text_transformed(W() / 2, top + 16 * s + i * 16 * s, word, squeeze, 1, 0);
   }
   r.set_alpha(1);
   // The alarm.

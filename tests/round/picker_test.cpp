@@ -329,6 +329,38 @@ TEST(WordInProgress, ReadsAtEveryWidthAndALongWordFitsBetweenTheButtons) {
   }
 }
 
+TEST(WordLog, ALongWordKeepsClearOfTheLevelLabelAndTheClock) {
+  const std::string longest = "PSEUDOHERMAPHRODITISM";
+  for (int width : {360, 1080, 1440}) {
+    SCOPED_TRACE(width);
+    Simulator sim(test::sim_options(width, width * 16 / 9, 1));
+    sim.handle("until menu 200");
+    sim.game().g.settings.modeMessage = 0;
+    sim.handle("start normal");
+    sim.handle("until play 400");
+    Game& gm = sim.game();
+    gm.g.log = {longest, "CAT"};
+    sim.run_frames(1);
+    const double s = gm.scale();
+    Renderer& r = gm.renderer();
+    r.set_font(gm.g.fonts.statsFont);
+    const double label_right = 13 * s + r.text_width("LEVEL 1") + 6 * s;
+    const double clock_left = gm.W() - 16 * s - r.text_width(gm.first<objLevel>()->time);
+    int seen = 0;
+    for (const DrawCall& d : r.last_frame()) {
+      if (d.op != "text" || (d.text != longest && d.text != "CAT")) continue;
+      ++seen;
+      const double half = r.text_width(d.text) * d.args[0] / 2;
+      EXPECT_GT(d.x - half, label_right) << d.text;
+      EXPECT_LT(d.x + half, clock_left) << d.text;
+      if (d.text == "CAT") {
+        EXPECT_DOUBLE_EQ(d.args[0], 1);  // a short word keeps its shape
+      }
+    }
+    EXPECT_EQ(seen, 2);
+  }
+}
+
 TEST(LevelLabel, HasADarkEdgeOverItsBarAtEveryWidth) {
   for (int width : {360, 1080, 1440}) {
     SCOPED_TRACE(width);
