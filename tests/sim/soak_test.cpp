@@ -22,47 +22,75 @@ class Soak : public test::RoundFixture {
       }
     }
   }
+  void play_randomly(const char* mode, int length, Random& chaos);
   std::map<EntityId, int> outside_frames;
 };
 
-TEST_F(Soak, RandomPlayInEveryModeHoldsTogether) {
-  Random chaos(20260101);
+// Random play of one mode for `length` frames: autoplay, taps, drags, Back and Space.
+void Soak::play_randomly(const char* mode, int length, Random& chaos) {
   const double W = game().W(), H = game().H();
-  to_menu();
-  for (const char* mode : {"normal", "timed", "puzzle"}) {
-    run(std::string("start ") + mode);
-    ASSERT_TRUE(run("until play 100"));
-    long end = game().frame() + 3000;
-    while (game().frame() < end) {
-      int action = chaos.irandom(9);
-      double x = chaos.random(W), y = chaos.random(H);
-      if (action <= 3) {
-        run("autoplay " + std::to_string(20 + chaos.irandom(120)));
-      } else if (action <= 5) {
-        run("tap " + std::to_string(x) + " " + std::to_string(y));
-      } else if (action == 6) {
-        run("press " + std::to_string(x) + " " + std::to_string(y));
-        checked_frames(1 + chaos.irandom(3));
-        run("move " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
-        checked_frames(1 + chaos.irandom(3));
-        run("release " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
-      } else if (action == 7) {
-        run("key back");
-      } else if (action == 8) {
-        run("key space");
-      } else {
-        checked_frames(1 + chaos.irandom(30));
-      }
-      checked_frames(1);
-      if (game().scene() != "play" && game().scene() != "level_loading" && !game().exists<objLevel>()) {
-        // The round ended (or the menu was reached): start the next one of this mode.
-        run(std::string("start ") + mode);
-        run("until play 100");
-      }
-      if (HasFailure()) return;
+  run(std::string("start ") + mode);
+  ASSERT_TRUE(run("until play 100"));
+  long end = game().frame() + length;
+  while (game().frame() < end && !sim->device().ended) {
+    int action = chaos.irandom(9);
+    double x = chaos.random(W), y = chaos.random(H);
+    if (action <= 3) {
+      run("autoplay " + std::to_string(20 + chaos.irandom(120)));
+    } else if (action <= 5) {
+      run("tap " + std::to_string(x) + " " + std::to_string(y));
+    } else if (action == 6) {
+      run("press " + std::to_string(x) + " " + std::to_string(y));
+      checked_frames(1 + chaos.irandom(3));
+      run("move " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
+      checked_frames(1 + chaos.irandom(3));
+      run("release " + std::to_string(chaos.random(W)) + " " + std::to_string(chaos.random(H)));
+    } else if (action == 7) {
+      run("key back");
+    } else if (action == 8) {
+      run("key space");
+    } else {
+      checked_frames(1 + chaos.irandom(30));
     }
+    checked_frames(1);
+    if (game().scene() != "play" && game().scene() != "level_loading" && !game().exists<objLevel>()) {
+      // The round ended (or the menu was reached): start the next one of this mode.
+      run(std::string("start ") + mode);
+      run("until play 100");
+    }
+    if (::testing::Test::HasFailure()) return;
   }
 }
+
+TEST_F(Soak, RandomPlayInEveryModeHoldsTogether) {
+  Random chaos(20260101);
+  to_menu();
+  for (const char* mode : {"normal", "timed", "puzzle"}) {
+    play_randomly(mode, 3000, chaos);
+    if (HasFailure()) return;
+  }
+}
+
+// The same random play on the smallest and largest screens the simulator takes, square and landscape
+// ones (letterboxed) and a tablet.
+class SoakAtSize : public Soak, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  SimOptions options() override { return test::sim_options(GetParam().first, GetParam().second, 5); }
+};
+
+TEST_P(SoakAtSize, RandomPlayHoldsTogether) {
+  Random chaos(20261223);
+  to_menu();
+  play_randomly(GetParam().first % 2 ? "timed" : "normal", 900, chaos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SoakAtSize,
+                         ::testing::Values(std::pair{32, 32}, std::pair{240, 320}, std::pair{600, 600},
+                                           std::pair{640, 360}, std::pair{1200, 1600}, std::pair{1441, 2561},
+                                           std::pair{8192, 8192}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace qm
