@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and simulator tests, then
-# the soak test in a sanitizer build.
+# the web build in a browser, then the soak test in a sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -19,6 +19,10 @@ find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -E Soak)
+
+# The game in a browser: the web build (its libraries built once from Debian's sources and cached outside
+# the clone) played in headless Chromium, through a round and a reload.
+bash tools/web-test.sh
 
 # The soak test plays long random sessions; under the sanitizers it catches memory and undefined-behaviour
 # faults that ordinary runs do not show.

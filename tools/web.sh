@@ -14,10 +14,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 prefix=$(bash tools/web-deps.sh | tail -1)
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUILLOMO_WEB_PREFIX="$prefix" >build-web.log 2>&1 ||
-  { tail -40 build-web.log >&2; exit 1; }
-cmake --build build-web -j"$jobs" --target quillomo_web >>build-web.log 2>&1 || { grep -E '(error|warning):' -A3 build-web.log | cut -c1-300 | head -60 >&2; exit 1; }
-rm -f build-web.log
+log=$(mktemp)
+# On failure: the compiler's errors, else the end of the log.
+failed() {
+  { grep -E '(error|warning):' -A3 "$log" || tail -40 "$log"; } | cut -c1-300 | head -60 >&2
+  echo "web: the build failed; its whole log is $log" >&2
+  exit 1
+}
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUILLOMO_WEB_PREFIX="$prefix" >"$log" 2>&1 || failed
+cmake --build build-web -j"$jobs" --target quillomo_web >>"$log" 2>&1 || failed
+rm -f "$log"
 
 # What a browser downloads: each file as sent, and compressed as a server with gzip sends it.
 total=0

@@ -86,7 +86,6 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        gestured_ = true;
         if (e.type == SDL_MOUSEBUTTONDOWN)
           input.press(e.button.x, e.button.y);
         else
@@ -100,7 +99,6 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
       case SDL_FINGERUP:
       case SDL_FINGERMOTION:
         // Fingers arrive as fractions of the canvas.
-        gestured_ = true;
         lx = e.tfinger.x * static_cast<float>(width_);
         ly = e.tfinger.y * static_cast<float>(height_);
         if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
@@ -108,7 +106,6 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
         break;
       case SDL_KEYDOWN:
-        gestured_ = true;
         if (e.key.repeat) break;
         switch (e.key.keysym.sym) {
           // A browser has no Back button of its own that a page may take: Backspace or Escape.

@@ -30,8 +30,6 @@ class WebWindow {
   std::unique_ptr<Renderer> create_renderer();
   // Turns the events that arrived into input, and the page's visibility into the background switch.
   void pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
-  // True once the player has pressed or typed: browsers only let sound start after that.
-  bool gestured() const { return gestured_; }
 
   // Runs `frame` at `fps` frames per second on the browser's animation frames, for ever; the browser
   // owns the loop, so this never returns.
@@ -42,7 +40,6 @@ class WebWindow {
   sdl::RendererPtr renderer_;
   int width_ = 360, height_ = 640;
   std::string error_;
-  bool gestured_ = false;
 };
 
 // The page shows a one-line message in place of the game (no WebGL, say).
