@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the round's telling moments at four screen sizes (tools/shots/round_shots.cpp) and lays them
-# out, one row per moment and one column per size, as docs/round_sheet.png.
+# out, one row per moment and one column per size, as docs/round_sheet.jpg.
 # Needs a built tree (cmake --build build) and ImageMagick (the install script's test dependencies).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -16,5 +16,7 @@ for m in "${moments[@]}"; do
   for s in "${sizes[@]}"; do files+=("$out/${m}_${s}.png"); done
 done
 montage "${files[@]}" -geometry 270x480+6+6 -tile 4x -background '#20202a' \
-  -title "round moments at 360x640, 1080x1920, 1440x2560, 1200x1600" -fill white "$root/docs/round_sheet.png"
-echo "wrote docs/round_sheet.png"
+  -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -fill white \
+  -title "360x640 | 1080x1920 | 1440x2560 | 1200x1600" \
+  -quality 82 "$root/docs/round_sheet.jpg"
+echo "wrote docs/round_sheet.jpg"
