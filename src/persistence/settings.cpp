@@ -44,8 +44,9 @@ void read_whole(const std::vector<std::string>& f, size_t i, int& target) {
 }
 
 void read_count(const std::vector<std::string>& f, size_t i, double& target) {
+  // No count comes near 1e15; a larger one is damage, and its written form would be too long to read back.
   double v;
-  if (field_number(f, i, &v) && std::isfinite(v)) target = v;
+  if (field_number(f, i, &v) && std::isfinite(v) && std::fabs(v) < 1e15) target = v;
 }
 
 void read_word(const std::vector<std::string>& f, size_t i, std::string& target) {
