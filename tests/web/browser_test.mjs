@@ -16,26 +16,40 @@ const children = [];
 const pageLog = [];
 let profile = null;
 
-function cleanup() {
+// Ends the server and Chromium, and removes the profile once Chromium has stopped writing to it.
+async function cleanup() {
+  const ended = children.map((c) =>
+    c.exitCode !== null || c.signalCode !== null
+      ? Promise.resolve()
+      : new Promise((resolve) => {
+          c.once("exit", resolve);
+          setTimeout(resolve, 5000);
+        }),
+  );
   for (const c of children) {
     try {
       c.kill("SIGKILL");
     } catch {}
   }
   children.length = 0;
-  // Chromium may still be writing its profile as it dies.
+  await Promise.all(ended);
   if (profile) {
     try {
       rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     } catch {}
+    profile = null;
   }
 }
 
+let failing = false;
 function fail(message) {
+  if (failing) return;
+  failing = true;
   console.error(`browser test: FAILED: ${message}`);
   if (pageLog.length) console.error(`the page's console:\n  ${pageLog.slice(-20).join("\n  ")}`);
-  cleanup();
-  process.exit(1);
+  cleanup().finally(() => process.exit(1));
+  // Nothing after a failure runs on: the test's own steps wait here until the exit.
+  return new Promise(() => {});
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -134,7 +148,7 @@ async function until(page, what, test, ms = 20000) {
     if (s && test(s)) return s;
     await sleep(100);
   }
-  fail(`waited ${ms / 1000} s for ${what}; last state: ${JSON.stringify(s && { scene: s.scene, state: s.state })}`);
+  await fail(`waited ${ms / 1000} s for ${what}; last state: ${JSON.stringify(s && { scene: s.scene, state: s.state })}`);
 }
 
 const control = (s, kind, text) =>
@@ -185,7 +199,7 @@ async function main() {
   const http = devtools.replace(/^ws:\/\/([^/]+)\/.*$/, "http://$1");
   const targets = await (await fetch(`${http}/json/list`)).json();
   const target = targets.find((t) => t.type === "page");
-  if (!target) fail("chromium shows no page");
+  if (!target) await fail("chromium shows no page");
   const page = new Page(target.webSocketDebuggerUrl);
   await page.open();
   await page.send("Page.enable");
@@ -197,7 +211,7 @@ async function main() {
   // The menu, then Play! and Normal Mode.
   let s = await until(page, "the menu", (s) => s.scene === "menu", 60000);
   console.log(`browser test: menu after ${((Date.now() - started) / 1000).toFixed(1)} s, view ${s.view.join(" x ")}`);
-  if (!s.sound) fail("the game found no sound output (OpenAL)");
+  if (!s.sound) await fail("the game found no sound output (OpenAL)");
   await tapControl(page, "objPlayButton", "Play!");
   await tapControl(page, "objModeButton", "Normal Mode");
   s = await until(page, "the round", (s) => s.scene === "play");
@@ -239,14 +253,14 @@ async function main() {
       const after = await page.state();
       if (after.word !== w) {
         const where = (t) => `${t.letter}@${Math.round(t.x)},${Math.round(t.y)}`;
-        fail(`tapped ${used.map(where).join(" ")}, the picker shows "${after.word}" (selected: ` +
+        await fail(`tapped ${used.map(where).join(" ")}, the picker shows "${after.word}" (selected: ` +
              `${after.tiles.filter((t) => t.selected).map(where).join(" ")})`);
       }
       spelled = w;
       break;
     }
   }
-  if (!spelled) fail("no word could be spelled with taps on the board");
+  if (!spelled) await fail("no word could be spelled with taps on the board");
   console.log(`browser test: spelled ${spelled}`);
 
   // The screenshot shows the game: many colours, not one flat fill.
@@ -266,7 +280,7 @@ async function main() {
     };
     img.src = 'data:image/png;base64,${shot.data}';
   })`);
-  if (colours < 50) fail(`the screenshot looks blank (${colours} colours)`);
+  if (colours < 50) await fail(`the screenshot looks blank (${colours} colours)`);
   console.log(`browser test: screenshot has ${colours} colours`);
 
   // Pause, settings: the time bar switched; back to the round, and the save reaches the browser's storage.
@@ -281,7 +295,7 @@ async function main() {
   await until(page, "the round again", (s) => s.scene === "play");
   const end = Date.now() + 10000;
   while ((await page.eval("Module.quillomoSaved || 0")) <= saved) {
-    if (Date.now() > end) fail("the settings never reached the browser's storage");
+    if (Date.now() > end) await fail("the settings never reached the browser's storage");
     await sleep(100);
   }
 
@@ -289,10 +303,10 @@ async function main() {
   await page.send("Page.reload", { ignoreCache: true });
   await sleep(300);
   s = await until(page, "the menu after the reload", (s) => s.scene === "menu", 60000);
-  if (s.settings.timeBar === before) fail(`after the reload timeBar is ${s.settings.timeBar} again`);
+  if (s.settings.timeBar === before) await fail(`after the reload timeBar is ${s.settings.timeBar} again`);
   console.log(`browser test: timeBar ${before} -> ${s.settings.timeBar}, kept across the reload`);
   clearTimeout(deadline);
-  cleanup();
+  await cleanup();
   console.log("1 passed, 0 failed");
   process.exit(0);
 }
