@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/sdl/keys.h"
 #include "platform/sdl/render/sdl_renderer.h"
 
 namespace qm {
@@ -115,27 +116,7 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
       }
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-          case SDLK_BACKSPACE:
-          case SDLK_AC_BACK:
-            input.key(Key::back);
-            break;
-          case SDLK_SPACE:
-            input.key(Key::space);
-            break;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            input.key(Key::enter);
-            break;
-          case SDLK_LEFT:
-            input.key(Key::left);
-            break;
-          case SDLK_RIGHT:
-            input.key(Key::right);
-            break;
-          default:
-            break;
-        }
+        if (auto key = game_key(e.key.keysym.sym, /*escape_is_back=*/false)) input.key(*key);
         break;
       case SDL_WINDOWEVENT:
         // What the window showed may be gone: the next frame is drawn even if it is still.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/keys.h"
 #include "platform/sdl/render/sdl_renderer.h"
 
 namespace qm {
@@ -107,29 +108,7 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-          // A browser has no Back button of its own that a page may take: Backspace or Escape.
-          case SDLK_BACKSPACE:
-          case SDLK_ESCAPE:
-          case SDLK_AC_BACK:
-            input.key(Key::back);
-            break;
-          case SDLK_SPACE:
-            input.key(Key::space);
-            break;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            input.key(Key::enter);
-            break;
-          case SDLK_LEFT:
-            input.key(Key::left);
-            break;
-          case SDLK_RIGHT:
-            input.key(Key::right);
-            break;
-          default:
-            break;
-        }
+        if (auto key = game_key(e.key.keysym.sym, /*escape_is_back=*/true)) input.key(*key);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
