@@ -15,24 +15,13 @@ namespace {
 
 class RoundToGameOver : public WithAnswers<GameFixture> {
  protected:
-  nlohmann::json find(const std::string& kind, const std::string& text = "") {
-    const nlohmann::json all = ask("state")["controls"];
-    for (const auto& c : all)
-      if (c["kind"] == kind && c["on_screen"] && (text.empty() || c["text"] == text)) return c;
-    return nullptr;
-  }
-  void tap(const std::string& kind, const std::string& text = "") {
-    const nlohmann::json c = find(kind, text);
-    ASSERT_FALSE(c.is_null()) << "no " << kind << " " << text << " on screen";
-    ask("tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
-  }
   // From the main page to the mode page, then the mode's button.
   void pick_mode(const std::string& label) {
     frames(40);
-    tap("objPlayButton", "Play!");
+    tap_control("objPlayButton", "Play!");
     frames(40);
     locks_seen = mode_locks();
-    tap("objModeButton", label);
+    tap_control("objModeButton", label);
     ASSERT_TRUE(run("until play 200"));
   }
   // Plays until the score passes `target`, then lets the board fill up.
@@ -66,40 +55,40 @@ TEST_F(RoundToGameOver, ANormalRoundOfAThousandUnlocksTimedOnceAndTheButtonsLead
   EXPECT_EQ(s["globals"]["timedLocked"], 0);
   EXPECT_NE(std::find(s["files"].begin(), s["files"].end(), "set.ini"), s["files"].end());
   // While the pop-up is open Restart takes no press; its OK closes it.
-  tap("objRestartButton");
+  tap_control("objRestartButton");
   frames(10);
   EXPECT_EQ(ask("state")["scene"], "gameover");
-  tap("objOkButton");
+  tap_control("objOkButton");
   frames(40);
   EXPECT_GE(ask("state")["gameover"]["stars"].get<int>(), 1);
 
   // The menu's statistics page shows the round, and the mode page has Timed open.
-  tap("objBackButton", "Back to Menu");
+  tap_control("objBackButton", "Back to Menu");
   ASSERT_TRUE(run("until menu 200"));
   frames(40);
-  tap("objStatsButton");
+  tap_control("objStatsButton");
   frames(40);
   std::string shown;
   const nlohmann::json drawn = ask("draws")["draws"];
   for (const auto& d : drawn)
     if (d["op"] == "text" && d["colour"] == "#FFA040") shown = d["text"];
   EXPECT_EQ(shown.rfind("###" + std::to_string(static_cast<long>(score)) + "##", 0), 0u) << shown;
-  tap("objBackButton");
+  tap_control("objBackButton");
   frames(40);
-  tap("objPlayButton", "Play!");
+  tap_control("objPlayButton", "Play!");
   frames(40);
   EXPECT_EQ(mode_locks(), (std::vector<bool>{false, false, true}));
-  EXPECT_FALSE(find("objModeButton", "Timed Mode").is_null());
+  EXPECT_FALSE(control("objModeButton", "Timed Mode").is_null());
 
   // A second Normal round of a thousand or more opens no pop-up; Restart starts the next at once.
-  tap("objModeButton", "Normal Mode");
+  tap_control("objModeButton", "Normal Mode");
   ASSERT_TRUE(run("until play 200"));
   play_to(1000);
   frames(20);
   s = ask("state");
   EXPECT_EQ(s["popups"].size(), 0u);
   EXPECT_EQ(s["globals"]["gamesplayed"], 2);
-  tap("objRestartButton");
+  tap_control("objRestartButton");
   ASSERT_TRUE(run("until play 200"));
   EXPECT_EQ(ask("state")["mode"], 0);
 }

@@ -13,18 +13,6 @@ namespace {
 
 class PlayerPath : public WithAnswers<GameFixture> {
  protected:
-  // The first control on screen of this kind (and text, if given); null if there is none.
-  nlohmann::json find(const std::string& kind, const std::string& text = "") {
-    const nlohmann::json all = ask("state")["controls"];
-    for (const auto& c : all)
-      if (c["kind"] == kind && c["on_screen"] && (text.empty() || c["text"] == text)) return c;
-    return nullptr;
-  }
-  void tap(const std::string& kind, const std::string& text = "") {
-    const nlohmann::json c = find(kind, text);
-    ASSERT_FALSE(c.is_null()) << "no " << kind << " " << text << " on screen";
-    ask("tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
-  }
   bool time_bar_drawn() {
     const nlohmann::json drawn = ask("draws")["draws"];
     for (const auto& d : drawn)
@@ -39,42 +27,42 @@ TEST_F(PlayerPath, FromTheMenuIntoARoundThroughTheSettingsAndOutOfTheGame) {
   frames(40);
   const double W = game().W();
 
-  tap("objStatsButton");
+  tap_control("objStatsButton");
   frames(40);
   EXPECT_EQ(ask("state")["camera"][0], 0);
-  tap("objBackButton");
+  tap_control("objBackButton");
   frames(40);
   EXPECT_EQ(ask("state")["camera"][0], W);
 
-  tap("objPlayButton", "Play!");
+  tap_control("objPlayButton", "Play!");
   frames(40);
   EXPECT_EQ(ask("state")["camera"][0], 2 * W);
-  tap("objModeButton", "Locked");
+  tap_control("objModeButton", "Locked");
   frames(15);
   nlohmann::json s = ask("state");
   ASSERT_EQ(s["popups"].size(), 1u);
   EXPECT_EQ(s["popups"][0]["title"], "Locked");
-  tap("objOkButton");
+  tap_control("objOkButton");
   EXPECT_EQ(ask("state")["popups"].size(), 0u);
 
-  tap("objModeButton", "Normal Mode");
+  tap_control("objModeButton", "Normal Mode");
   ASSERT_TRUE(run("until play 200"));
   // The round's hint: read, then OK.
-  for (int i = 0; i < 90 && find("objOkButton").is_null(); ++i) frames(1);
+  for (int i = 0; i < 90 && control("objOkButton").is_null(); ++i) frames(1);
   frames(15);
-  tap("objOkButton");
+  tap_control("objOkButton");
   frames(30);
   EXPECT_EQ(ask("state")["state"], 1);
   EXPECT_TRUE(time_bar_drawn());
 
-  tap("objPauseButton");
+  tap_control("objPauseButton");
   frames(20);
   EXPECT_EQ(ask("state")["state"], 3);
-  tap("objSettingsButton");
+  tap_control("objSettingsButton");
   ASSERT_TRUE(run("until settings 60"));
   frames(2);
   // Drag the sound slider from its middle to a quarter.
-  const nlohmann::json sound = find("objSoundSlider");
+  const nlohmann::json sound = control("objSoundSlider");
   ASSERT_FALSE(sound.is_null());
   const double sx = sound["x"], sy = sound["y"], half = sound["w"].get<double>() / 2 - 14 * game().scale();
   ask("press " + std::to_string(sx) + " " + std::to_string(sy));
@@ -85,13 +73,13 @@ TEST_F(PlayerPath, FromTheMenuIntoARoundThroughTheSettingsAndOutOfTheGame) {
   frames(1);
   s = ask("state");
   EXPECT_NEAR(s["globals"]["soundVolume"].get<double>(), 0.25, 1e-6);
-  tap("objTimeBarToggle");
-  EXPECT_EQ(find("objTimeBarToggle")["value"], 0);
-  tap("objBackButton");
+  tap_control("objTimeBarToggle");
+  EXPECT_EQ(control("objTimeBarToggle")["value"], 0);
+  tap_control("objBackButton");
   ASSERT_TRUE(run("until play 60"));
   EXPECT_EQ(ask("state")["state"], 3);
 
-  tap("objPlayButton", "Resume");
+  tap_control("objPlayButton", "Resume");
   frames(5);
   s = ask("state");
   EXPECT_EQ(s["state"], 1);
@@ -100,9 +88,9 @@ TEST_F(PlayerPath, FromTheMenuIntoARoundThroughTheSettingsAndOutOfTheGame) {
   EXPECT_TRUE(std::find(s["files"].begin(), s["files"].end(), "set.ini") != s["files"].end());
 
   // Out: pause, save and leave for the menu, then Back on its main page ends the game.
-  tap("objPauseButton");
+  tap_control("objPauseButton");
   frames(20);
-  tap("objExitButton");
+  tap_control("objExitButton");
   ASSERT_TRUE(run("until menu 60"));
   frames(40);
   EXPECT_EQ(ask("state")["state"], 0);

@@ -29,23 +29,8 @@ class SettingsTest : public GameFixture {
     frames(40);
     auto* cog = game().first<objSettingsButton>();
     ASSERT_NE(cog, nullptr);
-    tap_scene(cog->x, cog->y);
+    tap_at(cog->x, cog->y);
     ASSERT_TRUE(run("until settings 60"));
-    frames(1);
-  }
-  void tap_scene(double x, double y) {
-    run("tap " + std::to_string(x - game().camera_x) + " " + std::to_string(y - game().camera_y));
-  }
-  void press(double x, double y) {
-    sim->input().press(x, y);
-    frames(1);
-  }
-  void move(double x, double y) {
-    sim->input().move(x, y);
-    frames(1);
-  }
-  void release(double x, double y) {
-    sim->input().release(x, y);
     frames(1);
   }
   Settings& settings() { return game().g.settings; }
@@ -177,7 +162,7 @@ TEST_F(SettingsTest, ASwitchFlipsOnThePressInsideItsBoxOnly) {
 TEST_F(SettingsTest, SlidersAndSwitchesStillReactUnderAHelpPopUp) {
   open();
   auto* help = game().first<objTimeBarHelp>();
-  tap_scene(help->x, help->y);
+  tap_at(help->x, help->y);
   ASSERT_EQ(game().count<objPopUp>(), 1);
   EXPECT_EQ(game().first<objPopUp>()->title, "Time Bar");
   auto* t = game().first<objMessageToggle>();
@@ -215,12 +200,12 @@ TEST_F(SettingsTest, FromThePauseMenuBackReturnsToThePausedRoundWithItsMenu) {
   ASSERT_TRUE(run("until play 400"));
   frames(30);
   auto* pause = game().first<objPauseButton>();
-  tap_scene(pause->x, pause->y);
+  tap_at(pause->x, pause->y);
   frames(20);
   auto* cog = game().first<objSettingsButton>();
   ASSERT_NE(cog, nullptr);
   const int tiles = game().count<objLetter>();
-  tap_scene(cog->x, cog->y);
+  tap_at(cog->x, cog->y);
   ASSERT_TRUE(run("until settings 60"));
   auto* t = game().first<objTimeBarToggle>();
   press(t->x2 - 5, t->y);

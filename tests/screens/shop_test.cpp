@@ -33,22 +33,6 @@ class ShopTest : public GameFixture {
   T* item() {
     return game().first<T>();
   }
-  // Pointer events at screen positions, one frame each.
-  void press(double x, double y) {
-    sim->input().press(x, y);
-    frames(1);
-  }
-  void move(double x, double y) {
-    sim->input().move(x, y);
-    frames(1);
-  }
-  void release(double x, double y) {
-    sim->input().release(x, y);
-    frames(1);
-  }
-  void tap_entity(const Entity* e) {
-    run("tap " + std::to_string(e->x - game().camera_x) + " " + std::to_string(e->y - game().camera_y));
-  }
 };
 
 TEST_F(ShopTest, OpensOnItsFirstPageInTheShopState) {

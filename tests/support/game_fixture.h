@@ -42,6 +42,24 @@ class GameFixture : public ::testing::Test {
     run("start " + mode);
     ASSERT_TRUE(run("until play 400"));
   }
+  // Pointer events at screen pixels, one frame each.
+  void press(double x, double y) {
+    sim->input().press(x, y);
+    frames(1);
+  }
+  void move(double x, double y) {
+    sim->input().move(x, y);
+    frames(1);
+  }
+  void release(double x, double y) {
+    sim->input().release(x, y);
+    frames(1);
+  }
+  // Taps at a scene position (the simulator takes screen pixels), or on an entity's position.
+  void tap_at(double x, double y) {
+    run("tap " + std::to_string(x - game().camera_x) + " " + std::to_string(y - game().camera_y));
+  }
+  void tap_entity(const Entity* e) { tap_at(e->x, e->y); }
   // The first entity of a kind, active or suspended.
   template <class T>
   T* any() {

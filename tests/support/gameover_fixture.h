@@ -40,7 +40,6 @@ class GameOverFixture : public WithAnswers<RoundFixture> {
     return game().first<objGameover>();
   }
   // Taps an entity's centre (the game-over screen's camera stays at the origin).
-  void tap_entity(const Entity* e) { tap_at(e->x, e->y); }
   // What the statistics file holds now.
   Stats stats_on_disk() {
     Stats before = game().g.stats;

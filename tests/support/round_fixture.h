@@ -61,10 +61,6 @@ class RoundFixture : public GameFixture {
     }
     picker()->rebuild_word();
   }
-  // Taps at a scene position (the simulator takes screen pixels).
-  void tap_at(double x, double y) {
-    run("tap " + std::to_string(x - game().camera_x) + " " + std::to_string(y - game().camera_y));
-  }
 };
 
 }  // namespace qm::test
