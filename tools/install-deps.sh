@@ -16,6 +16,8 @@ packages=(
   locales clang libclang-rt-dev
   # checking the window and comparing screenshots: a virtual display, pointer scripting, ImageMagick
   xvfb xdotool imagemagick
+  # bench/peak_memory.py: the heap by library, the simulator's peak, heaptrack's recordings
+  heaptrack time zstd
   # the web build and its browser test: Emscripten, Debian's sources of the libraries, headless Chromium
   emscripten dpkg-dev chromium
 )

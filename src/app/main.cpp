@@ -1,5 +1,7 @@
 // Quillomo in a desktop window.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/assets.h"
@@ -63,10 +65,24 @@ int main(int argc, char** argv) {
   game.set_overlay([&] { device.draw_dialog(game.camera_x, game.camera_y); });
   game.set_pointer_capture([&](qm::FrameInput& in) { return device.capture(in); });
 
-  while (window.pump(input, device, *renderer) && !device.ending()) {
+  // QUILLOMO_FRAME_TIMES=1 prints each frame's work (events, logic, sound, drawing; not the sleep) on
+  // standard error, with the monotonic clock's time at its end, for bench/peak_memory.py.
+  const char* frame_times = std::getenv("QUILLOMO_FRAME_TIMES");
+  const bool log_frames = frame_times && *frame_times && *frame_times != '0';
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  long frame = 0;
+  for (;;) {
+    const Clock::time_point begin = Clock::now();
+    if (!window.pump(input, device, *renderer) || device.ending()) break;
     game.run_frame();
     audio.update();
     renderer->present();
+    if (log_frames) {
+      const Clock::time_point end = Clock::now();
+      std::fprintf(stderr, "frame %ld %s %.3f %.3f\n", frame++, game.scene().c_str(), ms(end - begin),
+                   ms(end.time_since_epoch()));
+    }
     window.wait_next_frame(qm::World::kFrameRate);
   }
   game.end_game();
