@@ -8,6 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <ctime>
 #include <memory>
 
@@ -193,6 +197,39 @@ void BM_DictionaryReadAndFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DictionaryReadAndFill)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use, small blocks and mapped ones, or 0 where the C library does not tell.
+size_t heap_in_use() {
+#if defined(__GLIBC__)
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#else
+  return 0;
+#endif
+}
+
+// The loader's fill frame alone, from the value already read; `heap_bytes` is what the filled
+// dictionary keeps on the heap once the text it was read from is gone.
+void BM_DictionaryFill(benchmark::State& state) {
+  std::string value = Ini::parse(read_file(data_file()).value_or("")).get("DATA", "a");
+  size_t before = heap_in_use();
+  auto kept = std::make_unique<StringMap>();
+  {
+    std::string copy = value;
+    map_deserialise(copy, *kept);
+  }
+  size_t heap = heap_in_use() - before;
+  size_t words = kept->size();
+  kept.reset();
+  for (auto _ : state) {
+    StringMap map;
+    map_deserialise(value, map);
+    benchmark::DoNotOptimize(map.size());
+  }
+  state.counters["words"] = static_cast<double>(words);
+  state.counters["heap_bytes"] = static_cast<double>(heap);
+}
+BENCHMARK(BM_DictionaryFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm
