@@ -209,7 +209,7 @@ size_t heap_in_use() {
 }
 
 // The loader's fill frame alone, from the value already read; `heap_bytes` is what the filled
-// dictionary keeps on the heap once the text it was read from is gone.
+// dictionary keeps on the heap once the text it was read from is gone, `map_bytes` what it says it holds.
 void BM_DictionaryFill(benchmark::State& state) {
   std::string value = Ini::parse(read_file(data_file()).value_or("")).get("DATA", "a");
   size_t before = heap_in_use();
@@ -219,7 +219,7 @@ void BM_DictionaryFill(benchmark::State& state) {
     map_deserialise(copy, *kept);
   }
   size_t heap = heap_in_use() - before;
-  size_t words = kept->size();
+  size_t words = kept->size(), bytes = kept->memory_bytes();
   kept.reset();
   for (auto _ : state) {
     StringMap map;
@@ -228,6 +228,7 @@ void BM_DictionaryFill(benchmark::State& state) {
   }
   state.counters["words"] = static_cast<double>(words);
   state.counters["heap_bytes"] = static_cast<double>(heap);
+  state.counters["map_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DictionaryFill)->Unit(benchmark::kMillisecond);
 

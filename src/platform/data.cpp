@@ -1,7 +1,7 @@
 #include "platform/data.h"
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 
 namespace qm {
 
@@ -11,72 +11,147 @@ uint64_t hash_of(std::string_view s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
   return h ^ (h >> 29);
 }
-}  // namespace
 
-std::string_view StringMap::keep(std::string_view s) {
-  if (s.empty()) return {};
-  if (block_used_ + s.size() > block_size_) {
-    block_size_ = std::max<size_t>(1 << 20, s.size());
-    blocks_.push_back(std::make_unique<char[]>(block_size_));
-    block_used_ = 0;
+// Lengths in the block take 7 bits a byte, the high bit saying another byte follows: a dictionary
+// word's header is one byte.
+void put_length(std::string& out, uint64_t v) {
+  while (v >= 128) {
+    out += static_cast<char>((v & 127) | 128);
+    v >>= 7;
   }
-  char* at = blocks_.back().get() + block_used_;
-  std::memcpy(at, s.data(), s.size());
-  block_used_ += s.size();
-  return {at, s.size()};
+  out += static_cast<char>(v);
 }
 
-long StringMap::slot_of(std::string_view key) const {
-  if (slots_.empty()) return -1;
+size_t length_bytes(uint64_t v) {
+  size_t n = 1;
+  for (; v >= 128; v >>= 7) ++n;
+  return n;
+}
+
+uint64_t get_length(const char*& at) {
+  uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    auto b = static_cast<unsigned char>(*at++);
+    v |= static_cast<uint64_t>(b & 127) << shift;
+    if (b < 128) return v;
+  }
+}
+
+constexpr size_t kMaxBlock = UINT32_MAX;         // every start fits in 32 bits
+constexpr size_t kMaxEntries = UINT32_MAX - 1u;  // every index + 1 fits in a slot
+}  // namespace
+
+// An entry's header is its key's length times two, plus one when a value follows the key; a value is
+// its own length and then its bytes.
+std::string_view StringMap::key_at(uint32_t start) const {
+  const char* at = block_.data() + start;
+  uint64_t head = get_length(at);
+  return {at, static_cast<size_t>(head >> 1)};
+}
+
+StringMap::Item StringMap::item(size_t index) const {
+  const char* at = block_.data() + starts_[index];
+  uint64_t head = get_length(at);
+  Item out{{at, static_cast<size_t>(head >> 1)}, {}};
+  if (head & 1) {
+    at += out.first.size();
+    uint64_t n = get_length(at);
+    out.second = {at, static_cast<size_t>(n)};
+  }
+  return out;
+}
+
+size_t StringMap::slot_for(std::string_view key) const {
   size_t mask = slots_.size() - 1;
   for (size_t i = hash_of(key) & mask;; i = (i + 1) & mask) {
     uint32_t v = slots_[i];
-    if (v == 0) return -1;
-    if (items_[v - 1].first == key) return static_cast<long>(i);
+    if (v == 0 || key_at(starts_[v - 1]) == key) return i;
   }
 }
 
-const std::string_view* StringMap::find(std::string_view key) const {
-  long i = slot_of(key);
-  return i < 0 ? nullptr : &items_[slots_[static_cast<size_t>(i)] - 1].second;
+uint32_t StringMap::index_of(std::string_view key) const {
+  return slots_.empty() ? 0 : slots_[slot_for(key)];
 }
 
-void StringMap::reserve(size_t n) {
-  items_.reserve(n);
-  size_t want = 16;
-  while (want < n * 2) want <<= 1;
-  if (want <= slots_.size()) return;
-  slots_.assign(want, 0);
-  size_t mask = want - 1;
-  for (size_t k = 0; k < items_.size(); ++k) {
-    size_t i = hash_of(items_[k].first) & mask;
+std::optional<std::string_view> StringMap::find(std::string_view key) const {
+  uint32_t v = index_of(key);
+  if (v == 0) return std::nullopt;
+  return item(v - 1).second;
+}
+
+void StringMap::rehash(size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  size_t mask = slot_count - 1;
+  for (size_t k = 0; k < starts_.size(); ++k) {
+    size_t i = hash_of(key_at(starts_[k])) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = static_cast<uint32_t>(k + 1);
   }
 }
 
-void StringMap::grow() { reserve(std::max<size_t>(16, items_.size() * 2)); }
+void StringMap::make_room(size_t entries, size_t bytes) {
+  size_t want = size() + entries;
+  // Growing by at least half keeps many small fills from copying everything each time.
+  if (want > starts_.capacity()) starts_.reserve(std::max(want, starts_.capacity() + starts_.capacity() / 2));
+  size_t want_bytes = block_.size() + bytes;
+  if (want_bytes > block_.capacity())
+    block_.reserve(std::max(want_bytes, block_.capacity() + block_.capacity() / 2));
+  size_t slot_count = 16;
+  while (slot_count < want * 2) slot_count <<= 1;
+  if (slot_count > slots_.size()) rehash(slot_count);
+}
 
-void StringMap::insert_or_assign(std::string_view key, std::string_view value) {
-  if ((items_.size() + 1) * 2 > slots_.size()) grow();
-  size_t mask = slots_.size() - 1;
-  size_t i = hash_of(key) & mask;
-  for (; slots_[i] != 0; i = (i + 1) & mask) {
-    Item& item = items_[slots_[i] - 1];
-    if (item.first == key) {
-      if (item.second != value) item.second = keep(value);
-      return;
-    }
+bool StringMap::append(std::string_view key, std::string_view value) {
+  // A key or value viewed inside the block would move with it when it grows: copy it out first.
+  auto inside = [this](std::string_view s) {
+    std::less_equal<const char*> le;
+    return !s.empty() && le(block_.data(), s.data()) &&
+           le(s.data() + s.size(), block_.data() + block_.size());
+  };
+  if (inside(key) || inside(value)) {
+    std::string k(key), v(value);
+    return append(k, v);
   }
-  items_.push_back(Item{keep(key), keep(value)});
-  slots_[i] = static_cast<uint32_t>(items_.size());
+  uint64_t head = static_cast<uint64_t>(key.size()) * 2 + (value.empty() ? 0 : 1);
+  size_t need =
+      length_bytes(head) + key.size() + (value.empty() ? 0 : length_bytes(value.size()) + value.size());
+  if (need > kMaxBlock - block_.size()) return false;
+  put_length(block_, head);
+  block_.append(key);
+  if (!value.empty()) {
+    put_length(block_, value.size());
+    block_.append(value);
+  }
+  return true;
+}
+
+bool StringMap::insert_or_assign(std::string_view key, std::string_view value) {
+  if ((size() + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
+  size_t slot = slot_for(key);
+  auto start = static_cast<uint32_t>(block_.size());
+  if (uint32_t v = slots_[slot]) {
+    // A new value is written as a whole new entry; the old bytes stay unused in the block.
+    if (item(v - 1).second == value) return true;
+    if (!append(key, value)) return false;
+    starts_[v - 1] = start;
+    return true;
+  }
+  if (size() >= kMaxEntries || !append(key, value)) return false;
+  starts_.push_back(start);
+  slots_[slot] = static_cast<uint32_t>(starts_.size());
+  return true;
 }
 
 void StringMap::clear() {
-  items_.clear();
-  slots_.clear();
-  blocks_.clear();
-  block_used_ = block_size_ = 0;
+  std::string().swap(block_);
+  std::vector<uint32_t>().swap(starts_);
+  std::vector<uint32_t>().swap(slots_);
+}
+
+size_t StringMap::memory_bytes() const {
+  // A short block lives inside the string itself; a longer one is an allocation with its terminator.
+  size_t block = block_.capacity() > std::string().capacity() ? block_.capacity() + 1 : 0;
+  return block + starts_.capacity() * sizeof(uint32_t) + slots_.capacity() * sizeof(uint32_t);
 }
 
 namespace {
@@ -134,25 +209,26 @@ std::string unescape(std::string_view s) {
 }  // namespace
 
 std::string map_serialise(const StringMap& map) {
-  std::vector<const StringMap::Item*> entries;
+  std::vector<StringMap::Item> entries;
   entries.reserve(map.size());
-  for (const auto& e : map) entries.push_back(&e);
-  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  for (const auto& e : map) entries.push_back(e);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out;
-  for (const auto* e : entries) {
+  for (const auto& e : entries) {
     if (!out.empty()) out += ';';
-    escape_into(out, e->first);
-    if (!e->second.empty()) {
+    escape_into(out, e.first);
+    if (!e.second.empty()) {
       out += ':';
-      escape_into(out, e->second);
+      escape_into(out, e.second);
     }
   }
   return out;
 }
 
 size_t map_deserialise(std::string_view text, StringMap& map) {
-  // Room for every entry up front: the dictionary's 100,000-odd keys then go in without rehashing.
-  map.reserve(map.size() + static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
+  // Room for every entry up front: the dictionary's 100,000-odd keys then go in without rehashing, and
+  // its block in one allocation (an entry's header byte takes the place of its ';' in the text).
+  map.make_room(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1, text.size() + 1);
   std::string key_buf, value_buf;
   size_t count = 0, pos = 0;
   while (pos < text.size()) {

@@ -1,8 +1,10 @@
 // Data helpers: the text form of a string-keyed map (the dictionary's file format) and Base64.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,35 +12,76 @@
 namespace qm {
 
 // A string-keyed map built for the dictionary: 100,000-odd short keys, filled once and then only looked
-// up. Keys and values live in one growing buffer and an open-addressing index points into it, so
-// filling is a few copies and probes per entry rather than an allocation each.
+// up. Every entry is packed into one text block (a length byte or two, the key, then the value if it has
+// one), an array of 32-bit starts keeps them in insertion order and an open-addressing index of 32-bit
+// slots finds them: about 14 bytes a word beside its letters, and filling is an append and a probe or
+// two per entry rather than an allocation each.
 class StringMap {
  public:
   struct Item {
-    std::string_view first, second;  // key, value
+    std::string_view first, second;  // key, value; valid until the map next changes
+  };
+  // Walks the entries in the order they were first inserted, each made on the fly from the block.
+  class Iterator {
+   public:
+    // An input iterator to the standard library: what it yields is made, not referred to.
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Item;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Item;
+
+    Item operator*() const { return map_->item(index_); }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++index_;
+      return was;
+    }
+    bool operator==(const Iterator& other) const { return map_ == other.map_ && index_ == other.index_; }
+    bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+    Iterator() = default;
+
+   private:
+    friend class StringMap;
+    Iterator(const StringMap* map, size_t index) : map_(map), index_(index) {}
+    const StringMap* map_ = nullptr;
+    size_t index_ = 0;
   };
 
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  size_t count(std::string_view key) const { return slot_of(key) >= 0 ? 1 : 0; }
-  // The value of a key, or nullptr.
-  const std::string_view* find(std::string_view key) const;
-  void insert_or_assign(std::string_view key, std::string_view value);
-  void reserve(size_t n);
+  size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  size_t count(std::string_view key) const { return index_of(key) ? 1 : 0; }
+  // The value of a key ("" for a key without one), or nothing when the key is absent.
+  std::optional<std::string_view> find(std::string_view key) const;
+  // False, and the map unchanged, only when the block would pass 4 GiB, which 32-bit starts cannot reach.
+  bool insert_or_assign(std::string_view key, std::string_view value);
+  // Room for `entries` more entries holding `bytes` more bytes of keys and values, so that filling
+  // neither rehashes nor moves the block.
+  void make_room(size_t entries, size_t bytes);
+  // Empties the map and gives its memory back.
   void clear();
-  // Entries in the order they were first inserted.
-  std::vector<Item>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Item>::const_iterator end() const { return items_.end(); }
+  // Bytes the map holds on the heap: its block, starts and slots as allocated.
+  size_t memory_bytes() const;
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
 
  private:
-  std::string_view keep(std::string_view s);
-  long slot_of(std::string_view key) const;  // index of the key's slot, -1 if absent
-  void grow();
+  Item item(size_t index) const;
+  std::string_view key_at(uint32_t start) const;
+  // The slot that holds the key (index + 1 inside it), or the empty slot where it would go.
+  size_t slot_for(std::string_view key) const;
+  uint32_t index_of(std::string_view key) const;  // entry index + 1, 0 if absent
+  bool append(std::string_view key, std::string_view value);
+  void rehash(size_t slot_count);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;  // keys and values; never moved once written
-  size_t block_used_ = 0, block_size_ = 0;
-  std::vector<Item> items_;
-  std::vector<uint32_t> slots_;  // item index + 1; 0 is empty
+  std::string block_;
+  std::vector<uint32_t> starts_;  // where each entry begins in block_
+  std::vector<uint32_t> slots_;   // entry index + 1; 0 is empty; a power of two, at most half full
 };
 
 // The text form of a string-keyed map:

@@ -19,7 +19,7 @@ TEST(MapText, RoundTripsAwkwardKeysAndValuesSorted) {
   StringMap back;
   EXPECT_EQ(map_deserialise(text, back), 4u);
   EXPECT_EQ(map_serialise(back), text);
-  ASSERT_NE(back.find("semi;colon"), nullptr);
+  ASSERT_TRUE(back.find("semi;colon"));
   EXPECT_EQ(*back.find("semi;colon"), "a:b");
   EXPECT_EQ(back.count("AA"), 1u);
   EXPECT_EQ(back.count("aa"), 0u);  // keys match exactly
