@@ -414,6 +414,38 @@ void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
   put_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
 }
 
+void Renderer::draw_target_part(int id, const IRect& part, double x, double y, double origin_x,
+                                double origin_y, double xscale, double yscale, double angle, Colour c,
+                                double alpha) {
+  if (recording_) {
+    DrawCall call = base_call("target_part", x, y);
+    call.colour = c;
+    call.alpha = alpha;
+    call.args = {static_cast<double>(id),
+                 static_cast<double>(part.x),
+                 static_cast<double>(part.y),
+                 static_cast<double>(part.w),
+                 static_cast<double>(part.h),
+                 origin_x,
+                 origin_y,
+                 xscale,
+                 yscale,
+                 angle};
+    record(std::move(call));
+  }
+  if (!target_exists(id) || alpha <= 0) return;
+  // The part, kept inside the target: what lies outside it is clear.
+  const Target& t = targets_[id];
+  const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
+  const int x1 = std::min(part.x + part.w, t.w), y1 = std::min(part.y + part.h, t.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const IRect src{x0, y0, x1 - x0, y1 - y0};
+  put_target_part(
+      t.backend, src,
+      Quad{vx(x), vy(y), xscale, yscale, angle, origin_x - (x0 - part.x), origin_y - (y0 - part.y)}, c,
+      std::min(1.0, alpha));
+}
+
 void Renderer::mark_targets_lost() {
   for (auto& t : targets_) t.lost = true;
   redraw();
@@ -532,6 +564,17 @@ void Renderer::put_target_draw(int id, double x, double y, Colour c, double alph
   for (double v : {double(id), x, y}) mix(v);
   mix(c, alpha);
   put(8, [=, this] { do_target_draw(id, x, y, c, alpha); });
+}
+
+void Renderer::put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) {
+  fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
+  if (deferring()) {
+    for (double v : {double(id), double(src.x), double(src.y), double(src.w), double(src.h), q.x, q.y,
+                     q.xscale, q.yscale, q.angle, q.origin_x, q.origin_y})
+      mix(v);
+    mix(c, alpha);
+  }
+  put(9, [=, this] { do_target_part(id, src, q, c, alpha); });
 }
 
 }  // namespace qm

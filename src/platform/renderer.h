@@ -152,6 +152,14 @@ class Renderer {
   void target_reset();
   void target_clear(Colour c, double alpha);
   void draw_target(int id, double x, double y, Colour c = colours::white, double alpha = 1);
+  // Part of a target (`part`, in its pixels) drawn like a sprite: the part's point (origin_x, origin_y)
+  // lands on (x, y), scaled, then turned `angle` degrees counter-clockwise. Blending into a cleared
+  // target leaves each colour multiplied by its opacity, and this draws it as such: where the target is
+  // partly clear, what shows is what was drawn into it (draw_target takes it for a plain image, which
+  // darkens those pixels; it is exact only where the target is opaque or black).
+  void draw_target_part(int id, const IRect& part, double x, double y, double origin_x = 0,
+                        double origin_y = 0, double xscale = 1, double yscale = 1, double angle = 0,
+                        Colour c = colours::white, double alpha = 1);
   // The platform dropped every target's contents (a lost graphics device).
   void mark_targets_lost();
 
@@ -202,6 +210,9 @@ class Renderer {
   virtual void do_target_free(int id) = 0;
   virtual void do_target_set(int id) = 0;  // -1: the screen
   virtual void do_target_draw(int id, double x, double y, Colour c, double alpha) = 0;
+  // `src` of a target as a quad; its colours are already multiplied by their opacity (as a whole,
+  // `alpha` multiplies them and the opacity alike).
+  virtual void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) = 0;
   virtual void do_end_frame() {}
 
   Blend blend_ = Blend::normal;
@@ -220,6 +231,7 @@ class Renderer {
   void put_target_set(int id);
   void put_clear(Colour c, double alpha);
   void put_target_draw(int id, double x, double y, Colour c, double alpha);
+  void put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha);
   void run_pending();
   bool deferring() const { return skip_still_ && in_frame_; }
   void mix(uint64_t v);

@@ -1,5 +1,8 @@
 #include "round/board_frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/assets.h"
 #include "core/depths.h"
 #include "round/level.h"
@@ -25,12 +28,13 @@ void objBorder::on_create() {
   chunk_size = 32 * scale();
   const char* name = strip_for(g().settings.theme);
   border_sprite = game().image(name, lazy_layout(name));
-  target = -1;
 }
 
-void objBorder::on_destroy() {
-  gfx().target_free(target);
-  target = -1;
+void objBorder::on_destroy() { free_targets(); }
+
+void objBorder::free_targets() {
+  for (int t : targets) gfx().target_free(t);
+  targets.clear();
 }
 
 void objBorder::on_scene_start() { render_frame(); }
@@ -39,43 +43,93 @@ void objBorder::on_scene_end() {
   if (!game().keep_intact(game().scene())) game().destroy(this);
 }
 
-void objBorder::render_frame() {
+std::vector<IRect> objBorder::pieces() const {
+  const int w = static_cast<int>(W()), h = static_cast<int>(H());
+  // The board's middle, less the outline's reach into it, is all the frame leaves clear.
+  const int top = std::clamp(static_cast<int>(std::ceil(board_y + kOutline)), 0, h);
+  const int bottom = std::clamp(static_cast<int>(std::floor(board_y + board_height - kOutline)), top, h);
+  const int left = std::clamp(static_cast<int>(std::ceil(board_x + kOutline)), 0, w);
+  const int right = std::clamp(static_cast<int>(std::floor(board_x + board_width - kOutline)), left, w);
+  std::vector<IRect> out;
+  for (IRect p : {IRect{0, 0, w, top}, IRect{0, bottom, w, h - bottom}, IRect{0, top, left, bottom - top},
+                  IRect{right, top, w - right, bottom - top}})
+    if (p.w > 0 && p.h > 0) out.push_back(p);
+  return out;
+}
+
+void objBorder::paint(double dx, double dy) {
+  if (cells.size() != 2 * 9 + 2 * 11) return;  // no cells chosen yet
   Renderer& r = gfx();
-  Random& rnd = game().random();
-  if (target >= 0) r.target_free(target);
-  target = r.target_create(static_cast<int>(W()), static_cast<int>(H()));
-  r.target_set(target);
-  r.target_clear(colours::black, 0);
   const Sprite* s = border_sprite;
   r.set_filter(false);
-  r.sprite_stretched(s, 16, 0, 0, W(), board_y - chunk_size);
+  r.sprite_stretched(s, 16, dx, dy, W(), board_y - chunk_size);
   double below = board_y + board_height + chunk_size;
-  r.sprite_stretched(s, 16, 0, below, W(), H() - below);
+  r.sprite_stretched(s, 16, dx, dy + below, W(), H() - below);
   r.set_filter(true);
   const double k = scale() / 3;
   auto cell = [&](int frame, int c, int row) {
-    r.sprite(s, frame, board_x + c * chunk_size, board_y + row * chunk_size, k, k, 0, colours::white, 1);
+    r.sprite(s, frame, dx + board_x + c * chunk_size, dy + board_y + row * chunk_size, k, k, 0,
+             colours::white, 1);
   };
   cell(12, -1, -1);
   cell(13, 9, -1);
   cell(15, -1, 11);
   cell(14, 9, 11);
-  for (int c = 0; c <= 8; ++c) cell(9 + rnd.irandom(2), c, -1);
-  for (int c = 0; c <= 8; ++c) cell(0 + rnd.irandom(2), c, 11);
-  for (int row = 0; row <= 10; ++row) cell(6 + rnd.irandom(2), -1, row);
-  for (int row = 0; row <= 10; ++row) cell(3 + rnd.irandom(2), 9, row);
-  r.target_reset();
+  size_t i = 0;
+  for (int c = 0; c <= 8; ++c) cell(cells[i++], c, -1);
+  for (int c = 0; c <= 8; ++c) cell(cells[i++], c, 11);
+  for (int row = 0; row <= 10; ++row) cell(cells[i++], -1, row);
+  for (int row = 0; row <= 10; ++row) cell(cells[i++], 9, row);
+}
+
+void objBorder::render_frame() {
+  Renderer& r = gfx();
+  Random& rnd = game().random();
+  // Each edge cell takes one of two looks, drawn in the order the random numbers were always taken.
+  cells.clear();
+  for (int c = 0; c <= 8; ++c) cells.push_back(9 + rnd.irandom(2));
+  for (int c = 0; c <= 8; ++c) cells.push_back(0 + rnd.irandom(2));
+  for (int row = 0; row <= 10; ++row) cells.push_back(6 + rnd.irandom(2));
+  for (int row = 0; row <= 10; ++row) cells.push_back(3 + rnd.irandom(2));
+  free_targets();
+  const bool filter = r.filter();
+  const Blend blend = r.blend();
+  r.set_blend(Blend::normal);
+  constexpr int m = kOutline;
+  for (const IRect& p : pieces()) {
+    // The frame's own pixels of the piece, with a margin its outline comes from, then the piece as the
+    // frame looks: four dark copies of them a little to each side, and the frame over them.
+    const int raw = r.target_create(p.w + 2 * m, p.h + 2 * m);
+    r.target_set(raw);
+    r.target_clear(colours::black, 0);
+    paint(m - p.x, m - p.y);
+    r.target_reset();
+    const int piece = r.target_create(p.w, p.h);
+    r.target_set(piece);
+    r.target_clear(colours::black, 0);
+    const IRect all{0, 0, p.w + 2 * m, p.h + 2 * m};
+    for (auto [dx, dy] : {std::pair{-m, 0}, {m, 0}, {0, -m}, {0, m}})
+      r.draw_target_part(raw, all, dx - m, dy - m, 0, 0, 1, 1, 0, colours::black, 0.75);
+    r.draw_target_part(raw, all, -m, -m);
+    r.target_reset();
+    r.target_free(raw);
+    targets.push_back(piece);
+  }
+  r.set_filter(filter);
+  r.set_blend(blend);
 }
 
 void objBorder::draw() {
   Renderer& r = gfx();
-  if (!r.target_exists(target)) {
+  const std::vector<IRect> at = pieces();
+  bool whole = targets.size() == at.size();
+  for (int t : targets) whole = whole && r.target_exists(t);
+  if (!whole) {
     render_frame();
     return;
   }
-  for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
-    r.draw_target(target, dx, dy, colours::black, 0.75);
-  r.draw_target(target, 0, 0, colours::white, 1);
+  for (size_t i = 0; i < at.size(); ++i)
+    r.draw_target_part(targets[i], IRect{0, 0, at[i].w, at[i].h}, at[i].x, at[i].y);
 }
 
 void objBackground::on_create() {

@@ -1,6 +1,8 @@
 // The board's theme: the backdrop behind the tiles and the frame around the board.
 #pragma once
 
+#include <vector>
+
 #include "core/object.h"
 
 namespace qm {
@@ -13,14 +15,27 @@ class objBorder : public Object {
   void on_scene_start() override;
   void on_scene_end() override;
   void draw() override;
-  // Composes the frame into a new render target.
+  // Composes the frame, its dark outline included, into new render targets: one for each strip of the
+  // screen it covers (above, below, left and right of the board), none for the board's clear middle.
   void render_frame();
+  // The strips, in screen pixels, that the frame and its outline cover.
+  std::vector<IRect> pieces() const;
+
+  // How far the outline reaches from the frame, in screen pixels.
+  static constexpr int kOutline = 2;
 
   double board_x = 0, board_y = 0, board_width = 0, board_height = 0;
   int width = 0, height = 0;
   double chunk_size = 0;
   const Sprite* border_sprite = nullptr;
-  int target = -1;
+  std::vector<int> targets;  // one for each of pieces()
+  std::vector<int> cells;    // the edge cells' image frames, in the order they are drawn
+
+  // The frame as its images draw it, without its outline, moved by (dx, dy).
+  void paint(double dx, double dy);
+
+ private:
+  void free_targets();
 };
 
 class objBackground : public Object {

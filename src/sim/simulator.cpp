@@ -569,6 +569,9 @@ json Simulator::draws() const {
     if (c.op == "line") named({"x1", "y1", "x2", "y2", "width"});
     if (c.op == "triangle") named({"x1", "y1", "x2", "y2", "x3", "y3", "outline"});
     if (c.op == "target") named({"target_id"});
+    if (c.op == "target_part")
+      named({"target_id", "part_x", "part_y", "part_w", "part_h", "origin_x", "origin_y", "xscale", "yscale",
+             "angle"});
     if (c.target) d["target"] = true;
     out.push_back(std::move(d));
   }

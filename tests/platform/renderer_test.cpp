@@ -210,6 +210,173 @@ TEST_F(SurfaceRendererTest, ClearedTargetIsTransparentAndKeepsWhatIsDrawnIntoIt)
   r->target_free(t);
 }
 
+// What is drawn into a cleared target and then drawn from it as a target part looks as if it had been
+// drawn onto the screen itself, also where it is partly clear (draw_target, which takes the target's
+// pixels for a plain image, darkens those). Each case draws the same thing both ways on one background.
+TEST_F(SurfaceRendererTest, ATargetPartShowsWhatWasDrawnIntoIt) {
+  write_png(dir_ / "ramp.png", 24, 12, [](int x, int y) -> uint32_t {
+    return uint32_t(40 + x * 8) << 16 | uint32_t(200 - y * 9) << 8 | 0x70u;
+  });
+  write_png(dir_ / "ramp_mask.png", 24, 12, [](int x, int) -> uint32_t {
+    const uint32_t v = static_cast<uint32_t>(std::min(255, x * 11));
+    return v << 16 | v << 8 | v;
+  });
+  const Sprite* ramp = r->sprite_from_alpha("ramp", file("ramp.png"), file("ramp_mask.png"));
+  ASSERT_GE(ramp->texture, 0);
+  const Colour tint = Colour::hex(0xE08040);
+  struct Case {
+    const char* what;
+    std::function<void(Renderer&)> draw;  // at (0, 0)..(40, 30)
+    Blend blend;
+    int tolerance;  // of 255: each blend rounds to whole levels, and the target's are in another order
+  };
+  const Case cases[] = {
+      {"a half-clear rectangle",
+       [&](Renderer& g) {
+         g.set_colour(tint);
+         g.set_alpha(0.45);
+         g.rect(4, 3, 30, 20);
+       },
+       Blend::normal, 2},
+      {"an image whose opacity ramps", [&](Renderer& g) { g.sprite(ramp, 0, 20, 15, 1, 1, 0); },
+       Blend::normal, 2},
+      {"an image over its dark outline",
+       [&](Renderer& g) {
+         for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+           g.sprite(ramp, 0, 20 + dx, 15 + dy, 1, 1, 0, colours::black, 0.3);
+         g.sprite(ramp, 0, 20, 15, 1, 1, 0, colours::white, 1);
+       },
+       Blend::normal, 4},
+      {"a half-clear rectangle, added",
+       [&](Renderer& g) {
+         g.set_colour(tint);
+         g.set_alpha(0.45);
+         g.rect(4, 3, 30, 20);
+       },
+       Blend::additive, 2},
+  };
+  const Colour bg = Colour::hex(0x3060A0);
+  for (const Case& c : cases) {
+    // Into a target, then onto the screen at (10, 20).
+    const int t = r->target_create(40, 30);
+    r->begin_frame(bg, 0, 0);
+    r->target_set(t);
+    r->target_clear(colours::black, 0);
+    c.draw(*r);
+    r->set_colour(colours::white);
+    r->set_alpha(1);
+    r->target_reset();
+    r->set_blend(c.blend);
+    r->draw_target_part(t, IRect{0, 0, 40, 30}, 10, 20);
+    r->set_blend(Blend::normal);
+    r->end_frame();
+    std::vector<Colour> via_target;
+    for (int y = 20; y < 50; ++y)
+      for (int x = 10; x < 50; ++x) via_target.push_back(r->pixel(x, y));
+    r->target_free(t);
+    // Straight onto the screen, moved by the same (10, 20).
+    r->begin_frame(bg, -10, -20);
+    r->set_blend(c.blend);
+    c.draw(*r);
+    r->set_colour(colours::white);
+    r->set_alpha(1);
+    r->set_blend(Blend::normal);
+    r->end_frame();
+    int worst = 0, drawn = 0;
+    size_t i = 0;
+    for (int y = 20; y < 50; ++y)
+      for (int x = 10; x < 50; ++x, ++i) {
+        const Colour a = via_target[i], b = r->pixel(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (b != bg) ++drawn;
+      }
+    EXPECT_LE(worst, c.tolerance) << c.what;
+    EXPECT_GT(drawn, 100) << c.what;
+  }
+}
+
+// A target part lands like a sprite: its origin on the point given, scaled, turned counter-clockwise,
+// and only the part is drawn.
+TEST_F(SurfaceRendererTest, ATargetPartIsPlacedScaledAndTurnedLikeASprite) {
+  const int t = r->target_create(20, 10);
+  r->begin_frame(colours::black, 0, 0);
+  r->target_set(t);
+  r->target_clear(colours::black, 0);
+  r->set_colour(colours::red);
+  r->rect(0, 0, 10, 10);
+  r->set_colour(Colour::hex(0x00FF00));
+  r->rect(10, 0, 20, 10);
+  r->set_colour(colours::white);
+  r->target_reset();
+  r->end_frame();
+  struct Case {
+    const char* what;
+    IRect part;
+    double x, y, ox, oy, scale, angle;
+    std::vector<std::pair<int, int>> red, green, none;
+  };
+  const Case cases[] = {
+      {"whole, at its top-left",
+       {0, 0, 20, 10},
+       5,
+       5,
+       0,
+       0,
+       1,
+       0,
+       {{6, 6}, {14, 14}},
+       {{16, 6}, {24, 14}},
+       {{26, 6}, {6, 16}}},
+      {"whole, about its centre, doubled and turned a right angle",
+       {0, 0, 20, 10},
+       32,
+       32,
+       10,
+       5,
+       2,
+       90,
+       {{32, 45}, {28, 50}},
+       {{32, 18}, {36, 14}},
+       {{20, 32}, {44, 32}}},
+      {"its right half only",
+       {10, 0, 10, 10},
+       40,
+       40,
+       0,
+       0,
+       1,
+       0,
+       {},
+       {{41, 41}, {49, 49}},
+       {{39, 45}, {51, 45}}},
+      {"a part reaching past the target",
+       {15, -5, 20, 20},
+       40,
+       40,
+       0,
+       0,
+       1,
+       0,
+       {},
+       {{41, 46}, {44, 54}},
+       {{41, 44}, {46, 50}, {41, 56}}},
+  };
+  for (const Case& c : cases) {
+    r->begin_frame(colours::black, 0, 0);
+    r->draw_target_part(t, c.part, c.x, c.y, c.ox, c.oy, c.scale, c.scale, c.angle);
+    r->end_frame();
+    for (auto [x, y] : c.red) EXPECT_EQ(rgb(x, y), 0xFF0000u) << c.what << " at " << x << "," << y;
+    for (auto [x, y] : c.green) EXPECT_EQ(rgb(x, y), 0x00FF00u) << c.what << " at " << x << "," << y;
+    for (auto [x, y] : c.none) EXPECT_EQ(rgb(x, y), 0x000000u) << c.what << " at " << x << "," << y;
+  }
+  // The fill counted is the part's drawn area.
+  r->begin_frame(colours::black, 0, 0);
+  r->draw_target_part(t, IRect{10, 0, 10, 10}, 0, 0, 0, 0, 2, 3);
+  r->end_frame();
+  EXPECT_DOUBLE_EQ(r->frame_fill(), 64.0 * 64 + 10 * 2 * 10 * 3);
+  r->target_free(t);
+}
+
 // A rectangle of no width or no height covers nothing, drawn onto the screen or into a target.
 TEST_F(SurfaceRendererTest, EmptyRectangleCoversNothing) {
   struct Case {

@@ -30,6 +30,7 @@ class NullRenderer : public Renderer {
   void do_target_free(int) override {}
   void do_target_set(int) override {}
   void do_target_draw(int, double, double, Colour, double) override {}
+  void do_target_part(int, const IRect&, const Quad&, Colour, double) override {}
 
  private:
   std::vector<double> font_sizes_;  // by handle; negative once freed

@@ -378,15 +378,40 @@ void SdlRenderer::apply_filter(SDL_Texture* t) const {
   SDL_SetTextureScaleMode(t, want);
 }
 
-int SdlRenderer::sdl_blend() const {
-  return blend_ == Blend::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+int SdlRenderer::sdl_blend(bool premultiplied) const {
+  if (!premultiplied) return blend_ == Blend::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  // SDL's own modes with the source's colour taken as it is, not times its opacity.
+  if (blend_ == Blend::additive)
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+std::vector<float> SdlRenderer::corners(const IRect& src, const Quad& q) {
+  // Corners relative to the origin, scaled, then turned counter-clockwise on the y-down screen.
+  const double a = q.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
+  std::vector<float> out(8);
+  for (int k = 0; k < 4; ++k) {
+    double x = (lx[k] - q.origin_x) * q.xscale, y = (ly[k] - q.origin_y) * q.yscale;
+    out[2 * k] = static_cast<float>(q.x + x * cs + y * sn);
+    out[2 * k + 1] = static_cast<float>(q.y - x * sn + y * cs);
+  }
+  return out;
 }
 
 void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h,
                         const std::vector<float>& corners, const std::vector<IRect>& src, Colour c,
-                        double alpha, bool upright) {
+                        double alpha, bool upright, bool premultiplied) {
   if (src.empty() || tex_w <= 0 || tex_h <= 0) return;
   SDL_Color col = sdl_colour(c, alpha);
+  if (premultiplied) {
+    // The opacity scales the colours as well.
+    for (Uint8* ch : {&col.r, &col.g, &col.b})
+      *ch = static_cast<Uint8>(std::lround(*ch * std::min(1.0, alpha)));
+  }
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   v.reserve(src.size() * 4);
@@ -412,9 +437,14 @@ void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_
     }
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
   }
-  if (pixels && direct() && blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive)) return;
+  if (pixels && (direct() || (premultiplied && blit_ && current_target_ < 0)) &&
+      blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
+    return;
   apply_filter(t);
-  SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
+  // Where the renderer has no custom blending (SDL's software renderer, drawing into a target), a
+  // premultiplied image is blended as a plain one: exact where it is opaque or black.
+  if (SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend(premultiplied))) != 0)
+    SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
   SDL_RenderGeometry(sdl_, t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -431,16 +461,7 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   Image& img = images_[texture];
   SDL_Texture* t = fog ? fog_texture(img) : img.texture.get();
   if (!t || src.w <= 0 || src.h <= 0) return;
-  // Corners relative to the origin, scaled, then turned counter-clockwise on the y-down screen.
-  const double a = q.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
-  const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
-  std::vector<float> corners(8);
-  for (int k = 0; k < 4; ++k) {
-    double x = (lx[k] - q.origin_x) * q.xscale, y = (ly[k] - q.origin_y) * q.yscale;
-    corners[2 * k] = static_cast<float>(q.x + x * cs + y * sn);
-    corners[2 * k + 1] = static_cast<float>(q.y - x * sn + y * cs);
-  }
-  quads(t, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners, {src}, c, alpha,
+  quads(t, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q), {src}, c, alpha,
         std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
 }
 
@@ -630,6 +651,14 @@ void SdlRenderer::do_target_draw(int id, double x, double y, Colour c, double al
   const float x1 = x0 + static_cast<float>(t.w), y1 = y0 + static_cast<float>(t.h);
   quads(t.texture.get(), direct() ? target_pixels(t) : nullptr, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1},
         {IRect{0, 0, t.w, t.h}}, c, alpha, true);
+}
+
+void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) {
+  if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
+  Target& t = targets_[id];
+  if (!t.texture || src.w <= 0 || src.h <= 0) return;
+  quads(t.texture.get(), blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
+        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, true);
 }
 
 // What goes onto the screen surface is drawn by SoftwareBlit; drawing into render targets stays with SDL.

@@ -70,6 +70,7 @@ class SdlRenderer : public Renderer {
   void do_target_free(int id) override;
   void do_target_set(int id) override;
   void do_target_draw(int id, double x, double y, Colour c, double alpha) override;
+  void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) override;
   void do_end_frame() override;
 
  private:
@@ -93,16 +94,21 @@ class SdlRenderer : public Renderer {
   // Whether the next draw goes onto the screen surface through SoftwareBlit.
   bool direct() const;
   void apply_filter(SDL_Texture* t) const;
-  int sdl_blend() const;
+  // `premultiplied`: for colours already multiplied by their opacity (a render target's).
+  int sdl_blend(bool premultiplied = false) const;
+  // The screen positions of a quad's source rectangle's corners, clockwise from the top-left.
+  static std::vector<float> corners(const IRect& src, const Quad& q);
   SDL_Texture* fog_texture(Image& img);
   // The colour image with the mask's brightness as its opacity; null when either cannot be read.
   static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file);
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
-  // pixels, for drawing directly (null: SDL draws).
+  // pixels, for drawing directly (null: SDL draws). `premultiplied`: the texture's colours are already
+  // multiplied by their opacity; SDL's software renderer cannot blend such, so on the surface's screen
+  // they are always drawn directly.
   void quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h, const std::vector<float>& corners,
-             const std::vector<IRect>& src, Colour c, double alpha, bool upright);
+             const std::vector<IRect>& src, Colour c, double alpha, bool upright, bool premultiplied = false);
   SDL_Surface* target_pixels(Target& t);
 
   Mode mode_;

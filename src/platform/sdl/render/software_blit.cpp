@@ -25,8 +25,10 @@ namespace {
 // additive blending, any textured triangle, and a blended filled rectangle, takes its general formula,
 // with exact divisions by 255. Both are reproduced here to the bit, a pixel at a time and (with SSE2)
 // four at a time. A source pixel whose opacity is 0 leaves the destination as it was in every case.
+// The premultiplied kinds (a render target's pixels, whose colours are already multiplied by their
+// opacity) are the general formula without that multiplication; SDL's software renderer has none.
 
-enum class Kind { plain, blend, add };
+enum class Kind { plain, blend, add, premul, premul_add };
 
 // `mod` is the modulation as 0xAARRGGBB (0xFFFFFFFF: none).
 inline uint32_t blend_pixel(uint32_t s, uint32_t d, uint32_t mod, Kind kind) {
@@ -42,11 +44,15 @@ inline uint32_t blend_pixel(uint32_t s, uint32_t d, uint32_t mod, Kind kind) {
     }
     return out;
   }
+  const bool add = kind == Kind::add || kind == Kind::premul_add;
+  const bool premul = kind == Kind::premul || kind == Kind::premul_add;
   const uint32_t sa = (s >> 24) * (mod >> 24) / 255, da = d >> 24;
-  uint32_t out = (kind == Kind::add ? da : sa + (255 - sa) * da / 255) << 24;
+  uint32_t out = (add ? da : sa + (255 - sa) * da / 255) << 24;
   for (int sh = 0; sh < 24; sh += 8) {
-    const uint32_t sc = ((s >> sh) & 255) * ((mod >> sh) & 255) / 255 * sa / 255, dc = (d >> sh) & 255;
-    out |= (kind == Kind::add ? std::min<uint32_t>(255, sc + dc) : sc + (255 - sa) * dc / 255) << sh;
+    const uint32_t tinted = ((s >> sh) & 255) * ((mod >> sh) & 255) / 255, dc = (d >> sh) & 255;
+    const uint32_t sc = premul ? tinted : tinted * sa / 255;
+    out |= (add ? std::min<uint32_t>(255, sc + dc) : std::min<uint32_t>(255, sc + (255 - sa) * dc / 255))
+           << sh;
   }
   return out;
 }
@@ -88,6 +94,9 @@ template <Kind kind, bool dark>
 void blend_span(const uint32_t* s, int step, uint32_t* d, int n, uint32_t mod) {
   int i = 0;
 #if defined(__SSE2__)
+  // Leaving out the multiplication by the opacity is what the lanes do for a black colour already.
+  constexpr Kind lanes = kind == Kind::premul ? Kind::blend : kind == Kind::premul_add ? Kind::add : kind;
+  constexpr bool skip_alpha = dark || kind == Kind::premul || kind == Kind::premul_add;
   const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i mod16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
   const __m128i one = _mm_set1_epi32(static_cast<int>(s[0]));
@@ -113,9 +122,10 @@ void blend_span(const uint32_t* s, int step, uint32_t* d, int n, uint32_t mod) {
     } else {
       const __m128i dv = _mm_loadu_si128(dp);
       _mm_storeu_si128(
-          dp, _mm_packus_epi16(
-                  blend_two<kind, dark>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod16),
-                  blend_two<kind, dark>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod16)));
+          dp,
+          _mm_packus_epi16(
+              blend_two<lanes, skip_alpha>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod16),
+              blend_two<lanes, skip_alpha>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod16)));
     }
   }
 #endif
@@ -135,6 +145,10 @@ void blend_span(Kind kind, const uint32_t* s, int step, uint32_t* d, int n, uint
     case Kind::add:
       return dark ? blend_span<Kind::add, true>(s, step, d, n, mod)
                   : blend_span<Kind::add, false>(s, step, d, n, mod);
+    case Kind::premul:
+      return blend_span<Kind::premul, false>(s, step, d, n, mod);
+    case Kind::premul_add:
+      return blend_span<Kind::premul_add, false>(s, step, d, n, mod);
   }
 }
 
@@ -167,8 +181,9 @@ void SoftwareBlit::forget() { gathered_.clear(); }
 // SDL_RenderGeometry in the software renderer: triangles taken in order, each pair that makes an upright,
 // evenly coloured rectangle copied as one (a texture copy), the others drawn as triangles.
 bool SoftwareBlit::geometry(SDL_Surface* src, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
-                            bool filter, bool additive) {
+                            bool filter, bool additive, bool premultiplied) {
   additive_ = additive;
+  premultiplied_ = premultiplied;
   struct Op {
     bool copy;
     int k[3];  // the triangle's vertices, or the copy's top-left and bottom-right
@@ -289,7 +304,10 @@ void SoftwareBlit::copy(SDL_Surface* src, int sx, int sy, int sw, int sh, float 
   }
   int dx = static_cast<int>(x), dy = static_cast<int>(y);
   const int dw = static_cast<int>(w), dh = static_cast<int>(h);
-  const Kind kind = additive_ ? Kind::add : mod == 0xFFFFFFFFu ? Kind::plain : Kind::blend;
+  const Kind kind = premultiplied_       ? (additive_ ? Kind::premul_add : Kind::premul)
+                    : additive_          ? Kind::add
+                    : mod == 0xFFFFFFFFu ? Kind::plain
+                                         : Kind::blend;
   if (kind != Kind::plain && (mod >> 24) == 0) return;  // fully transparent: nothing changes
 
   SDL_Surface* from = src;
@@ -492,7 +510,9 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
   if (!SDL_IntersectRect(&box, &clip, &r)) return;
   // The rows and columns of the box on the screen.
   const int row0 = r.y - box.y, row1 = row0 + r.h, col0 = r.x - box.x, col1 = col0 + r.w;
-  const Kind kind = additive_ ? Kind::add : Kind::blend;
+  const Kind kind = premultiplied_ ? (additive_ ? Kind::premul_add : Kind::premul)
+                    : additive_    ? Kind::add
+                                   : Kind::blend;
 
   const int key[12] = {static_cast<int>(s0.x), static_cast<int>(s0.y), static_cast<int>(s1.x),
                        static_cast<int>(s1.y), static_cast<int>(s2.x), static_cast<int>(s2.y),
@@ -598,6 +618,7 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
 // and high, clipped; the general formula with the colour as the source.
 void SoftwareBlit::fill(float x, float y, float w, float h, uint32_t colour, bool additive) {
   additive_ = additive;
+  premultiplied_ = false;
   SDL_RenderFlush(queue_);
   const SDL_Rect box{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(w), 1),
                      std::max(static_cast<int>(h), 1)};

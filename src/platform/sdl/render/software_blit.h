@@ -29,8 +29,10 @@ class SoftwareBlit {
   // SDL_RenderGeometry of `texture` (its pixels) with `filter` (bilinear scaling) and normal or
   // `additive` blending. False, having drawn nothing, when SDL has to draw it: a copy scaled without
   // filtering, or mirrored, which this does not reproduce (the game draws those rarely, and small).
+  // `premultiplied`: the texture's colours are already multiplied by their opacity (a render target's),
+  // and so are the vertices' (SDL's software renderer has no such blending; the rest is as SDL draws).
   bool geometry(SDL_Surface* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
-                bool filter, bool additive);
+                bool filter, bool additive, bool premultiplied = false);
   // SDL_RenderFillRectF with blending, `argb` the colour as 0xAARRGGBB.
   void fill(float x, float y, float w, float h, uint32_t argb, bool additive);
   // Forgets the triangles kept for drawing again: their images may go.
@@ -48,6 +50,7 @@ class SoftwareBlit {
   SDL_Renderer* queue_;
   SDL_Surface* screen_;
   bool additive_ = false;           // the blending of the draw under way
+  bool premultiplied_ = false;      // and whether its colours are multiplied by their opacity
   sdl::SurfacePtr scratch_;         // a scaled copy's pixels, for the smallest images
   std::vector<uint32_t> texels_;    // one row of texels, turned or scaled
   std::vector<uint64_t> columns_;   // a scaled copy's columns (texel, weights)
