@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "core/game.h"
 #include "core/helpers.h"
@@ -424,31 +425,42 @@ std::string Simulator::best_word() {
   for (objLetter* t : game_->all<objLetter>())
     if (t->letter >= 'A' && t->letter <= 'Z') ++have[t->letter - 'A'], ++tiles;
   if (have == best_for_) return best_;
-  // The dictionary as letter counts, longest words first (ties alphabetical), made once per dictionary.
-  if (by_length_.size() != game_->g.words.size()) {
-    by_length_.clear();
+  // The dictionary's words of letters only, longest first (ties alphabetical), made once per dictionary:
+  // one block of text and, per word, its place, length and set of letters, which rules most words out
+  // before their letters are counted.
+  if (by_length_source_ != game_->g.words.size()) {
+    std::vector<std::string_view> words;
     for (const auto& entry : game_->g.words) {
-      Candidate c{std::string(entry.first), {}};
-      bool letters = true;
-      for (char ch : c.word) {
-        if (ch < 'A' || ch > 'Z')
-          letters = false;
-        else
-          ++c.counts[ch - 'A'];
-      }
-      if (letters && c.word.size() >= 2) by_length_.push_back(std::move(c));
+      const std::string_view w = entry.first;
+      const bool letters = std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+      if (letters && w.size() >= 2 && w.size() <= 255) words.push_back(w);
     }
-    std::sort(by_length_.begin(), by_length_.end(), [](const Candidate& a, const Candidate& b) {
-      return a.word.size() != b.word.size() ? a.word.size() > b.word.size() : a.word < b.word;
+    std::sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) {
+      return a.size() != b.size() ? a.size() > b.size() : a < b;
     });
+    by_length_text_.clear();
+    by_length_.clear();
+    by_length_.reserve(words.size());
+    for (std::string_view w : words) {
+      Candidate c{static_cast<uint32_t>(by_length_text_.size()), 0, static_cast<uint8_t>(w.size())};
+      for (char ch : w) c.letters |= 1u << (ch - 'A');
+      by_length_text_ += w;
+      by_length_.push_back(c);
+    }
+    by_length_source_ = game_->g.words.size();
   }
+  uint32_t on_board = 0;
+  for (int i = 0; i < 26; ++i)
+    if (have[i] > 0) on_board |= 1u << i;
   best_.clear();
   for (const Candidate& c : by_length_) {
-    if (static_cast<int>(c.word.size()) > tiles) continue;
+    if (c.length > tiles || (c.letters & ~on_board) != 0) continue;
+    const std::string_view w(by_length_text_.data() + c.at, c.length);
+    std::array<int, 26> need{};
     bool fits = true;
-    for (int i = 0; i < 26 && fits; ++i) fits = c.counts[i] <= have[i];
+    for (char ch : w) fits = fits && ++need[ch - 'A'] <= have[ch - 'A'];
     if (fits) {
-      best_ = c.word;
+      best_ = std::string(w);
       break;
     }
   }

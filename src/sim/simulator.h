@@ -101,10 +101,13 @@ class Simulator {
   bool last_ok_ = false;
   // The dictionary by length for `best`, and the last board it answered.
   struct Candidate {
-    std::string word;
-    std::array<uint8_t, 26> counts{};
+    uint32_t at;       // where its letters start in by_length_text_
+    uint32_t letters;  // bit i: it holds letter 'A' + i
+    uint8_t length;
   };
+  std::string by_length_text_;
   std::vector<Candidate> by_length_;
+  size_t by_length_source_ = static_cast<size_t>(-1);  // the dictionary's size when they were made
   std::array<int, 26> best_for_{-1};
   std::string best_;
   bool own_save_dir_ = false;

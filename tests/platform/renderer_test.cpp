@@ -413,6 +413,54 @@ TEST_F(SurfaceRendererTest, EmptyRectangleCoversNothing) {
   }
 }
 
+// A screenshot holds the screen's colours in their places (red stays red), with the bars in the clear
+// colour beside a letterboxed screen, and leaves the screen as it was.
+TEST_F(SurfaceRendererTest, ScreenshotHoldsTheScreenAndLeavesItAsItWas) {
+  struct Case {
+    int screen_w, offset;  // the full screen's width and where the game's screen sits in it
+  };
+  for (const Case c : {Case{64, 0}, Case{100, 18}}) {
+    r->set_letterbox(c.screen_w, 64, c.offset);
+    r->begin_frame(Colour::hex(0x102030), 0, 0);
+    const uint32_t colours_at[][3] = {
+        {0xFF0000, 2, 2}, {0x00FF00, 20, 2}, {0x0000FF, 40, 2}, {0xC86432, 2, 40}};
+    for (const auto& at : colours_at) {
+      r->set_colour(Colour::hex(at[0]));
+      r->rect(at[1], at[2], at[1] + 10, at[2] + 10, false);
+    }
+    r->end_frame();
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) before.push_back(rgb(x, y));
+    const std::string shot = file("shot-" + std::to_string(c.screen_w) + ".png");
+    ASSERT_TRUE(r->screenshot(shot));
+    sdl::SurfacePtr read(IMG_Load(shot.c_str()));
+    ASSERT_NE(read, nullptr) << IMG_GetError();
+    sdl::SurfacePtr png(SDL_ConvertSurfaceFormat(read.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(png->w, c.screen_w);
+    ASSERT_EQ(png->h, 64);
+    auto shot_rgb = [&](int x, int y) {
+      return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(png->pixels) + y * png->pitch)[x] & 0xFFFFFFu;
+    };
+    for (const auto& at : colours_at)
+      EXPECT_EQ(shot_rgb(static_cast<int>(at[1]) + 5 + c.offset, static_cast<int>(at[2]) + 5), at[0])
+          << c.screen_w;
+    if (c.offset > 0) {
+      EXPECT_EQ(shot_rgb(0, 30), 0x102030u) << "bar";
+      EXPECT_EQ(shot_rgb(c.screen_w - 1, 30), 0x102030u) << "bar";
+    }
+    int changed = 0, differs = 0;
+    for (int y = 0, k = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x, ++k) {
+        changed += rgb(x, y) != before[k];
+        differs += shot_rgb(x + c.offset, y) != before[k];
+      }
+    EXPECT_EQ(changed, 0) << "pixels of the screen changed by the screenshot, " << c.screen_w;
+    EXPECT_EQ(differs, 0) << "pixels of the shot unlike the screen, " << c.screen_w;
+  }
+}
+
 // With still frames skipped, a frame that draws exactly what the last one drew does no drawing at all
 // (the surface keeps what it had, even though the frame starts with a clear), and any change of a call,
 // an argument or the draw state draws it again.

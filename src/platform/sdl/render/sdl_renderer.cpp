@@ -696,13 +696,32 @@ void SdlRenderer::set_letterbox(int screen_w, int screen_h, int offset_x) {
   offset_x_ = offset_x;
 }
 
+// Swaps the red and blue bytes of every pixel: ARGB8888 read as ABGR8888, and back.
+static void swap_red_blue(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      p[x] = (p[x] & 0xFF00FF00u) | ((p[x] >> 16) & 0xFFu) | ((p[x] & 0xFFu) << 16);
+  }
+}
+
 bool SdlRenderer::screenshot(const std::string& file) {
   if (mode_ != Mode::surface || !sdl_) return false;
   SDL_RenderFlush(sdl_);
-  if (screen_w_ <= surface_->w && screen_h_ <= surface_->h)
-    return IMG_SavePNG(surface_.get(), file.c_str()) == 0;
-  sdl::SurfacePtr full =
-      sdl::argb_surface(std::max(screen_w_, surface_->w), std::max(screen_h_, surface_->h));
+  // The PNG writer takes bytes in R, G, B, A order and converts any other surface into a whole new
+  // copy first; at 8192 x 8192 that copy alone is a quarter of a gigabyte. So the screen is written
+  // in that order: swapped in place and back, or composed with its bars straight into that order.
+  if (screen_w_ <= surface_->w && screen_h_ <= surface_->h) {
+    sdl::SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(surface_->pixels, surface_->w, surface_->h, 32,
+                                                            surface_->pitch, SDL_PIXELFORMAT_ABGR8888));
+    if (!view) return false;
+    swap_red_blue(surface_.get());
+    const bool saved = IMG_SavePNG(view.get(), file.c_str()) == 0;
+    swap_red_blue(surface_.get());
+    return saved;
+  }
+  sdl::SurfacePtr full(SDL_CreateRGBSurfaceWithFormat(
+      0, std::max(screen_w_, surface_->w), std::max(screen_h_, surface_->h), 32, SDL_PIXELFORMAT_ABGR8888));
   if (!full) return false;
   SDL_FillRect(full.get(), nullptr, SDL_MapRGBA(full->format, bars_.r, bars_.g, bars_.b, 255));
   SDL_BlendMode was;
