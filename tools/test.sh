@@ -21,7 +21,7 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -E Soak)
 
 # The game in a browser: the web build (its libraries built once from Debian's sources and cached outside
-# the clone) played in headless Chromium, through a round and a reload.
+# the clone) played in headless Chromium: a round of each mode, a resize and two reloads.
 bash tools/web-test.sh
 
 # The soak test plays long random sessions; under the sanitizers it catches memory and undefined-behaviour

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the web page (tools/web.sh --build) and plays it in headless Chromium (tests/web/browser_test.mjs).
+# Builds the web page and the browser test's page (tools/web.sh --build --test-page) and plays the test's
+# page in headless Chromium (tests/web/browser_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/web.sh --build
+bash tools/web.sh --build --test-page
 # Node 20 has its WebSocket client behind a flag; later versions have it always.
 flag=()
 if [ "$(node -e 'process.stdout.write(typeof WebSocket)')" != function ]; then flag=(--experimental-websocket); fi
-node --no-warnings "${flag[@]}" tests/web/browser_test.mjs build-web
+node --no-warnings "${flag[@]}" tests/web/browser_test.mjs build-web/test-page

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/ (index.html, quillomo.js, quillomo.wasm and the packed
 # assets in quillomo.data) and serves it on http://127.0.0.1:PORT/ (default 8030).
-#   bash tools/web.sh             build, then serve until interrupted
-#   bash tools/web.sh --build     build only
+#   bash tools/web.sh               build, then serve until interrupted
+#   bash tools/web.sh --build       build only
+#   bash tools/web.sh --build --test-page
+#                                   also the browser test's page, build-web/test-page/ (the same
+#                                   program with a hook the test reads the game's state by)
 # The libraries come from tools/web-deps.sh (built once, then cached outside the clone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
-[ "${1:-}" = --build ] && serve=0
+targets=(quillomo_web)
+for arg in "$@"; do
+  case "$arg" in
+    --build) serve=0 ;;
+    --test-page) targets+=(quillomo_web_test) ;;
+    *) echo "web: unknown option $arg (see the top of tools/web.sh)" >&2; exit 2 ;;
+  esac
+done
 port=${QUILLOMO_WEB_PORT:-8030}
 jobs=$(nproc 2>/dev/null || echo 2)
 # Emscripten's tools need Debian's acorn, which a node from elsewhere does not look for.
@@ -22,7 +32,7 @@ failed() {
   exit 1
 }
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUILLOMO_WEB_PREFIX="$prefix" >"$log" 2>&1 || failed
-cmake --build build-web -j"$jobs" --target quillomo_web >>"$log" 2>&1 || failed
+cmake --build build-web -j"$jobs" --target "${targets[@]}" >>"$log" 2>&1 || failed
 rm -f "$log"
 
 # What a browser downloads: each file as sent, and compressed as a server with gzip sends it.
@@ -35,6 +45,6 @@ done
 echo "web: build-web/ is $((total / 1024)) KiB, $((gz / 1024)) KiB with gzip"
 
 if [ "$serve" = 1 ]; then
-  echo "web: serving on http://127.0.0.1:$port/ (Ctrl-C stops)"
+  echo "web: serving the page in build-web/ on http://127.0.0.1:$port/ (Ctrl-C stops)"
   exec python3 tests/web/serve.py build-web "$port"
 fi

@@ -1,7 +1,5 @@
 // Quillomo in a browser page (built with Emscripten).
-#include <nlohmann/json.hpp>
-#include <string>
-
+#include "app/web_page.h"
 #include "core/assets.h"
 #include "core/game.h"
 #include "game/scenes.h"
@@ -10,42 +8,13 @@
 #include "platform/services.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_window.h"
-#include "round/picker.h"
-#include "round/tile.h"
-#include "sim/screen_state.h"
 
-namespace {
-
-// What the browser test reads: the scene and every control and tile where a tap reaches it, in the
-// game's view pixels (the canvas's own pixels), with the settings a reload must keep.
-std::string test_state(qm::Game& gm, bool sound) {
-  nlohmann::json s;
-  s["frame"] = gm.frame();
-  s["scene"] = gm.scene();
-  s["state"] = gm.state();
-  s["mode"] = gm.mode() < 0 ? nlohmann::json(nullptr) : nlohmann::json(gm.mode());
-  s["view"] = {gm.W(), gm.H()};
-  s["scale"] = gm.scale();
-  s["sound"] = sound;
-  s["camera"] = {gm.camera_x, gm.camera_y};
-  s["controls"] = qm::controls_state(gm);
-  const qm::Settings& st = gm.g.settings;
-  s["settings"] = {{"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"timeBar", st.timeBar},
-                   {"alarmSound", st.alarmSound},   {"modeMessage", st.modeMessage}, {"theme", st.theme}};
-  nlohmann::json tiles = nlohmann::json::array();
-  for (qm::objLetter* t : gm.all<qm::objLetter>())
-    tiles.push_back({{"id", t->id()},
-                     {"letter", std::string(1, static_cast<char>(t->letter ? t->letter : '?'))},
-                     {"x", t->x - gm.camera_x},
-                     {"y", t->y - gm.camera_y},
-                     {"selected", t->selected}});
-  s["tiles"] = tiles;
-  qm::objWordPicker* pk = gm.first<qm::objWordPicker>();
-  s["word"] = pk ? nlohmann::json(pk->word) : nlohmann::json(nullptr);
-  return s.dump();
+namespace qm {
+WebPage& web_page() {
+  static WebPage page;
+  return page;
 }
-
-}  // namespace
+}  // namespace qm
 
 int main() {
   qm::GameConfig config;
@@ -82,7 +51,7 @@ int main() {
   device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
   game.set_overlay([] { device.draw_dialog(game.camera_x, game.camera_y); });
   game.set_pointer_capture([](qm::FrameInput& in) { return device.capture(in); });
-  qm::set_test_hook([] { return test_state(game, audio.has_output()); });
+  qm::web_page() = {&game, &audio, &device, &window};
 
   qm::page_ready();
   qm::WebWindow::run(qm::World::kFrameRate, [] {

@@ -24,7 +24,9 @@ def make_handler(root):
             if name.endswith("/"):
                 name += "index.html"
             path = os.path.realpath(os.path.join(root, name.lstrip("/")))
-            if not path.startswith(root + os.sep) or not os.path.isfile(path):
+            # Only the files of the folder itself: build-web/ holds the build's own files in folders,
+            # and the browser test's page in test-page/, which are not the player's page.
+            if os.path.dirname(path) != root or not os.path.isfile(path):
                 self.send_error(404)
                 return
             with open(path, "rb") as f:

@@ -46,16 +46,17 @@ class DesktopDevice : public Device {
   // answers it, Enter answers yes (or closes a message), Backspace answers no (or closes a message).
   bool capture(FrameInput& in);
   bool showing() const { return !dialogs_.empty(); }
+  // The buttons of the dialog in front, in view pixels: yes then no, or a message's one button.
+  struct Box {
+    double x1, y1, x2, y2;
+  };
+  std::vector<Box> buttons() const;
 
  private:
   struct Dialog {
     int id;  // 0: a message box
     std::string text;
   };
-  struct Box {
-    double x1, y1, x2, y2;
-  };
-  std::vector<Box> buttons() const;
   void answer(int button);
 
   std::deque<Dialog> dialogs_;

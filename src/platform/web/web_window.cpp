@@ -26,11 +26,6 @@ std::pair<int, int> canvas_size() {
   return {w, h};
 }
 
-std::function<std::string()>& test_hook() {
-  static std::function<std::string()> hook;
-  return hook;
-}
-
 }  // namespace
 
 WebWindow::WebWindow() {
@@ -45,6 +40,8 @@ WebWindow::WebWindow() {
     return;
   }
   std::tie(width_, height_) = canvas_size();
+  canvas_w_ = width_;
+  canvas_h_ = height_;
   sdl::WindowPtr w(
       SDL_CreateWindow("Quillomo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width_, height_, 0));
   if (!w) {
@@ -57,7 +54,8 @@ WebWindow::WebWindow() {
     return;
   }
   // The canvas's backing store is in device pixels; the page's style sheet gives its size on screen.
-  // SDL scales the game's view to it and maps the pointer back.
+  // The game's view keeps the size it was laid out for; SDL scales it to the backing store, with bars
+  // where the proportions differ, and maps the pointer back to the view.
   SDL_RenderSetLogicalSize(r.get(), width_, height_);
   EM_ASM({
     var c = Module['canvas'];
@@ -78,8 +76,26 @@ std::unique_ptr<Renderer> WebWindow::create_renderer() {
   return SdlRenderer::create_window(renderer_.get(), width_, height_);
 }
 
+void WebWindow::follow_canvas_size(Renderer& renderer) {
+  auto [w, h] = canvas_size();
+  if (w == canvas_w_ && h == canvas_h_) return;
+  canvas_w_ = w;
+  canvas_h_ = h;
+  // The window is the canvas: its new size is the backing store's, and SDL's renderer fits the view
+  // into it again (the resize event it sends on the way sets the new viewport).
+  SDL_SetWindowSize(window_.get(), w, h);
+  EM_ASM({
+    var c = Module['canvas'];
+    c.style.removeProperty("width");
+    c.style.removeProperty("height");
+  });
+  // A resized canvas starts out blank.
+  renderer.redraw();
+}
+
 void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer) {
-  // SDL maps the mouse from the canvas's size on the page to its own size, the game's view.
+  follow_canvas_size(renderer);
+  // SDL maps the mouse from the canvas's size on the page to the game's view.
   SDL_Event e;
   float lx = 0, ly = 0;
   while (SDL_PollEvent(&e)) {
@@ -99,9 +115,10 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION:
-        // Fingers arrive as fractions of the canvas.
-        lx = e.tfinger.x * static_cast<float>(width_);
-        ly = e.tfinger.y * static_cast<float>(height_);
+        // Fingers arrive as fractions of the canvas: through its pixels to the view.
+        SDL_RenderWindowToLogical(renderer_.get(),
+                                  static_cast<int>(e.tfinger.x * static_cast<float>(canvas_w_)),
+                                  static_cast<int>(e.tfinger.y * static_cast<float>(canvas_h_)), &lx, &ly);
         if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
         if (e.type == SDL_FINGERUP) input.release(lx, ly);
         if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
@@ -169,13 +186,4 @@ void page_ready() {
   });
 }
 
-void set_test_hook(std::function<std::string()> hook) { test_hook() = std::move(hook); }
-
 }  // namespace qm
-
-// The page's script reads the game's state through this for the browser test.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* quillomo_test_state() {
-  static std::string text;
-  text = qm::test_hook() ? qm::test_hook()() : std::string("null");
-  return text.c_str();
-}

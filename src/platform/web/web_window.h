@@ -24,11 +24,16 @@ class WebWindow {
 
   bool ok() const { return window_ != nullptr; }
   const std::string& error() const { return error_; }
-  // The view size the game lays itself out from: the canvas in device pixels.
+  // The view size the game lays itself out from: the canvas in device pixels when the page opened.
   int width() const { return width_; }
   int height() const { return height_; }
+  // The canvas's backing store now: it follows the page's size and pixel ratio (a resize, a rotation, a
+  // zoom), and the view is scaled into it.
+  int canvas_width() const { return canvas_w_; }
+  int canvas_height() const { return canvas_h_; }
   std::unique_ptr<Renderer> create_renderer();
   // Turns the events that arrived into input, and the page's visibility into the background switch.
+  // A canvas whose size on the page changed gets a backing store of its new size in device pixels.
   void pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
 
   // Runs `frame` at `fps` frames per second on the browser's animation frames, for ever; the browser
@@ -36,9 +41,12 @@ class WebWindow {
   [[noreturn]] static void run(int fps, std::function<void()> frame);
 
  private:
+  void follow_canvas_size(Renderer& renderer);
+
   sdl::WindowPtr window_;
   sdl::RendererPtr renderer_;
   int width_ = 360, height_ = 640;
+  int canvas_w_ = 360, canvas_h_ = 640;
   std::string error_;
 };
 
@@ -46,9 +54,5 @@ class WebWindow {
 void show_page_message(const std::string& text);
 // Hides the page's loading indicator once the game draws.
 void page_ready();
-
-// A hook for the browser test: the page's script calls Module._quillomo_test_state() and gets the text
-// `hook` returns (the game's scene and the controls' places, as JSON).
-void set_test_hook(std::function<std::string()> hook);
 
 }  // namespace qm
