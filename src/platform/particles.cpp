@@ -19,6 +19,23 @@ double ParticleType::alpha_at(double t) const {
   return alpha[1] + (alpha[2] - alpha[1]) * ((t - 0.5) * 2);
 }
 
+const ParticleType::Pull& ParticleType::pull() const {
+  if (!pull_.known || pull_.gravity != gravity || pull_.direction != gravity_direction) {
+    pull_.gravity = gravity;
+    pull_.direction = gravity_direction;
+    pull_.x = gravity * std::cos(rad(gravity_direction));
+    pull_.y = -gravity * std::sin(rad(gravity_direction));
+    pull_.known = true;
+  }
+  return pull_;
+}
+
+double Particle::direction() const { return std::atan2(-uy, ux) * 180.0 / kPi; }
+
+double Particle::angle() const {
+  return type && type->orientation == ParticleType::Orientation::along_motion ? direction() : orient;
+}
+
 void ParticleEmitter::region_ellipse(double left, double top, double right, double bottom) {
   x1 = left;
   y1 = top;
@@ -38,6 +55,13 @@ void ParticleEmitter::burst(const ParticleType& type, int n) {
   }
 }
 
+ParticleType& ParticleSystem::add_type() {
+  ParticleType& t = types_.emplace_back();
+  t.owner_ = this;
+  t.slot_ = types_.size() - 1;
+  return t;
+}
+
 void ParticleSystem::emit(const ParticleType& type, double x, double y) {
   Random& rnd = *random_;
   Particle p;
@@ -45,23 +69,35 @@ void ParticleSystem::emit(const ParticleType& type, double x, double y) {
   p.x = x;
   p.y = y;
   p.size = rnd.range(type.size_min, type.size_max);
-  double speed = rnd.range(type.speed_min, type.speed_max);
-  p.direction = rnd.range(type.direction_min, type.direction_max);
-  p.vx = speed * std::cos(rad(p.direction));
-  p.vy = -speed * std::sin(rad(p.direction));
+  p.speed = rnd.range(type.speed_min, type.speed_max);
+  const double direction = rnd.range(type.direction_min, type.direction_max);
+  p.ux = std::cos(rad(direction));
+  p.uy = -std::sin(rad(direction));
+  p.vx = p.speed * p.ux;
+  p.vy = p.speed * p.uy;
+  // A negative speed is the same motion the other way.
+  if (p.speed < 0) {
+    p.speed = -p.speed;
+    p.ux = -p.ux;
+    p.uy = -p.uy;
+  }
   p.life = rnd.range(type.life_min, type.life_max);
   p.colour = type.colour_mix ? mix(type.colour, type.colour_other, rnd.random(1)) : type.colour;
   switch (type.orientation) {
     case ParticleType::Orientation::fixed:
-      p.angle = type.orient_min;
+      p.orient = type.orient_min;
       break;
     case ParticleType::Orientation::random:
-      p.angle = rnd.range(type.orient_min, type.orient_max);
+      p.orient = rnd.range(type.orient_min, type.orient_max);
       break;
     case ParticleType::Orientation::along_motion:
-      p.angle = p.direction;
+      p.orient = direction;
       break;
   }
+  SpriteCopy turn;
+  turn.turn(p.orient);
+  p.orient_cos = turn.cos_a;
+  p.orient_sin = turn.sin_a;
   particles_.push_back(p);
 }
 
@@ -70,20 +106,24 @@ void ParticleSystem::step() {
     const ParticleType& t = *p.type;
     p.age += 1;
     if (t.speed_increment != 0) {
-      double speed = std::hypot(p.vx, p.vy) + t.speed_increment;
-      if (speed < 0) speed = 0;
-      p.vx = speed * std::cos(rad(p.direction));
-      p.vy = -speed * std::sin(rad(p.direction));
+      // Along the direction it has; braking ends at a stop and never turns it round.
+      p.speed = std::max(0.0, p.speed + t.speed_increment);
+      p.vx = p.speed * p.ux;
+      p.vy = p.speed * p.uy;
     }
     if (t.gravity != 0) {
-      p.vx += t.gravity * std::cos(rad(t.gravity_direction));
-      p.vy -= t.gravity * std::sin(rad(t.gravity_direction));
+      const ParticleType::Pull& g = t.pull();
+      p.vx += g.x;
+      p.vy += g.y;
+      p.speed = std::sqrt(p.vx * p.vx + p.vy * p.vy);
+      if (p.speed > 0) {
+        p.ux = p.vx / p.speed;
+        p.uy = p.vy / p.speed;
+      }
     }
-    if (p.vx != 0 || p.vy != 0) p.direction = std::atan2(-p.vy, p.vx) * 180.0 / kPi;
     p.x += p.vx;
     p.y += p.vy;
     p.size = std::max(0.0, p.size + t.size_increment);
-    if (t.orientation == ParticleType::Orientation::along_motion) p.angle = p.direction;
   }
   particles_.erase(
       std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
@@ -91,11 +131,49 @@ void ParticleSystem::step() {
 }
 
 void ParticleSystem::draw(Renderer& r) const {
+  const size_t own = types_.size();
+  if (batches_.size() < own) batches_.resize(own);
+  for (size_t b = 0; b < own; ++b) {
+    batches_[b].type = &types_[b];
+    batches_[b].copies.clear();
+  }
+  size_t used = own;  // and the other types' batches after them
   for (const Particle& p : particles_) {
     const ParticleType& t = *p.type;
+    size_t b = t.slot_;
+    if (t.owner_ != this || b >= own || &types_[b] != &t) {
+      b = own;
+      while (b < used && batches_[b].type != &t) ++b;
+      if (b == used) {
+        if (used == batches_.size()) batches_.emplace_back();
+        batches_[used].type = &t;
+        batches_[used].copies.clear();
+        ++used;
+      }
+    }
+    SpriteCopy c;
+    c.x = p.x;
+    c.y = p.y;
+    c.xscale = p.size * t.shape_xscale;
+    c.yscale = p.size * t.shape_yscale;
+    if (t.orientation == ParticleType::Orientation::along_motion) {
+      c.cos_a = p.ux;
+      c.sin_a = -p.uy;
+      if (r.recording()) c.angle = p.direction();  // the record's degrees, worked out only for it
+    } else {
+      c.cos_a = p.orient_cos;
+      c.sin_a = p.orient_sin;
+      c.angle = p.orient;
+    }
+    c.colour = p.colour;
+    c.alpha = t.alpha_at(p.age / p.life);
+    batches_[b].copies.push_back(c);
+  }
+  for (size_t b = 0; b < used; ++b) {
+    if (batches_[b].copies.empty()) continue;
+    const ParticleType& t = *batches_[b].type;
     if (r.blend() != t.blend) r.set_blend(t.blend);
-    r.sprite(t.shape, 0, p.x, p.y, p.size * t.shape_xscale, p.size * t.shape_yscale, p.angle, p.colour,
-             t.alpha_at(p.age / p.life));
+    r.sprite_batch(t.shape, 0, batches_[b].copies);
   }
   r.set_blend(Blend::normal);
 }

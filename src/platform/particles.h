@@ -5,8 +5,13 @@
 // y grows down). Sizes, speeds and gravity are in pixels (per frame); a size of 1 draws the shape at its
 // image's own pixel size. Every random draw goes through the Random given to the system, so a run
 // replays exactly from its seed.
+//
+// A frame costs no trigonometry: a particle keeps its direction as a unit vector and its turn as a
+// cosine and sine, each type its gravity as a vector, and all the particles of a type are drawn as one
+// batch.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -15,6 +20,8 @@
 #include "platform/types.h"
 
 namespace qm {
+
+class ParticleSystem;
 
 struct ParticleType {
   enum class Orientation {
@@ -47,20 +54,42 @@ struct ParticleType {
 
   // The opacity at a point of the life, t from 0 (born) to 1 (dies).
   double alpha_at(double t) const;
+
+ private:
+  friend class ParticleSystem;
+  // The gravity as a velocity added every frame, worked out again only when `gravity` or
+  // `gravity_direction` has changed since.
+  struct Pull {
+    double gravity = 0, direction = 0;  // what it was worked out from
+    double x = 0, y = 0;
+    bool known = false;
+  };
+  mutable Pull pull_;
+  const Pull& pull() const;
+  // The system that made it and its place among that system's types: where its batch is drawn.
+  const ParticleSystem* owner_ = nullptr;
+  size_t slot_ = 0;
 };
 
 struct Particle {
   const ParticleType* type = nullptr;
   double x = 0, y = 0;
   double vx = 0, vy = 0;  // pixels per frame, screen axes
-  double direction = 0;   // of motion, kept while the particle stands still
+  double speed = 0;       // the length of (vx, vy)
+  // The direction of motion as a unit vector on screen axes, kept while the particle stands still.
+  double ux = 1, uy = 0;
   double size = 1;
-  double angle = 0;
+  // The turn of a fixed or randomly turned particle, in degrees, with its cosine and sine (along its
+  // motion: its first direction; the drawing follows (ux, uy)).
+  double orient = 0, orient_cos = 1, orient_sin = 0;
   Colour colour;
   double age = 0, life = 1;  // frames
-};
 
-class ParticleSystem;
+  // The direction of motion in degrees, in (-180, 180].
+  double direction() const;
+  // The turn drawn, in degrees: along its motion, or its own.
+  double angle() const;
+};
 
 // Where a burst puts its particles: spread uniformly over the ellipse inside a box.
 class ParticleEmitter {
@@ -83,14 +112,16 @@ class ParticleSystem {
   ParticleSystem& operator=(const ParticleSystem&) = delete;
 
   // Types and emitters live as long as the system; their addresses never change.
-  ParticleType& add_type() { return types_.emplace_back(); }
+  ParticleType& add_type();
   ParticleEmitter& add_emitter() { return emitters_.emplace_back(*this); }
 
   // One particle of the type at (x, y), with its own random size, speed, direction, life and colour.
   void emit(const ParticleType& type, double x, double y);
   // Ages, accelerates and moves every particle once; those whose life is over are removed.
   void step();
-  // Draws every particle, oldest first, and leaves the renderer's blending at normal.
+  // Draws the particles type by type, each type as one batch: the system's own types in the order they
+  // were added, then any other type in the order of its oldest particle, and each type's particles
+  // oldest first. Leaves the renderer's blending at normal.
   void draw(Renderer& r) const;
 
   const std::vector<Particle>& particles() const { return particles_; }
@@ -102,6 +133,12 @@ class ParticleSystem {
   std::deque<ParticleType> types_;
   std::deque<ParticleEmitter> emitters_;
   std::vector<Particle> particles_;
+  // One batch a type (the own types' first, in their order), reused from frame to frame for its storage.
+  struct Batch {
+    const ParticleType* type = nullptr;
+    std::vector<SpriteCopy> copies;
+  };
+  mutable std::vector<Batch> batches_;
 };
 
 }  // namespace qm

@@ -30,6 +30,19 @@ bool Sprite::hit(double px, double py, double x, double y, double xscale, double
   return nx * nx + ny * ny <= 1.0;
 }
 
+void SpriteCopy::turn(double degrees) {
+  angle = degrees;
+  // A whole number of turns is exactly upright, as sprite() takes it.
+  if (std::fmod(degrees, 360.0) == 0) {
+    cos_a = 1;
+    sin_a = 0;
+    return;
+  }
+  const double a = degrees * kPi / 180.0;
+  cos_a = std::cos(a);
+  sin_a = std::sin(a);
+}
+
 Renderer::~Renderer() = default;
 
 const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::string& colour_file,
@@ -176,6 +189,31 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   put_texture(s->texture, s->frames[f],
               Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
               std::min(1.0, alpha), fog);
+}
+
+void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCopy> copies) {
+  if (!s || copies.empty()) return;
+  const int n = s->frame_count();
+  const int f = n > 0 ? ((frame % n) + n) % n : 0;
+  if (recording_) {
+    for (const SpriteCopy& c : copies) {
+      DrawCall call = base_call("sprite", c.x, c.y);
+      call.colour = c.colour;
+      call.alpha = c.alpha;
+      call.sprite = s->name;
+      call.frame = f;
+      call.args = {c.xscale, c.yscale, c.angle};
+      record(std::move(call));
+    }
+  }
+  if (s->texture < 0) return;
+  const double d = s->density;
+  batch_.clear();
+  for (const SpriteCopy& c : copies)
+    if (c.alpha > 0)
+      batch_.push_back(QuadCopy{vx(c.x), vy(c.y), c.xscale / d, c.yscale / d, c.cos_a, c.sin_a, c.colour,
+                                std::min(1.0, c.alpha)});
+  if (!batch_.empty()) put_texture_batch(s->texture, s->frames[f], s->origin_x * d, s->origin_y * d);
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
@@ -508,6 +546,19 @@ void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour 
     mix(c, alpha);
   }
   put(1, [=, this] { do_texture(texture, src, q, c, alpha, fog); });
+}
+
+void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y) {
+  for (const QuadCopy& q : batch_) fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
+  if (!deferring()) return do_texture_batch(texture, src, origin_x, origin_y, batch_);
+  for (double v :
+       {double(texture), double(src.x), double(src.y), double(src.w), double(src.h), origin_x, origin_y})
+    mix(v);
+  for (const QuadCopy& q : batch_) {
+    for (double v : {q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a}) mix(v);
+    mix(q.c, q.alpha);
+  }
+  put(9, [=, this, copies = batch_] { do_texture_batch(texture, src, origin_x, origin_y, copies); });
 }
 
 void Renderer::put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,

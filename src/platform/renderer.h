@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ struct DrawCall {
   bool target = false;
 };
 
+// One copy of an image in a batch (Renderer::sprite_batch), placed, scaled, turned and tinted on its own.
+struct SpriteCopy {
+  double x = 0, y = 0;  // where the origin lands, in scene coordinates
+  double xscale = 1, yscale = 1;
+  // The turn, counter-clockwise on screen, as its cosine and sine: a copy whose turn is already known
+  // as a direction, or stays the same for many frames, is drawn without any trigonometry.
+  double cos_a = 1, sin_a = 0;
+  // The same turn in degrees, which only the record shows: a caller may leave it unset while the
+  // renderer is not recording.
+  double angle = 0;
+  Colour colour = colours::white;
+  double alpha = 1;
+
+  // Sets the turn from degrees, as sprite() turns.
+  void turn(double degrees);
+};
+
 class Renderer {
  public:
   virtual ~Renderer();
@@ -120,6 +138,9 @@ class Renderer {
   // --- drawing (scene coordinates) ---------------------------------------------------------------
   void sprite(const Sprite* s, int frame, double x, double y, double xscale = 1, double yscale = 1,
               double angle = 0, Colour c = colours::white, double alpha = 1);
+  // Copies of one frame of the sprite, drawn in order as a single draw in the current blend mode and
+  // filtering; recorded as one "sprite" call a copy, exactly as sprite() records them.
+  void sprite_batch(const Sprite* s, int frame, std::span<const SpriteCopy> copies);
   // The sprite as a one-colour silhouette.
   void sprite_fog(const Sprite* s, int frame, double x, double y, double xscale, double yscale, double angle,
                   Colour fog, double alpha);
@@ -178,6 +199,7 @@ class Renderer {
 
   // --- recording ---------------------------------------------------------------------------------
   void set_recording(bool on) { recording_ = on; }
+  bool recording() const { return recording_; }
   const std::vector<DrawCall>& last_frame() const { return last_; }
   long frames_drawn() const { return frames_drawn_; }
 
@@ -201,6 +223,18 @@ class Renderer {
     double origin_x, origin_y;  // in source pixels
   };
   virtual void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) = 0;
+  // One copy of a texture rectangle in a batch.
+  struct QuadCopy {
+    double x, y;  // where the origin lands
+    double xscale, yscale;
+    double cos_a, sin_a;  // of the turn
+    Colour c;
+    double alpha;
+  };
+  // The copies of one rectangle of a texture, drawn in order as one draw; `origin_x`, `origin_y` in
+  // source pixels.
+  virtual void do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
+                                const std::vector<QuadCopy>& copies) = 0;
   virtual void do_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                          double angle, Colour c, double alpha) = 0;
   // Filled polygon (convex, in order), or its outline when `outline` is set.
@@ -224,6 +258,7 @@ class Renderer {
   template <class Op>
   void put(uint64_t kind, Op op);
   void put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog);
+  void put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y);
   void put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                   double angle, Colour c, double alpha);
   void put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline);
@@ -263,6 +298,7 @@ class Renderer {
   std::vector<Target> targets_;
   bool recording_ = false;
   std::vector<DrawCall> current_, last_;
+  std::vector<QuadCopy> batch_;  // the copies of the batch being drawn, kept for its storage
   long frames_drawn_ = 0;
   static constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
   bool skip_still_ = false;

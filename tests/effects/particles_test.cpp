@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/assets.h"
+#include "platform/headless/null_renderer.h"
 #include "platform/particles.h"
 #include "support/game_fixture.h"
 
@@ -43,6 +44,244 @@ TEST(ParticleSystem, MovesParticlesByDirectionSpeedGravityAndIncrements) {
     EXPECT_NEAR(ps.particles()[0].x, c.x, 1e-9);
     EXPECT_NEAR(ps.particles()[0].y, c.y, 1e-9);
   }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+double rad(double degrees) { return degrees * kPi / 180.0; }
+
+// Every frame of a particle's flight worked out from its speed and its direction in degrees, with
+// trigonometry each frame, the way the motion is defined: the speed changes by its increment (never
+// below 0) along the direction, then gravity is added, and the direction follows the velocity.
+struct Reference {
+  double x, y, speed, direction;
+  void step(const ParticleType& t) {
+    if (t.speed_increment != 0) speed = std::max(0.0, speed + t.speed_increment);
+    double vx = speed * std::cos(rad(direction)), vy = -speed * std::sin(rad(direction));
+    if (t.gravity != 0) {
+      vx += t.gravity * std::cos(rad(t.gravity_direction));
+      vy -= t.gravity * std::sin(rad(t.gravity_direction));
+      speed = std::hypot(vx, vy);
+      if (speed > 0) direction = std::atan2(-vy, vx) * 180 / kPi;
+    }
+    x += vx;
+    y += vy;
+  }
+};
+
+TEST(ParticleSystem, MotionFollowsSpeedDirectionAndGravityFrameByFrame) {
+  using O = ParticleType::Orientation;
+  struct Case {
+    const char* what;
+    std::function<void(ParticleType&)> set;
+    std::function<void(ParticleType&)> later;  // changes the type after 20 frames (may be empty)
+  } cases[] = {
+      {"a flare braking to a stop",
+       [](ParticleType& t) { t.speed_min = 15, t.speed_max = 21, t.speed_increment = -0.51; },
+       {}},
+      {"a spark thrown out and falling",
+       [](ParticleType& t) {
+         t.speed_max = 21, t.direction_max = 359, t.gravity = 0.3, t.gravity_direction = 270;
+         t.orientation = O::along_motion;
+       },
+       {}},
+      {"smoke rising",
+       [](ParticleType& t) {
+         t.speed_min = 3, t.speed_max = 6, t.direction_min = 50, t.direction_max = 130;
+         t.gravity = 0.075, t.gravity_direction = 90;
+       },
+       {}},
+      {"braking against a slanted pull, turned along it",
+       [](ParticleType& t) {
+         t.speed_min = 4, t.speed_max = 9, t.speed_increment = -0.2, t.direction_max = 360;
+         t.gravity = 0.13, t.gravity_direction = 33.3, t.orientation = O::along_motion;
+       },
+       {}},
+      {"speeding up", [](ParticleType& t) { t.speed_min = 1, t.speed_max = 2, t.speed_increment = 0.3; }, {}},
+      {"at rest, then pulled sideways",
+       [](ParticleType& t) { t.orientation = O::random, t.orient_min = 0, t.orient_max = 359; },
+       [](ParticleType& t) { t.gravity = 0.4, t.gravity_direction = 180; }},
+      {"a pull that turns round mid-flight",
+       [](ParticleType& t) {
+         t.speed_min = 2, t.speed_max = 5, t.direction_max = 360, t.gravity = 0.2, t.gravity_direction = 270;
+         t.orientation = O::along_motion;
+       },
+       [](ParticleType& t) { t.gravity = 0.5, t.gravity_direction = 45; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Random rnd(11);
+    ParticleSystem ps(rnd);
+    ParticleType& t = ps.add_type();
+    t.life_min = t.life_max = 1000;
+    c.set(t);
+    for (int i = 0; i < 20; ++i) ps.emit(t, 100 + i, 200 - i);
+    ASSERT_EQ(ps.count(), 20);
+    std::vector<Reference> ref;
+    for (const Particle& p : ps.particles()) ref.push_back(Reference{p.x, p.y, p.speed, p.direction()});
+    for (int frame = 1; frame <= 90; ++frame) {
+      if (frame == 21 && c.later) c.later(t);
+      ps.step();
+      ASSERT_EQ(ps.count(), 20);
+      for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(frame);
+        const Particle& p = ps.particles()[i];
+        Reference& r = ref[i];
+        r.step(t);
+        EXPECT_NEAR(p.x, r.x, 1e-9 * std::max(1.0, std::abs(r.x)));
+        EXPECT_NEAR(p.y, r.y, 1e-9 * std::max(1.0, std::abs(r.y)));
+        EXPECT_NEAR(p.speed, r.speed, 1e-9 * std::max(1.0, r.speed));
+        // The direction as a unit vector, which has no wrap-around at half a turn.
+        EXPECT_NEAR(p.ux, std::cos(rad(r.direction)), 1e-9);
+        EXPECT_NEAR(p.uy, -std::sin(rad(r.direction)), 1e-9);
+        if (t.orientation == O::along_motion) {
+          EXPECT_NEAR(std::cos(rad(p.angle())), std::cos(rad(r.direction)), 1e-9);
+          EXPECT_NEAR(std::sin(rad(p.angle())), std::sin(rad(r.direction)), 1e-9);
+        } else {
+          EXPECT_NEAR(p.orient_cos, std::cos(rad(p.orient)), 1e-15);
+          EXPECT_NEAR(p.orient_sin, std::sin(rad(p.orient)), 1e-15);
+        }
+      }
+    }
+  }
+}
+
+// A renderer that keeps each batch the backend is asked to draw, and counts single draws.
+class BatchRenderer : public NullRenderer {
+ public:
+  using NullRenderer::NullRenderer;
+  struct Drawn {
+    int texture;
+    Blend blend;
+    std::vector<QuadCopy> copies;
+  };
+  std::vector<Drawn> batches;
+  int singles = 0;
+
+ protected:
+  void do_texture(int, const IRect&, const Quad&, Colour, double, bool) override { ++singles; }
+  void do_texture_batch(int texture, const IRect&, double, double,
+                        const std::vector<QuadCopy>& copies) override {
+    batches.push_back(Drawn{texture, blend_, copies});
+  }
+};
+
+TEST(ParticleSystem, DrawsEachTypeAsOneBatchTheTypesInTheOrderTheyWereAdded) {
+  BatchRenderer r(320, 480);
+  r.set_recording(true);
+  const std::string dir = std::string(QUILLOMO_ASSETS_DIR) + "/images/";
+  auto load = [&](const std::string& name) {
+    return r.sprite_from_alpha(name, dir + name + ".png", dir + name + "_mask.png");
+  };
+  using O = ParticleType::Orientation;
+  Random rnd(13);
+  ParticleSystem ps(rnd);
+  ParticleType& ring = ps.add_type();  // normal blending, turned at random
+  ring.shape = load("particle_ring");
+  ring.size_min = 0.5, ring.size_max = 2, ring.shape_xscale = 0.7, ring.shape_yscale = 1.3;
+  ring.orientation = O::random, ring.orient_min = 0, ring.orient_max = 359;
+  ring.alpha = {1, 0};
+  ring.life_min = ring.life_max = 10;
+  ParticleType& puff = ps.add_type();  // none alive: no batch
+  puff.shape = load("particle_puff");
+  ParticleType& line = ps.add_type();  // added, turned along its motion
+  line.shape = load("particle_line");
+  line.speed_min = 1, line.speed_max = 4, line.direction_max = 360, line.gravity = 0.2;
+  line.orientation = O::along_motion;
+  line.blend = Blend::additive;
+  line.colour = Colour::hex(0xFFFF00);
+  line.life_min = line.life_max = 20;
+  ParticleType& unseen = ps.add_type();  // alive but fully clear: recorded, not drawn
+  unseen.shape = ring.shape;
+  unseen.alpha = {0};
+  unseen.life_min = unseen.life_max = 20;
+  // A type the system did not make, and a copy of one it did: each a batch of its own, after the
+  // system's own types.
+  ParticleType other = line;
+  other.blend = Blend::normal;
+  other.orientation = O::fixed, other.orient_min = 30;
+  ParticleType stranger;
+  stranger.shape = puff.shape;
+  stranger.life_min = stranger.life_max = 20;
+  ASSERT_GE(ring.shape->texture, 0);
+  ASSERT_GE(line.shape->texture, 0);
+  ASSERT_GE(puff.shape->texture, 0);
+
+  // Born in turn, so that the types' particles are mixed in the list; the lines are the oldest.
+  ps.emit(stranger, 5, 5);
+  for (int i = 0; i < 3; ++i) {
+    ps.emit(line, 30, 40 + i);
+    ps.emit(other, 60, 40 + i);
+    ps.emit(ring, 10 + i, 20);
+  }
+  ps.emit(unseen, 1, 1);
+  ps.emit(line, 50, 50);
+  ps.step();
+  r.begin_frame(colours::black, 0, 0);
+  ps.draw(r);
+  r.end_frame();
+  EXPECT_EQ(r.singles, 0);
+  EXPECT_EQ(r.blend(), Blend::normal);
+  struct Want {
+    const ParticleType* type;
+    Blend blend;
+    size_t count;
+  } const want[] = {{&ring, Blend::normal, 3},
+                    {&line, Blend::additive, 4},
+                    {&unseen, Blend::normal, 1},
+                    {&stranger, Blend::normal, 1},
+                    {&other, Blend::normal, 3}};
+  // The record lists every particle, the clear one too, type by type; the backend draws a batch a
+  // type, the clear one's type aside.
+  const std::vector<DrawCall>& record = r.last_frame();
+  ASSERT_EQ(record.size(), 12u);
+  ASSERT_EQ(r.batches.size(), 4u);
+  size_t at = 0, batch = 0;
+  for (const Want& w : want) {
+    SCOPED_TRACE(w.type->shape->name + " " + std::to_string(w.count));
+    const bool drawn = w.type != &unseen;
+    const BatchRenderer::Drawn* d = drawn ? &r.batches[batch++] : nullptr;
+    if (d) {
+      EXPECT_EQ(d->texture, w.type->shape->texture);
+      EXPECT_EQ(d->blend, w.blend);
+      ASSERT_EQ(d->copies.size(), w.count);
+    }
+    size_t k = 0;
+    for (const Particle& p : ps.particles()) {
+      if (p.type != w.type) continue;
+      const ParticleType& t = *p.type;
+      const DrawCall& call = record[at++];
+      EXPECT_EQ(call.op, "sprite");
+      EXPECT_EQ(call.sprite, t.shape->name);
+      EXPECT_DOUBLE_EQ(call.x, p.x);
+      EXPECT_DOUBLE_EQ(call.y, p.y);
+      EXPECT_DOUBLE_EQ(call.alpha, t.alpha_at(p.age / p.life));
+      EXPECT_NEAR(call.args[2], p.angle(), 1e-9);
+      if (!d) continue;
+      const auto& q = d->copies[k++];
+      EXPECT_DOUBLE_EQ(q.x, p.x);
+      EXPECT_DOUBLE_EQ(q.y, p.y);
+      EXPECT_DOUBLE_EQ(q.xscale, p.size * t.shape_xscale / t.shape->density);
+      EXPECT_DOUBLE_EQ(q.yscale, p.size * t.shape_yscale / t.shape->density);
+      EXPECT_NEAR(q.cos_a, std::cos(rad(p.angle())), 1e-12);
+      EXPECT_NEAR(q.sin_a, std::sin(rad(p.angle())), 1e-12);
+      EXPECT_EQ(q.c, p.colour);
+      EXPECT_DOUBLE_EQ(q.alpha, t.alpha_at(p.age / p.life));
+    }
+    if (d) {
+      EXPECT_EQ(k, w.count);
+    }
+  }
+  EXPECT_EQ(at, record.size());
+  // A frame later the rings' copies carry their new opacity; the batches keep no earlier copies.
+  r.batches.clear();
+  ps.step();
+  r.begin_frame(colours::black, 0, 0);
+  ps.draw(r);
+  r.end_frame();
+  ASSERT_EQ(r.batches.size(), 4u);
+  EXPECT_EQ(r.batches[0].copies.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.batches[0].copies[0].alpha, 0.8);
+  EXPECT_EQ(r.batches[1].copies.size(), 4u);
 }
 
 TEST(ParticleSystem, AlphaFollowsTheLifeAndParticlesEndWithIt) {
@@ -84,7 +323,9 @@ TEST(ParticleSystem, BurstsFillTheEllipseAndDrawEachParticleFromItsRanges) {
     EXPECT_LT(p.size, 3);
     EXPECT_GE(p.life, 10);
     EXPECT_LT(p.life, 20);
-    EXPECT_EQ(p.angle, p.direction);
+    EXPECT_EQ(p.angle(), p.direction());
+    EXPECT_NEAR(p.ux * p.ux + p.uy * p.uy, 1, 1e-12);
+    EXPECT_NEAR(std::hypot(p.vx, p.vy), p.speed, 1e-12);
     EXPECT_EQ(p.colour.r, p.colour.g);
     EXPECT_GE(p.colour.r, 0x40);
     EXPECT_LE(p.colour.r, 0xC0);

@@ -478,6 +478,16 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
       g.rect(x, 10, x + 10, 20);
     };
   };
+  const Sprite* stripes = r->sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"));
+  auto batch = [=](double angle) {
+    return [=](Renderer& g) {
+      SpriteCopy copies[2];
+      copies[0].x = copies[1].x = 20;
+      copies[0].y = 20, copies[1].y = 30;
+      copies[1].turn(angle);
+      g.sprite_batch(stripes, 0, copies);
+    };
+  };
   const Step steps[] = {
       {"first frame", square(10, colours::white), false},
       {"the same again", square(10, colours::white), true},
@@ -508,6 +518,10 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
        false},
       {"text", [](Renderer& g) { g.text(5, 5, "A"); }, false},
       {"other text", [](Renderer& g) { g.text(5, 5, "B"); }, false},
+      {"a batch", batch(0), false},
+      {"the same batch", batch(0), true},
+      {"one copy of the batch turned", batch(20), false},
+      {"the same turned batch", batch(20), true},
   };
   r->set_font(r->font_add("f", kFont, 12, false));
   for (const Step& st : steps) {
@@ -557,6 +571,96 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
   r->end_frame();
   EXPECT_EQ(rgb(44, 44), 0x00FF00u);
   r->target_free(t);
+}
+
+// Copies for a batch: at the image's size, scaled, turned (by a right angle too), mirrored, tinted,
+// half and fully clear, reaching past the edges, and overlapping.
+std::vector<SpriteCopy> batch_copies(Colour tint, Colour dark) {
+  struct Spec {
+    double x, y, xscale, yscale, angle;
+    Colour colour;
+    double alpha;
+  } const specs[] = {
+      {30.6, 40.2, 1, 1, 0, colours::white, 1},
+      {48, 40, 2.2, 2.2, 17, tint, 0.8},
+      {47.5, 40.5, 2.5, 2.5, -33, dark, 0.75},
+      {48, 40, 2, 2, 90, colours::white, 1},
+      {40.3, 37.7, 3.3, 2.7, 0, tint, 0.6},
+      {48, 40, -2, 1.5, 0, colours::white, 1},
+      {10, 70, 5, 5, 131, tint, 1},
+      {3, 2, 1, 1, 0, colours::white, 0},
+      {90, 77, 1.4, 0.6, 360, dark, 0.5},
+      {47.3, 40.6, 2.4, 2.4, 12, tint, 0.9},
+  };
+  std::vector<SpriteCopy> out;
+  for (const Spec& sp : specs) {
+    SpriteCopy c;
+    c.x = sp.x, c.y = sp.y, c.xscale = sp.xscale, c.yscale = sp.yscale;
+    c.turn(sp.angle);
+    c.colour = sp.colour, c.alpha = sp.alpha;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// A batch draws exactly the pixels its copies draw one by one through sprite(), both on the screen
+// surface's own path and with SDL's software renderer, and records the same calls.
+TEST_F(SurfaceRendererTest, ABatchDrawsWhatItsCopiesDrawOneByOne) {
+  write_png(dir_ / "batch.png", 20, 14, [](int x, int y) -> uint32_t {
+    return uint32_t((x * 37 + y * 11) & 255) << 16 | uint32_t((x * 5 + y * 29) & 255) << 8 | 90;
+  });
+  write_png(dir_ / "batch_mask.png", 20, 14, [](int x, int y) -> uint32_t {
+    const uint32_t v = x < 2 ? 0 : x > 17 ? 255 : static_cast<uint32_t>((x * 13 + y * 9) & 255);
+    return v << 16 | v << 8 | v;
+  });
+  constexpr int W = 96, H = 80;
+  const std::vector<SpriteCopy> copies = batch_copies(Colour::hex(0xE08040), colours::black);
+  for (bool direct : {true, false}) {
+    for (Blend blend : {Blend::normal, Blend::additive}) {
+      SCOPED_TRACE(std::string(direct ? "own loops" : "SDL") + (blend == Blend::additive ? ", added" : ""));
+      std::unique_ptr<SdlRenderer> one = SdlRenderer::create_surface(W, H),
+                                   many = SdlRenderer::create_surface(W, H);
+      std::vector<DrawCall> records[2];
+      for (int i = 0; i < 2; ++i) {
+        SdlRenderer& r = i == 0 ? *one : *many;
+        r.set_direct_drawing(direct);
+        r.set_recording(true);
+        const Sprite* s = r.sprite_from_alpha("batch", file("batch.png"), file("batch_mask.png"));
+        ASSERT_GE(s->texture, 0);
+        r.begin_frame(Colour::hex(0x203040), 0, 0);
+        r.set_colour(Colour::hex(0xA0F020));
+        r.rect(0, 0, W / 2.0, H);
+        r.set_blend(blend);
+        if (i == 0) {
+          for (const SpriteCopy& c : copies)
+            r.sprite(s, 0, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);
+        } else {
+          r.sprite_batch(s, 0, copies);
+        }
+        r.set_blend(Blend::normal);
+        r.end_frame();
+        records[i] = r.last_frame();
+      }
+      int differ = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          int a0 = 0, a1 = 0;
+          if (one->pixel(x, y, &a0) != many->pixel(x, y, &a1) || a0 != a1) ++differ;
+        }
+      EXPECT_EQ(differ, 0);
+      ASSERT_EQ(records[0].size(), records[1].size());
+      for (size_t k = 0; k < records[0].size(); ++k) {
+        const DrawCall &a = records[0][k], &b = records[1][k];
+        EXPECT_EQ(a.op, b.op);
+        EXPECT_EQ(a.sprite, b.sprite);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.colour, b.colour);
+        EXPECT_EQ(a.alpha, b.alpha);
+        EXPECT_EQ(a.args, b.args);
+      }
+    }
+  }
 }
 
 // The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
@@ -689,6 +793,20 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
          r.sprite(l.s, 0, 20, 20);
          r.sprite(l.s, 1, 48, 40, 2.5, 2.5, 0);
          r.sprite(l.s, 0, 48, 40, 2.5, 2.5, 10);
+         r.set_filter(true);
+       }},
+      {"a batch of copies",
+       [&](Renderer& r, const Loaded& l) { r.sprite_batch(l.s, 1, batch_copies(tint, black)); }},
+      {"a batch of copies, added",
+       [&](Renderer& r, const Loaded& l) {
+         r.set_blend(Blend::additive);
+         r.sprite_batch(l.s, 0, batch_copies(tint, black));
+         r.set_blend(Blend::normal);
+       }},
+      {"a batch of copies without filtering",
+       [&](Renderer& r, const Loaded& l) {
+         r.set_filter(false);
+         r.sprite_batch(l.s, 1, batch_copies(tint, black));
          r.set_filter(true);
        }},
   };

@@ -23,6 +23,7 @@ class NullRenderer : public Renderer {
   double do_line_height(int font) const override;
   void do_clear(Colour, double) override {}
   void do_texture(int, const IRect&, const Quad&, Colour, double, bool) override {}
+  void do_texture_batch(int, const IRect&, double, double, const std::vector<QuadCopy>&) override {}
   void do_glyphs(int, double, double, const std::string&, double, double, double, Colour, double) override {}
   void do_polygon(const std::vector<double>&, Colour, double, bool) override {}
   void do_weather(bool, long) override {}

@@ -402,6 +402,28 @@ std::vector<float> SdlRenderer::corners(const IRect& src, const Quad& q) {
   return out;
 }
 
+void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
+                           const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright) {
+  // Texture coordinates lean a hair into each texel, so that the software renderer, which turns an
+  // upright quad back into a whole-pixel copy by truncating them, finds exactly the source rectangle.
+  // SDL refuses coordinates past the texture's edge.
+  auto tu = [&](int x) { return static_cast<float>(std::min(1.0, (x + 1.0 / 256) / tex_w)); };
+  auto tv = [&](int y) { return static_cast<float>(std::min(1.0, (y + 1.0 / 256) / tex_h)); };
+  const float u0 = tu(r.x), v0 = tv(r.y), u1 = tu(r.x + r.w), v1 = tv(r.y + r.h);
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  const int base = static_cast<int>(v.size());
+  for (int k = 0; k < 4; ++k)
+    v.push_back(SDL_Vertex{SDL_FPoint{corners[2 * k], corners[2 * k + 1]}, col,
+                           SDL_FPoint{uv[2 * k], uv[2 * k + 1]}});
+  if (!upright) {
+    // The software renderer takes two triangles that make an upright rectangle for a plain copy,
+    // which would lose a turn by a right angle or a mirroring: a corner moved by a hair prevents it.
+    v[base + 2].position.x += kNudge;
+    v[base + 2].position.y += kNudge;
+  }
+  for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+}
+
 void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h,
                         const std::vector<float>& corners, const std::vector<IRect>& src, Colour c,
                         double alpha, bool upright, bool premultiplied) {
@@ -416,27 +438,8 @@ void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_
   std::vector<int> idx;
   v.reserve(src.size() * 4);
   idx.reserve(src.size() * 6);
-  // Texture coordinates lean a hair into each texel, so that the software renderer, which turns an
-  // upright quad back into a whole-pixel copy by truncating them, finds exactly the source rectangle.
-  // SDL refuses coordinates past the texture's edge.
-  auto tu = [&](int x) { return static_cast<float>(std::min(1.0, (x + 1.0 / 256) / tex_w)); };
-  auto tv = [&](int y) { return static_cast<float>(std::min(1.0, (y + 1.0 / 256) / tex_h)); };
-  for (size_t q = 0; q < src.size(); ++q) {
-    const IRect& r = src[q];
-    const float u0 = tu(r.x), v0 = tv(r.y), u1 = tu(r.x + r.w), v1 = tv(r.y + r.h);
-    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    int base = static_cast<int>(v.size());
-    for (int k = 0; k < 4; ++k)
-      v.push_back(SDL_Vertex{SDL_FPoint{corners[q * 8 + 2 * k], corners[q * 8 + 2 * k + 1]}, col,
-                             SDL_FPoint{uv[2 * k], uv[2 * k + 1]}});
-    if (!upright) {
-      // The software renderer takes two triangles that make an upright rectangle for a plain copy,
-      // which would lose a turn by a right angle or a mirroring: a corner moved by a hair prevents it.
-      v[base + 2].position.x += kNudge;
-      v[base + 2].position.y += kNudge;
-    }
-    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
-  }
+  for (size_t q = 0; q < src.size(); ++q)
+    add_quad(v, idx, &corners[q * 8], src[q], tex_w, tex_h, col, upright);
   if (pixels && (direct() || (premultiplied && blit_ && current_target_ < 0)) &&
       blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
     return;
@@ -463,6 +466,37 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   if (!t || src.w <= 0 || src.h <= 0) return;
   quads(t, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q), {src}, c, alpha,
         std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
+}
+
+void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
+                                   const std::vector<QuadCopy>& copies) {
+  if (!drawing() || texture < 0 || texture >= static_cast<int>(images_.size())) return;
+  Image& img = images_[texture];
+  SDL_Texture* t = img.texture.get();
+  if (!t || src.w <= 0 || src.h <= 0 || img.w <= 0 || img.h <= 0) return;
+  // Each copy's corners as corners() places a single quad's, the turn given by its cosine and sine.
+  const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
+  batch_vertices_.clear();
+  batch_indices_.clear();
+  for (const QuadCopy& q : copies) {
+    float at[8];
+    for (int k = 0; k < 4; ++k) {
+      const double x = (lx[k] - origin_x) * q.xscale, y = (ly[k] - origin_y) * q.yscale;
+      at[2 * k] = static_cast<float>(q.x + x * q.cos_a + y * q.sin_a);
+      at[2 * k + 1] = static_cast<float>(q.y - x * q.sin_a + y * q.cos_a);
+    }
+    add_quad(batch_vertices_, batch_indices_, at, src, img.w, img.h, sdl_colour(q.c, q.alpha),
+             q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0);
+  }
+  if (batch_vertices_.empty()) return;
+  if (img.pixels && direct() &&
+      blit_->geometry(img.pixels.get(), batch_vertices_, batch_indices_, filter_, blend_ == Blend::additive,
+                      false))
+    return;
+  apply_filter(t);
+  SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
+  SDL_RenderGeometry(sdl_, t, batch_vertices_.data(), static_cast<int>(batch_vertices_.size()),
+                     batch_indices_.data(), static_cast<int>(batch_indices_.size()));
 }
 
 void SdlRenderer::do_glyphs(int font, double x, double y, const std::string& line, double xscale,

@@ -17,6 +17,7 @@
 #include "platform/sdl/render/sdl_handles.h"
 
 struct SDL_Vertex;
+struct SDL_Color;
 
 namespace qm {
 
@@ -62,6 +63,8 @@ class SdlRenderer : public Renderer {
   double do_line_height(int font) const override;
   void do_clear(Colour c, double alpha) override;
   void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) override;
+  void do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
+                        const std::vector<QuadCopy>& copies) override;
   void do_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                  double angle, Colour c, double alpha) override;
   void do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) override;
@@ -109,6 +112,9 @@ class SdlRenderer : public Renderer {
   // they are always drawn directly.
   void quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h, const std::vector<float>& corners,
              const std::vector<IRect>& src, Colour c, double alpha, bool upright, bool premultiplied = false);
+  // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry.
+  static void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
+                       const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright);
   SDL_Surface* target_pixels(Target& t);
 
   Mode mode_;
@@ -121,6 +127,8 @@ class SdlRenderer : public Renderer {
   std::vector<Image> images_;
   std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
   std::vector<Target> targets_;
+  std::vector<SDL_Vertex> batch_vertices_;  // a batch's mesh, kept for its storage
+  std::vector<int> batch_indices_;
   std::unique_ptr<SoftwareBlit> blit_;              // surface mode
   int current_target_ = -1;                         // what draws go into: a target, or -1 for the screen
   bool direct_ = true;                              // surface mode: draw the screen with SoftwareBlit
