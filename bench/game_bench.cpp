@@ -12,8 +12,10 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <random>
 
 #include "core/game.h"
 #include "effects/particles.h"
@@ -231,6 +233,24 @@ void BM_DictionaryFill(benchmark::State& state) {
   state.counters["map_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DictionaryFill)->Unit(benchmark::kMillisecond);
+
+// What a submitted word costs: every word of the dictionary looked up, then the same words with a
+// letter more, which are mostly not words, in a shuffled order (items_per_second counts lookups).
+void BM_DictionaryLookup(benchmark::State& state) {
+  std::string value = Ini::parse(read_file(data_file()).value_or("")).get("DATA", "a");
+  StringMap map;
+  map_deserialise(value, map);
+  std::vector<std::string> probes;
+  for (const auto& item : map) probes.emplace_back(item.first);
+  for (size_t i = 0, n = probes.size(); i < n; ++i) probes.push_back(probes[i] + "Q");
+  std::shuffle(probes.begin(), probes.end(), std::mt19937(15));  // no help from the file's order
+  size_t found = 0;
+  for (auto _ : state)
+    for (const auto& p : probes) found += map.count(p);
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
+}
+BENCHMARK(BM_DictionaryLookup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm

@@ -70,6 +70,17 @@ size_t StringMap::slot_for(std::string_view key) const {
 }
 
 uint32_t StringMap::index_of(std::string_view key) const {
+  if (sorted_) {
+    size_t lo = 0, hi = starts_.size();
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      if (key_at(starts_[mid]) < key)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo < starts_.size() && key_at(starts_[lo]) == key ? static_cast<uint32_t>(lo + 1) : 0;
+  }
   return slots_.empty() ? 0 : slots_[slot_for(key)];
 }
 
@@ -78,6 +89,15 @@ std::optional<std::string_view> StringMap::find(std::string_view key) const {
   if (v == 0) return std::nullopt;
   return item(v - 1).second;
 }
+
+namespace {
+// Slots for `entries` keys at most half full, a power of two so a hash is masked, not divided.
+size_t slots_for(size_t entries) {
+  size_t n = 16;
+  while (n < entries * 2) n <<= 1;
+  return n;
+}
+}  // namespace
 
 void StringMap::rehash(size_t slot_count) {
   slots_.assign(slot_count, 0);
@@ -96,9 +116,7 @@ void StringMap::make_room(size_t entries, size_t bytes) {
   size_t want_bytes = block_.size() + bytes;
   if (want_bytes > block_.capacity())
     block_.reserve(std::max(want_bytes, block_.capacity() + block_.capacity() / 2));
-  size_t slot_count = 16;
-  while (slot_count < want * 2) slot_count <<= 1;
-  if (slot_count > slots_.size()) rehash(slot_count);
+  if (!sorted_ && slots_for(want) > slots_.size()) rehash(slots_for(want));
 }
 
 bool StringMap::append(std::string_view key, std::string_view value) {
@@ -125,24 +143,42 @@ bool StringMap::append(std::string_view key, std::string_view value) {
   return true;
 }
 
-bool StringMap::insert_or_assign(std::string_view key, std::string_view value) {
-  if ((size() + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
-  size_t slot = slot_for(key);
+bool StringMap::add(std::string_view key, std::string_view value) {
   auto start = static_cast<uint32_t>(block_.size());
-  if (uint32_t v = slots_[slot]) {
-    // A new value is written as a whole new entry; the old bytes stay unused in the block.
-    if (item(v - 1).second == value) return true;
-    if (!append(key, value)) return false;
-    starts_[v - 1] = start;
-    return true;
-  }
   if (size() >= kMaxEntries || !append(key, value)) return false;
   starts_.push_back(start);
-  slots_[slot] = static_cast<uint32_t>(starts_.size());
+  return true;
+}
+
+bool StringMap::reassign(size_t index, std::string_view key, std::string_view value) {
+  // A new value is written as a whole new entry in the same place of the order; the old bytes stay
+  // unused in the block.
+  if (item(index).second == value) return true;
+  auto start = static_cast<uint32_t>(block_.size());
+  if (!append(key, value)) return false;
+  starts_[index] = start;
+  return true;
+}
+
+bool StringMap::insert_or_assign(std::string_view key, std::string_view value) {
+  if (sorted_) {
+    // The file's words come in order: each is new and goes at the end, with nothing to probe.
+    if (starts_.empty() || key_at(starts_.back()) < key) return add(key, value);
+    if (uint32_t v = index_of(key)) return reassign(v - 1, key, value);
+    // A key out of order: from now on the slot index finds keys, sized for the room already made.
+    sorted_ = false;
+    rehash(slots_for(std::max(size() + 1, starts_.capacity())));
+  }
+  if ((size() + 1) * 2 > slots_.size()) rehash(slots_for(size() + 1));
+  size_t slot = slot_for(key);
+  if (uint32_t v = slots_[slot]) return reassign(v - 1, key, value);
+  if (!add(key, value)) return false;
+  slots_[slot] = static_cast<uint32_t>(size());
   return true;
 }
 
 void StringMap::clear() {
+  sorted_ = true;
   std::string().swap(block_);
   std::vector<uint32_t>().swap(starts_);
   std::vector<uint32_t>().swap(slots_);

@@ -13,9 +13,10 @@ namespace qm {
 
 // A string-keyed map built for the dictionary: 100,000-odd short keys, filled once and then only looked
 // up. Every entry is packed into one text block (a length byte or two, the key, then the value if it has
-// one), an array of 32-bit starts keeps them in insertion order and an open-addressing index of 32-bit
-// slots finds them: about 14 bytes a word beside its letters, and filling is an append and a probe or
-// two per entry rather than an allocation each.
+// one) and an array of 32-bit starts keeps them in insertion order. While every key has come in sorted
+// order, as the dictionary file holds them, a lookup is a binary search of the starts and filling is an
+// append per word: 5 bytes a word beside its letters. The first key out of order builds an
+// open-addressing index of 32-bit slots, at most half full, which finds keys from then on.
 class StringMap {
  public:
   struct Item {
@@ -58,7 +59,8 @@ class StringMap {
   size_t count(std::string_view key) const { return index_of(key) ? 1 : 0; }
   // The value of a key ("" for a key without one), or nothing when the key is absent.
   std::optional<std::string_view> find(std::string_view key) const;
-  // False, and the map unchanged, only when the block would pass 4 GiB, which 32-bit starts cannot reach.
+  // False, and the entries unchanged, only when the block would pass 4 GiB or the entries 4 billion,
+  // which 32-bit starts and slots cannot reach.
   bool insert_or_assign(std::string_view key, std::string_view value);
   // Room for `entries` more entries holding `bytes` more bytes of keys and values, so that filling
   // neither rehashes nor moves the block.
@@ -75,13 +77,16 @@ class StringMap {
   std::string_view key_at(uint32_t start) const;
   // The slot that holds the key (index + 1 inside it), or the empty slot where it would go.
   size_t slot_for(std::string_view key) const;
-  uint32_t index_of(std::string_view key) const;  // entry index + 1, 0 if absent
-  bool append(std::string_view key, std::string_view value);
+  uint32_t index_of(std::string_view key) const;              // entry index + 1, 0 if absent
+  bool append(std::string_view key, std::string_view value);  // to the block
+  bool add(std::string_view key, std::string_view value);     // a new entry
+  bool reassign(size_t index, std::string_view key, std::string_view value);
   void rehash(size_t slot_count);
 
   std::string block_;
   std::vector<uint32_t> starts_;  // where each entry begins in block_
   std::vector<uint32_t> slots_;   // entry index + 1; 0 is empty; a power of two, at most half full
+  bool sorted_ = true;            // every key greater than the one before; no slots while so
 };
 
 // The text form of a string-keyed map:

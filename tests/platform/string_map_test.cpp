@@ -195,6 +195,10 @@ TEST(StringMapAgainstPlain, AwkwardTexts) {
       "%3B%3A%25%22%0D%0A:%00value",  // every escape in a key, a NUL in a value
       "ZZ;YY;XX;AA;BB",
       "B;A:1;C;A:2",
+      "B;C;A",  // out of order first before all keys, then between two
+      "A;C;B;D",
+      "A;B;B:1;C;B:2",    // new values while the keys are still in order
+      "AB;A;ABC;ABD;AB",  // keys sharing a start
       "%zz;%;%4;%41",
   };
   for (const char* t : texts) {
@@ -215,13 +219,18 @@ TEST(StringMapAgainstPlain, InsertsAfterAFillAndValuesFromTheMapItself) {
   StringMap map;
   map_deserialise(text, map);
   Plain plain = read_plainly(text);
-  // Keys out of the file's order after it, a new value for a word, and a key that sorts first.
+  // A new value for a word and a key after the last keep the keys in order.
+  map.insert_or_assign(plain.order[10], "ten");
+  plain.values[plain.order[10]] = "ten";
+  map.insert_or_assign("ZZZZZZZZ", "");
+  plain.values["ZZZZZZZZ"] = "";
+  plain.order.push_back("ZZZZZZZZ");
+  expect_same(map, plain, "in order");
+  // Keys out of the file's order after it, one that is a word already, and one that sorts first.
   for (const char* key : {"QQQQ", "AAAAAA", "MIDDLE", "0"}) {
     map.insert_or_assign(key, "");
     if (plain.values.insert_or_assign(key, "").second) plain.order.push_back(key);
   }
-  map.insert_or_assign(plain.order[10], "ten");
-  plain.values[plain.order[10]] = "ten";
   // Each entry given its own key as value, read from the map while the map grows under it.
   for (size_t i = 0; i < 3000; i += 7) {
     auto item = *std::next(map.begin(), static_cast<std::ptrdiff_t>(i));
@@ -230,6 +239,21 @@ TEST(StringMapAgainstPlain, InsertsAfterAFillAndValuesFromTheMapItself) {
     plain.values[key] = key;
   }
   expect_same(map, plain, "after inserts");
+
+  // The same from a map grown one entry at a time, whose block moves many times under those views.
+  StringMap small;
+  Plain small_plain;
+  for (int i = 0; i < 300; ++i) {
+    std::string key = "KEY" + std::to_string(i * 7919 % 1000);
+    small.insert_or_assign(key, "");
+    if (small_plain.values.insert_or_assign(key, "").second) small_plain.order.push_back(key);
+  }
+  for (size_t i = 0; i < small_plain.order.size(); ++i) {
+    auto item = *std::next(small.begin(), static_cast<std::ptrdiff_t>(i));
+    small.insert_or_assign(item.first, item.first);
+    small_plain.values[small_plain.order[i]] = small_plain.order[i];
+  }
+  expect_same(small, small_plain, "values from the map's own keys");
   map.clear();
   EXPECT_TRUE(map.empty());
   EXPECT_EQ(map.count(plain.order[0]), 0u);
