@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/outlines.h"
 #include "core/sounds.h"
 #include "runtime/world.h"
 
@@ -41,6 +42,8 @@ class Game : public World {
   void boot(void (*register_scenes)(Game&));
 
   Globals g;
+  // The outlined images (tiles) composed so far.
+  Outlines outlines;
   Controller* control() const { return control_; }
   void set_control(Controller* c) { control_ = c; }
   int state() const;

@@ -129,10 +129,7 @@ void objSquareGem::build() {
 
 void objLetter::draw() {
   Renderer& r = gfx();
-  const double a = outline_alpha();
-  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
-    r.sprite(sprite, 0, x + dx, y + dy, draw_scale, draw_scale, image_angle, colours::black, a);
-  r.sprite(sprite, 0, x, y, draw_scale, draw_scale, image_angle, colours::white, 1);
+  game().outlines.draw(r, sprite, 0, x, y, draw_scale, image_angle, outline_alpha());
   if (double ra = reflection_alpha(); ra > 0)
     r.sprite(g().sprites.reflection_sprite, 0, x, y, draw_scale, draw_scale, 0, colours::white, ra);
   if (game().state() != state_paused && !game().device().in_background() && letter >= 'A' && letter <= 'Z') {

@@ -1,11 +1,18 @@
 // The board frame and the tiles are drawn with their dark outlines composed once into render targets:
 // what each frame draws of them, that lost targets are made again, and that the look is the one the
 // outlines drawn copy by copy gave.
+#include "core/outlines.h"
+
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/board_frame.h"
 #include "support/round_fixture.h"
@@ -96,6 +103,94 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BoardFrameDrawing,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+class TileDrawing : public RoundFixture {
+ protected:
+  // The last frame's draws at a tile's place.
+  std::vector<DrawCall> at(const objLetter* t, const std::string& op) {
+    std::vector<DrawCall> out;
+    for (const DrawCall& d : game().renderer().last_frame())
+      if (d.op == op && d.x == t->x && d.y == t->y) out.push_back(d);
+    return out;
+  }
+  int into_targets() {
+    int n = 0;
+    for (const DrawCall& d : game().renderer().last_frame()) n += d.target;
+    return n;
+  }
+};
+
+TEST_F(TileDrawing, EachTileIsOneDrawOfAnImageComposedOnce) {
+  start("normal");
+  quiet_board();
+  struct Case {
+    int kind;
+    int reflections;
+  };
+  const Case cases[] = {{2, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}};
+  std::vector<objLetter*> tiles;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    tiles.push_back(tile(cases[i].kind, 'A', static_cast<int>(2 * i), 10));
+  frames(1);
+  EXPECT_GT(into_targets(), 0);  // each kind and size composed, once
+  for (int f = 0; f < 3; ++f) {
+    frames(1);
+    EXPECT_EQ(into_targets(), 0) << "frame " << f;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const objLetter* t = tiles[i];
+      SCOPED_TRACE("tile " + std::to_string(i));
+      const std::vector<DrawCall> drawn = at(t, "target_part");
+      ASSERT_EQ(drawn.size(), 1u);
+      EXPECT_EQ(drawn[0].args[9], t->image_angle);  // turning with the tile
+      EXPECT_TRUE(game().renderer().target_exists(static_cast<int>(drawn[0].args[0])));
+      int own = 0, reflections = 0;
+      for (const DrawCall& d : at(t, "sprite")) {
+        own += d.sprite == t->sprite->name;
+        reflections += d.sprite == game().g.sprites.reflection_sprite->name;
+      }
+      EXPECT_EQ(own, 0);  // no copy of the tile's image drawn by itself
+      EXPECT_EQ(reflections, cases[i].reflections);
+    }
+  }
+  // Lost with the platform's other targets, the images are composed again, and drawn from there.
+  game().renderer().mark_targets_lost();
+  frames(1);
+  EXPECT_GT(into_targets(), 0);
+  frames(1);
+  EXPECT_EQ(into_targets(), 0);
+  for (const objLetter* t : tiles) {
+    const std::vector<DrawCall> drawn = at(t, "target_part");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(game().renderer().target_exists(static_cast<int>(drawn[0].args[0])));
+  }
+}
+
+// More sizes on the board at once than images are kept: the ones beyond are drawn copy by copy, every
+// frame the same way, and no image is composed again while all stay on the board.
+TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
+  start("normal");
+  quiet_board();
+  const size_t n = Outlines::kMaxImages + 3;
+  std::vector<objLetter*> tiles;
+  for (size_t i = 0; i < n; ++i) {
+    objLetter* t = tile(2, 'A', static_cast<int>(i % 9), 10 - static_cast<int>(i / 9));
+    t->set_radius((18 + 0.1 * static_cast<double>(i)) * game().scale());
+    tiles.push_back(t);
+  }
+  frames(1);
+  for (int f = 0; f < 2; ++f) {
+    frames(1);
+    EXPECT_EQ(into_targets(), 0);
+    size_t composed = 0, copies = 0;
+    for (const objLetter* t : tiles) {
+      composed += at(t, "target_part").size();
+      for (const DrawCall& d : at(t, "sprite")) copies += d.sprite == t->sprite->name;
+    }
+    EXPECT_LE(game().outlines.size(), Outlines::kMaxImages);
+    EXPECT_EQ(composed + copies, n);  // each tile once, in one way or the other
+    EXPECT_GE(copies, n - Outlines::kMaxImages);
+  }
+}
+
 // On the software renderer: the composed frame against the frame drawn as it once was, a full-screen
 // target of it drawn four times in black at three quarters opacity two pixels to each side, then itself.
 class BoardFrameLook : public BoardFrameDrawing {
@@ -154,6 +249,145 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BoardFrameLook, ::testing::Values(Size{360, 640}
                          [](const auto& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
+
+}  // namespace
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+constexpr int kTileW = 160, kTileH = 160;
+
+struct Look {
+  int drawn = 0, far = 0, worst = 0, blurred = 0;  // pixels drawn, of them more than 24 levels off; most off
+  double sum = 0, mean = 0;                        // of every channel of every pixel drawn, new less old
+};
+
+struct TileCase {
+  const char* image;
+  double scale, angle, x, y, alpha;
+};
+
+// Each case drawn as five draws and as its composed image on `r`, read back by `read`.
+std::vector<Look> compare_tiles(SdlRenderer& r, const std::function<std::vector<Colour>()>& read,
+                                const std::vector<TileCase>& cases) {
+  const std::filesystem::path dir = std::filesystem::path(QUILLOMO_ASSETS_DIR) / "images";
+  const Colour bg = Colour::hex(0x1E3C78);
+  Outlines outlines;
+  std::vector<Look> out;
+  for (const TileCase& c : cases) {
+    const Sprite* s = r.sprite_from_alpha(c.image, (dir / (std::string(c.image) + ".png")).string(),
+                                          (dir / (std::string(c.image) + "_mask.png")).string());
+    r.begin_frame(bg, 0, 0);
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+      r.sprite(s, 0, c.x + dx, c.y + dy, c.scale, c.scale, c.angle, colours::black, c.alpha);
+    r.sprite(s, 0, c.x, c.y, c.scale, c.scale, c.angle, colours::white, 1);
+    r.end_frame();
+    const std::vector<Colour> old_look = read();
+    r.begin_frame(bg, 0, 0);
+    outlines.draw(r, s, 0, c.x, c.y, c.scale, c.angle, c.alpha);
+    r.end_frame();
+    const std::vector<Colour> now = read();
+    auto diff = [](Colour a, Colour b) {
+      return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    };
+    Look l;
+    for (int y = 0; y < kTileH; ++y)
+      for (int x = 0; x < kTileW; ++x) {
+        const size_t i = static_cast<size_t>(y) * kTileW + x;
+        const int d = diff(now[i], old_look[i]);
+        l.sum += (now[i].r - old_look[i].r) + (now[i].g - old_look[i].g) + (now[i].b - old_look[i].b);
+        l.drawn += old_look[i] != bg;
+        l.far += d > 24;
+        l.worst = std::max(l.worst, d);
+        // Both looks averaged over three by three pixels: what stays when a pixel's place is not told.
+        int a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= kTileW || v >= kTileH) continue;
+            const size_t j = static_cast<size_t>(v) * kTileW + u;
+            a[0] += now[j].r, a[1] += now[j].g, a[2] += now[j].b;
+            b[0] += old_look[j].r, b[1] += old_look[j].g, b[2] += old_look[j].b;
+            ++n;
+          }
+        for (int k = 0; k < 3; ++k) l.blurred = std::max(l.blurred, std::abs(a[k] - b[k]) / n);
+      }
+    l.mean = l.sum / 3 / std::max(1, l.drawn);
+    out.push_back(l);
+  }
+  return out;
+}
+
+const std::vector<TileCase> kTileCases = {
+    {"tile", 0.2, 0, 80, 80, 0.3},         {"tile", 0.218, 0, 80.4, 79.7, 0.3},
+    {"tile", 0.6, 0, 80, 80, 0.3},         {"tile", 0.6, 17, 80.3, 80.6, 0.3},
+    {"tile", 0.45, -71, 79.5, 80.2, 0.3},  {"hex_gem", 0.5, 0, 80, 80, 0.2},
+    {"hex_gem", 0.5, 33, 80.5, 80.5, 0.2}, {"bomb", 0.6, 140, 80.2, 80.9, 0.2},
+    {"tile", 1.2, 5, 80, 80, 0.3},
+};
+
+TEST(TileOutlineLook, OnTheSoftwareRendererIsTheFiveDrawsLook) {
+  auto r = SdlRenderer::create_surface(kTileW, kTileH);
+  auto read = [&] {
+    std::vector<Colour> out;
+    for (int y = 0; y < kTileH; ++y)
+      for (int x = 0; x < kTileW; ++x) out.push_back(r->pixel(x, y));
+    return out;
+  };
+  const std::vector<Look> looks = compare_tiles(*r, read, kTileCases);
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const Look& l = looks[i];
+    SCOPED_TRACE(std::string(kTileCases[i].image) + " at scale " + std::to_string(kTileCases[i].scale) +
+                 ", turned " + std::to_string(kTileCases[i].angle));
+    // The software renderer places copies at whole pixels and turns by taking the nearest texel, which
+    // for the larger quad of the composed image fall elsewhere: a rim pixel may take its neighbour's
+    // colour (on the smallest tiles, a quarter of the pixels are rim). On average the look is the same.
+    EXPECT_GT(l.drawn, 1000);
+    EXPECT_LE(std::abs(l.mean), 2.0);
+    EXPECT_LE(l.blurred, 64);
+    EXPECT_LE(l.far, l.drawn / 4);
+  }
+}
+
+TEST(TileOutlineLook, OnTheCardIsTheFiveDrawsLook) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, kTileW, kTileH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(
+        window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+               : nullptr);
+    if (!card) {
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no OpenGL renderer";
+    }
+    auto gl = SdlRenderer::create_window(card.get(), kTileW, kTileH);
+    auto read = [&] {
+      std::vector<uint32_t> px(kTileW * kTileH);
+      SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kTileW * 4);
+      std::vector<Colour> out;
+      for (uint32_t p : px) out.push_back(Colour::rgb((p >> 16) & 255, (p >> 8) & 255, p & 255));
+      return out;
+    };
+    const std::vector<Look> looks = compare_tiles(*gl, read, kTileCases);
+    for (size_t i = 0; i < looks.size(); ++i) {
+      const Look& l = looks[i];
+      SCOPED_TRACE(std::string(kTileCases[i].image) + " at scale " + std::to_string(kTileCases[i].scale) +
+                   ", turned " + std::to_string(kTileCases[i].angle));
+      // Filtered sampling of the composed image at the same points as of the image itself: rims differ
+      // by the rounding of one blend of the sum against five, and of bilinear sampling twice. (Blending
+      // the composed image as a plain one darkens its rim: a mean of -0.1 to -0.2 and up to 44 levels.)
+      EXPECT_GT(l.drawn, 1000);
+      EXPECT_LE(std::abs(l.mean), 0.08);
+      EXPECT_LE(l.worst, 32);
+      EXPECT_LE(l.blurred, 10);
+    }
+    gl.reset();
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 }  // namespace qm::test
