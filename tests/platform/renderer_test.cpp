@@ -571,6 +571,13 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
   r->end_frame();
   EXPECT_EQ(rgb(44, 44), 0x00FF00u);
   r->target_free(t);
+  // A batch waits for the frame's end like any draw, and is drawn then.
+  r->begin_frame(colours::black, 0, 0);
+  batch(0)(*r);
+  r->end_frame();
+  EXPECT_FALSE(r->frame_skipped());
+  EXPECT_EQ(rgb(15, 20), 0xC86432u);
+  EXPECT_EQ(rgb(15, 30), 0xC86432u);
 }
 
 // Copies for a batch: at the image's size, scaled, turned (by a right angle too), mirrored, tinted,
@@ -875,6 +882,53 @@ TEST_F(SurfaceRendererTest, FilteringChangedMidFrameKeepsEachDrawsOwnOnTheCard) 
     EXPECT_EQ(at(20, 5), 0x00FF00u);
     EXPECT_NE(at(10, 40), 0xFF0000u);
     EXPECT_NE(at(10, 40), 0x00FF00u);
+    gl.reset();  // its textures go before the renderer they belong to
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// On a graphics card too, a batch draws what its copies draw one by one, in both blend modes.
+TEST_F(SurfaceRendererTest, ABatchOnTheCardDrawsWhatItsCopiesDrawOneByOne) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  constexpr int W = 96, H = 80;
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (!card) {
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no OpenGL renderer";
+    }
+    auto gl = SdlRenderer::create_window(card.get(), W, H);
+    const Sprite* s = gl->sprite_from_alpha("halves", file("halves.png"), file("stripes_mask.png"));
+    const std::vector<SpriteCopy> copies = batch_copies(Colour::hex(0xE08040), colours::black);
+    for (Blend blend : {Blend::normal, Blend::additive}) {
+      SCOPED_TRACE(blend == Blend::additive ? "added" : "normal");
+      std::vector<uint32_t> px[2];
+      for (int i = 0; i < 2; ++i) {
+        gl->begin_frame(Colour::hex(0x203040), 0, 0);
+        gl->set_blend(blend);
+        if (i == 0) {
+          for (const SpriteCopy& c : copies)
+            gl->sprite(s, 0, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);
+        } else {
+          gl->sprite_batch(s, 0, copies);
+        }
+        gl->set_blend(Blend::normal);
+        gl->end_frame();
+        px[i].assign(W * H, 0);
+        ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px[i].data(), W * 4),
+                  0);
+      }
+      int differ = 0, drawn = 0;
+      for (int k = 0; k < W * H; ++k) {
+        differ += px[0][k] != px[1][k];
+        drawn += (px[1][k] & 0xFFFFFFu) != 0x203040u;
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(drawn, 100);
+    }
     gl.reset();  // its textures go before the renderer they belong to
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
