@@ -36,7 +36,10 @@ std::string test_state(const WebPage& page) {
   s["settings"] = {{"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"timeBar", st.timeBar},
                    {"alarmSound", st.alarmSound},   {"modeMessage", st.modeMessage}, {"theme", st.theme}};
   s["score"] = gm.g.score;
+  // While the round is paused its objects wait suspended: the score counting up is still there.
   objLevel* lv = gm.first<objLevel>();
+  if (!lv)
+    if (auto waiting = gm.all_suspended<objLevel>(); !waiting.empty()) lv = waiting.front();
   s["pending"] = lv ? nlohmann::json(lv->add_score) : nlohmann::json(nullptr);
   nlohmann::json tiles = nlohmann::json::array();
   for (objLetter* t : gm.all<objLetter>())

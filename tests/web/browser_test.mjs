@@ -3,9 +3,9 @@
 // the round is saved and left. The settings file is edited as a player who has earned both modes would
 // have it, and the page reloaded: the setting is kept and both modes are open. The viewport is turned
 // to landscape (the canvas gets a new backing store, the game letterboxed in it) and a Timed round is
-// played there, then a tall phone for the rest of it; it is saved. A Puzzle round drops five tiles after
-// its word and is saved. A last reload finds the three saved rounds, and the Normal round continues with
-// the score it was saved with.
+// played there, then on a tall phone and back on the first one; it is saved. A Puzzle round drops five
+// tiles after its word and is saved. A last reload finds the three saved rounds, and the Normal round
+// continues with the score it was saved with.
 //
 // Usage: node --experimental-websocket tests/web/browser_test.mjs PAGE_DIR   (build-web/test-page)
 // Chromium is the first of $CHROMIUM, chromium or chromium-browser on PATH. Everything runs on
@@ -56,6 +56,10 @@ function fail(message) {
   // Nothing after a failure runs on: the test's own steps wait here until the exit.
   return new Promise(() => {});
 }
+
+const begun = Date.now();
+// A line of progress, with the seconds since the test began.
+const log = (text) => console.log(`browser test [${((Date.now() - begun) / 1000).toFixed(1)} s]: ${text}`);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -217,7 +221,7 @@ async function playWord(page, label) {
         used.push(t);
       }
       if (used.length !== w.length) continue;
-      const before = s.score + (s.pending || 0);
+      const before = fullScore(s);
       for (const t of used) {
         // The tile may have moved a little since: aim at where it is now.
         const now = (await page.state()).tiles.find((x) => x.id === t.id);
@@ -237,14 +241,14 @@ async function playWord(page, label) {
       const end = Date.now() + 3000;
       while (Date.now() < end) {
         s = await page.state();
-        if (s.word === "" && s.score + (s.pending || 0) > before) {
-          console.log(`browser test: ${label}: ${w} scored, ${before} -> ${s.score + (s.pending || 0)}`);
+        if (s.word === "" && fullScore(s) > before) {
+          log(`${label}: ${w} scored, ${before} -> ${fullScore(s)}`);
           return w;
         }
         await sleep(100);
       }
       // Not a word the dictionary takes: the cross clears it, and another is tried.
-      console.log(`browser test: ${label}: ${w} not taken`);
+      log(`${label}: ${w} not taken`);
       await page.tap(s, 32 * s.scale, s.view[1] - 28 * s.scale);
       await until(page, "the picker to clear", (s) => s.word === "", 3000);
       break;
@@ -278,19 +282,19 @@ async function startRound(page, mode, continueSaved) {
   return until(page, `the ${mode} round to run`, (s) => s.state === 1 && s.tiles.length > 0 && s.popups.length === 0);
 }
 
-// The score shown once its pending points have counted up.
-async function settledScore(page) {
-  const s = await until(page, "the score to count up", (s) => s.pending === 0, 10000);
-  return s.score;
-}
+// The round's score with the points still counting up into it (what a saved round keeps).
+const fullScore = (s) => s.score + (s.pending || 0);
 
-// Pause, "Save & Exit", and the menu; resolves once the saved round has reached the browser's storage.
+// Pause, "Save & Exit", and the menu; resolves, once the saved round has reached the browser's storage,
+// with the score it was saved with (read while paused, when nothing counts up).
 async function saveAndExit(page) {
   const saved = await page.eval("Module.quillomoSaved || 0");
   await tapControl(page, "objPauseButton");
+  const s = await until(page, "the pause menu", (s) => s.state === 3, 5000);
   await tapControl(page, "objExitButton", "Save & Exit");
   await until(page, "the menu after Save & Exit", (s) => s.scene === "menu", 10000);
   await synced(page, saved);
+  return fullScore(s);
 }
 
 async function synced(page, since) {
@@ -375,14 +379,16 @@ async function resize(page, w, h, ratio, label) {
   if (Math.abs(dom.cssW / dom.cssH - 9 / 16) > 0.01) await fail(`${label}: the canvas box is ${dom.cssW} x ${dom.cssH}`);
   const fits = Math.abs(dom.cssW - Math.min(w, (h * 9) / 16)) <= 1 && Math.abs(dom.cssH - Math.min(h, (w * 16) / 9)) <= 1;
   if (!fits) await fail(`${label}: the canvas box ${dom.cssW} x ${dom.cssH} is not the largest 9:16 box of ${w} x ${h}`);
-  await sleep(200);
+  const f0 = s.frame;
+  await sleep(1000);
+  const fps = (await page.state()).frame - f0;
   const shot = await screenshot(page, `browser-test-${label}.png`);
   if (shot.width !== Math.round(w * ratio) || shot.height !== Math.round(h * ratio))
     await fail(`${label}: the screenshot is ${shot.width} x ${shot.height}`);
   if (shot.colours < 50) await fail(`${label}: the game's box looks blank (${shot.colours} colours)`);
   if (shot.bar === false) await fail(`${label}: the bars beside the game are not the page's background`);
-  console.log(`browser test: ${label} ${w} x ${h} at ${ratio}: canvas ${dom.w} x ${dom.h} for a view of ` +
-              `${s.view.join(" x ")}, ${shot.colours} colours${shot.bar ? ", bars beside it" : ""}`);
+  log(`${label} ${w} x ${h} at ${ratio}: canvas ${dom.w} x ${dom.h} for a view of ` +
+              `${s.view.join(" x ")}, ${shot.colours} colours${shot.bar ? ", bars beside it" : ""}, ${fps} frames a second`);
 }
 
 async function main() {
@@ -425,7 +431,7 @@ async function main() {
 
   // A new profile: the menu, with Timed and Puzzle locked.
   let s = await until(page, "the menu", (s) => s.scene === "menu", 60000);
-  console.log(`browser test: menu after ${((Date.now() - started) / 1000).toFixed(1)} s, view ${s.view.join(" x ")}`);
+  log(`menu after ${((Date.now() - started) / 1000).toFixed(1)} s, view ${s.view.join(" x ")}`);
   if (!s.sound) await fail("the game found no sound output (OpenAL)");
   await modesAre(page, "a new profile", ["Normal Mode", "Locked", "Locked"]);
 
@@ -434,7 +440,7 @@ async function main() {
   await playWord(page, "Normal");
   const shot = await screenshot(page, "browser-test.png");
   if (shot.colours < 50) await fail(`the screenshot looks blank (${shot.colours} colours)`);
-  console.log(`browser test: screenshot has ${shot.colours} colours`);
+  log(`screenshot has ${shot.colours} colours`);
 
   // Pause, settings: the time bar switched; back to the round, and the round saved.
   await tapControl(page, "objPauseButton");
@@ -447,8 +453,7 @@ async function main() {
   await until(page, "the paused round again", (s) => s.scene === "play");
   await tapControl(page, "objPlayButton", "Resume");
   await until(page, "the round to run again", (s) => s.state === 1);
-  const normalScore = await settledScore(page);
-  await saveAndExit(page);
+  const normalScore = await saveAndExit(page);
 
   // The settings file as the game wrote it, with both modes open: as if Normal and Timed had each earned a
   // star (a round of 1000 points, too long for this test to play).
@@ -468,18 +473,18 @@ async function main() {
   // A reload: the setting kept, both modes open, the Normal round saved.
   s = await reload(page, "the first reload");
   if (s.settings.timeBar === timeBar) await fail(`after the reload timeBar is ${s.settings.timeBar} again`);
-  console.log(`browser test: timeBar ${timeBar} -> ${s.settings.timeBar}, kept across the reload`);
+  log(`timeBar ${timeBar} -> ${s.settings.timeBar}, kept across the reload`);
   await modesAre(page, "the first reload", ["Normal Mode saved", "Timed Mode", "Puzzle Mode"]);
 
   // Landscape: the game in a 9:16 box between bars, a Timed round played by taps in it.
   await resize(page, 640, 360, 1.5, "landscape");
   await startRound(page, "Timed Mode");
   await playWord(page, "Timed");
-  // A tall phone, in the middle of the round; the round goes on there and is saved.
+  // A tall phone, in the middle of the round; the round goes on there, and then on the first phone again.
   await resize(page, 412, 915, 2.625, "tall");
   await playWord(page, "Timed, tall");
-  const timedScore = await settledScore(page);
-  await saveAndExit(page);
+  await resize(page, 360, 640, 2, "phone");
+  const timedScore = await saveAndExit(page);
 
   // Puzzle: a word scored, and five more tiles after it.
   s = await startRound(page, "Puzzle Mode");
@@ -488,16 +493,15 @@ async function main() {
   const tilesAfter = (await stillTiles(page)).tiles.length;
   if (tilesAfter !== tilesBefore - word.length + 5)
     await fail(`Puzzle: ${tilesBefore} tiles, ${word} used, then ${tilesAfter} (five more should drop)`);
-  const puzzleScore = await settledScore(page);
-  await saveAndExit(page);
+  const puzzleScore = await saveAndExit(page);
 
   // The last reload: three saved rounds; the Normal one continues with its score.
   s = await reload(page, "the second reload");
   await modesAre(page, "the second reload", ["Normal Mode saved", "Timed Mode saved", "Puzzle Mode saved"]);
   s = await startRound(page, "Normal Mode", true);
-  const restored = await settledScore(page);
+  const restored = fullScore(s);
   if (restored !== normalScore) await fail(`the Normal round continued with ${restored} points, saved with ${normalScore}`);
-  console.log(`browser test: saved rounds kept across reloads (Normal ${normalScore}, Timed ${timedScore}, ` +
+  log(`saved rounds kept across reloads (Normal ${normalScore}, Timed ${timedScore}, ` +
               `Puzzle ${puzzleScore}); Normal continued with ${restored}`);
   clearTimeout(deadline);
   await cleanup();
