@@ -97,7 +97,9 @@ struct SdlRenderer::FontData {
   int height = 0, ascent = 0;
   Glyph glyphs[kCount];
   mutable std::vector<short> kerning = std::vector<short>(kCount * kCount, kUnknown);
-  sdl::TexturePtr atlas;
+  // Surface mode keeps only atlas_pixels, and the texture is made the first time SDL itself draws the
+  // text (into a render target); a window keeps only the texture.
+  mutable sdl::TexturePtr atlas;
   sdl::SurfacePtr atlas_pixels;  // surface mode: the atlas's pixels
   int atlas_w = 0, atlas_h = 0;
 
@@ -162,14 +164,15 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
     if (!pixels) return -1;
     img.w = pixels->w;
     img.h = pixels->h;
-    img.texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels.get()));
-    if (!img.texture) return -1;
-    SDL_SetTextureBlendMode(img.texture.get(), SDL_BLENDMODE_BLEND);
-    // The screen surface is drawn from the pixels themselves; a window has them in its texture, and
-    // reads the files again the one time it needs them (a silhouette).
+    // The screen surface is drawn from the pixels themselves, and SDL's texture of them is made only
+    // when SDL first draws the image (into a render target), so most images are held once. A window
+    // has them in its texture, and reads the files again the one time it needs them (a silhouette).
     if (mode_ == Mode::surface) {
       img.pixels = std::move(pixels);
     } else {
+      img.texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels.get()));
+      if (!img.texture) return -1;
+      SDL_SetTextureBlendMode(img.texture.get(), SDL_BLENDMODE_BLEND);
       img.colour_file = colour_file;
       img.mask_file = mask_file;
     }
@@ -207,24 +210,30 @@ bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::st
   return colour && colour->w > 0 && colour->h > 0 && load_argb(mask_file);
 }
 
-SDL_Texture* SdlRenderer::fog_texture(Image& img) {
-  if (img.fog || !img.texture) return img.fog.get();
+bool SdlRenderer::make_fog(Image& img) {
+  if (img.fog || img.fog_pixels) return true;
+  if (!img.texture && !img.pixels) return false;
   sdl::SurfacePtr read;
   SDL_Surface* pixels = img.pixels.get();
   if (!pixels) {
     read = compose(img.colour_file, img.mask_file);
-    if (!read || read->w != img.w || read->h != img.h) return nullptr;
+    if (!read || read->w != img.w || read->h != img.h) return false;
     pixels = read.get();
   }
   sdl::SurfacePtr white = sdl::argb_surface(img.w, img.h);
-  if (!white) return nullptr;
+  if (!white) return false;
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) at(white.get(), x, y) = (at(pixels, x, y) & 0xFF000000u) | 0xFFFFFFu;
+  // As for the image: the surface keeps the pixels (SDL's texture made when first needed), a window
+  // the texture.
+  if (mode_ == Mode::surface) {
+    img.fog_pixels = std::move(white);
+    return true;
+  }
   img.fog.reset(SDL_CreateTextureFromSurface(sdl_, white.get()));
-  if (!img.fog) return nullptr;
-  if (mode_ == Mode::surface) img.fog_pixels = std::move(white);
+  if (!img.fog) return false;
   SDL_SetTextureBlendMode(img.fog.get(), SDL_BLENDMODE_BLEND);
-  return img.fog.get();
+  return true;
 }
 
 int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
@@ -232,7 +241,8 @@ int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
   // The font library reads tables lazily: a cut-short or edited file is refused here, in every mode.
   auto bytes = read_file(file, kMaxFontBytes);
   if (!bytes || !sfnt_whole(*bytes)) return -1;
-  sdl::FontPtr opened(TTF_OpenFont(file.c_str(), std::max(1, static_cast<int>(std::lround(size)))));
+  const int points = std::max(1, static_cast<int>(std::lround(size)));
+  sdl::FontPtr opened(TTF_OpenFont(file.c_str(), points));
   if (!opened) return -1;
   TTF_Font* f = opened.get();
   if (bold && !face_is_bold(f)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
@@ -320,13 +330,18 @@ int SdlRenderer::do_load_font(const std::string& file, double size, bool bold) {
           for (int x = 0; x < g.w; ++x)
             at(atlas.get(), g.x + x, g.y + y) = at(pieces[i].get(), crop_x[i] + x, crop_y[i] + y);
     }
-    if (atlas) {
+    if (atlas && mode_ == Mode::surface) {
+      fd.atlas_pixels = std::move(atlas);
+    } else if (atlas) {
       fd.atlas.reset(SDL_CreateTextureFromSurface(sdl_, atlas.get()));
       if (fd.atlas) SDL_SetTextureBlendMode(fd.atlas.get(), SDL_BLENDMODE_BLEND);
-      if (fd.atlas && mode_ == Mode::surface) fd.atlas_pixels = std::move(atlas);
     }
-    if (!fd.atlas)
+    if (!fd.atlas && !fd.atlas_pixels)
       for (auto& g : fd.glyphs) g.w = 0;
+    // The font library keeps every glyph it rendered for the atlas (megabytes for a large font) while
+    // the font is open; setting the same size again empties that cache. Only kerning is asked of the
+    // font from here on, which needs no rendered glyph.
+    TTF_SetFontSize(f, points);
   }
   for (size_t i = 0; i < fonts_.size(); ++i) {
     if (!fonts_[i]) {
@@ -424,7 +439,7 @@ void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, co
   for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
 }
 
-void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h,
+void SdlRenderer::quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w, int tex_h,
                         const std::vector<float>& corners, const std::vector<IRect>& src, Colour c,
                         double alpha, bool upright, bool premultiplied) {
   if (src.empty() || tex_w <= 0 || tex_h <= 0) return;
@@ -443,6 +458,9 @@ void SdlRenderer::quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_
   if (pixels && (direct() || (premultiplied && blit_ && current_target_ < 0)) &&
       blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
     return;
+  if (!texture && pixels) texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels));
+  SDL_Texture* t = texture.get();
+  if (!t) return;
   apply_filter(t);
   // Where the renderer has no custom blending (SDL's software renderer, drawing into a target), a
   // premultiplied image is blended as a plain one: exact where it is opaque or black.
@@ -462,18 +480,17 @@ void SdlRenderer::do_clear(Colour c, double alpha) {
 void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
   if (!drawing() || texture < 0 || texture >= static_cast<int>(images_.size())) return;
   Image& img = images_[texture];
-  SDL_Texture* t = fog ? fog_texture(img) : img.texture.get();
-  if (!t || src.w <= 0 || src.h <= 0) return;
-  quads(t, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q), {src}, c, alpha,
-        std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
+  if (fog ? !make_fog(img) : !img.texture && !img.pixels) return;
+  if (src.w <= 0 || src.h <= 0) return;
+  quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q),
+        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
 }
 
 void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
                                    const std::vector<QuadCopy>& copies) {
   if (!drawing() || texture < 0 || texture >= static_cast<int>(images_.size())) return;
   Image& img = images_[texture];
-  SDL_Texture* t = img.texture.get();
-  if (!t || src.w <= 0 || src.h <= 0 || img.w <= 0 || img.h <= 0) return;
+  if ((!img.texture && !img.pixels) || src.w <= 0 || src.h <= 0 || img.w <= 0 || img.h <= 0) return;
   // Each copy's corners as corners() places a single quad's, the turn given by its cosine and sine.
   const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
   batch_vertices_.clear();
@@ -493,6 +510,9 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
       blit_->geometry(img.pixels.get(), batch_vertices_, batch_indices_, filter_, blend_ == Blend::additive,
                       false))
     return;
+  if (!img.texture) img.texture.reset(SDL_CreateTextureFromSurface(sdl_, img.pixels.get()));
+  SDL_Texture* t = img.texture.get();
+  if (!t) return;
   apply_filter(t);
   SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
   SDL_RenderGeometry(sdl_, t, batch_vertices_.data(), static_cast<int>(batch_vertices_.size()),
@@ -502,7 +522,7 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
 void SdlRenderer::do_glyphs(int font, double x, double y, const std::string& line, double xscale,
                             double yscale, double angle, Colour c, double alpha) {
   const FontData* fdp = font_data(font);
-  if (!drawing() || !fdp || !fdp->atlas) return;
+  if (!drawing() || !fdp || (!fdp->atlas && !fdp->atlas_pixels)) return;
   const FontData& fd = *fdp;
   const double a = angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
   std::vector<float> corners;
@@ -525,7 +545,7 @@ void SdlRenderer::do_glyphs(int font, double x, double y, const std::string& lin
     }
     pen += g.advance;
   }
-  quads(fd.atlas.get(), fd.atlas_pixels.get(), fd.atlas_w, fd.atlas_h, corners, src, c, alpha,
+  quads(fd.atlas, fd.atlas_pixels.get(), fd.atlas_w, fd.atlas_h, corners, src, c, alpha,
         std::fmod(angle, 360.0) == 0 && xscale > 0 && yscale > 0);
 }
 
@@ -683,7 +703,7 @@ void SdlRenderer::do_target_draw(int id, double x, double y, Colour c, double al
   if (!t.texture) return;
   const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
   const float x1 = x0 + static_cast<float>(t.w), y1 = y0 + static_cast<float>(t.h);
-  quads(t.texture.get(), direct() ? target_pixels(t) : nullptr, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1},
+  quads(t.texture, direct() ? target_pixels(t) : nullptr, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1},
         {IRect{0, 0, t.w, t.h}}, c, alpha, true);
 }
 
@@ -691,7 +711,7 @@ void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
   Target& t = targets_[id];
   if (!t.texture || src.w <= 0 || src.h <= 0) return;
-  quads(t.texture.get(), blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
+  quads(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
         {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, true);
 }
 

@@ -78,7 +78,7 @@ class SdlRenderer : public Renderer {
 
  private:
   struct Image {
-    sdl::TexturePtr texture;
+    sdl::TexturePtr texture;             // surface mode: made when SDL first draws the image
     sdl::TexturePtr fog;                 // white silhouette with the same opacity, made on first use
     sdl::SurfacePtr pixels;              // surface mode: the composed RGBA image
     sdl::SurfacePtr fog_pixels;          // surface mode: the silhouette's pixels
@@ -101,17 +101,21 @@ class SdlRenderer : public Renderer {
   int sdl_blend(bool premultiplied = false) const;
   // The screen positions of a quad's source rectangle's corners, clockwise from the top-left.
   static std::vector<float> corners(const IRect& src, const Quad& q);
-  SDL_Texture* fog_texture(Image& img);
+  // Makes the image's white silhouette once (its pixels on the surface, its texture in a window); false
+  // when it cannot.
+  bool make_fog(Image& img);
   // The colour image with the mask's brightness as its opacity; null when either cannot be read.
   static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file);
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
-  // pixels, for drawing directly (null: SDL draws). `premultiplied`: the texture's colours are already
+  // pixels, for drawing directly (null: SDL draws); when SDL draws and there is no texture yet, it is
+  // made from them here. `premultiplied`: the texture's colours are already
   // multiplied by their opacity; SDL's software renderer cannot blend such, so on the surface's screen
   // they are always drawn directly.
-  void quads(SDL_Texture* t, SDL_Surface* pixels, int tex_w, int tex_h, const std::vector<float>& corners,
-             const std::vector<IRect>& src, Colour c, double alpha, bool upright, bool premultiplied = false);
+  void quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w, int tex_h,
+             const std::vector<float>& corners, const std::vector<IRect>& src, Colour c, double alpha,
+             bool upright, bool premultiplied = false);
   // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry.
   static void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
                        const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright);
