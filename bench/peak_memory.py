@@ -248,6 +248,12 @@ def play_window(args, heaptrack_file=None, shot=None):
             out["round_start_longest_frame_scene"] = longest[1]
             out["round_start_frames_over_33ms"] = sum(1 for f in in_start if f[2] > 33.0)
             out["round_start_frames"] = len(in_start)
+            # The longest few, each with its place from the round's first frame (negative: before it).
+            first_play_index = next(i for i, f in enumerate(in_start) if f[1] == "play")
+            ranked = sorted(range(len(in_start)), key=lambda i: -in_start[i][2])[:4]
+            out["round_start_longest_frames"] = [
+                {"ms": in_start[i][2], "scene": in_start[i][1], "from_first_play_frame": i - first_play_index}
+                for i in ranked]
     return out
 
 
@@ -297,7 +303,9 @@ def main():
         if "round_start_longest_frame_ms" in w:
             print(f"- a round's start: longest frame {w['round_start_longest_frame_ms']:.1f} ms (in "
                   f"{w['round_start_longest_frame_scene']}), {w['round_start_frames_over_33ms']} of "
-                  f"{w['round_start_frames']} frames over 33 ms")
+                  f"{w['round_start_frames']} frames over 33 ms; the longest: " +
+                  ", ".join(f"{f['ms']:.1f} ms ({f['scene']} {f['from_first_play_frame']:+d})"
+                            for f in w["round_start_longest_frames"]))
         if not args.skip_heaptrack:
             with tempfile.TemporaryDirectory(prefix="qm-peak-heap-") as tmp:
                 base = os.path.join(tmp, "window")

@@ -414,12 +414,19 @@ TEST_F(SurfaceRendererTest, EmptyRectangleCoversNothing) {
 }
 
 // A screenshot holds the screen's colours in their places (red stays red), with the bars in the clear
-// colour beside a letterboxed screen, and leaves the screen as it was.
+// colour beside a letterboxed screen, and leaves the screen as it was; letterboxed before anything is
+// loaded (the drawing then lives inside the whole screen's buffer) or after.
 TEST_F(SurfaceRendererTest, ScreenshotHoldsTheScreenAndLeavesItAsItWas) {
   struct Case {
     int screen_w, offset;  // the full screen's width and where the game's screen sits in it
+    bool loaded_first;     // an image loaded before the letterbox is set
   };
-  for (const Case c : {Case{64, 0}, Case{100, 18}}) {
+  for (const Case c : {Case{64, 0, false}, Case{100, 18, false}, Case{100, 18, true}, Case{64, 0, true}}) {
+    r = SdlRenderer::create_surface(64, 64);
+    if (c.loaded_first) {
+      const Sprite* image = r->sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"));
+      ASSERT_GE(image->texture, 0);
+    }
     r->set_letterbox(c.screen_w, 64, c.offset);
     r->begin_frame(Colour::hex(0x102030), 0, 0);
     const uint32_t colours_at[][3] = {
@@ -432,7 +439,8 @@ TEST_F(SurfaceRendererTest, ScreenshotHoldsTheScreenAndLeavesItAsItWas) {
     std::vector<uint32_t> before;
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) before.push_back(rgb(x, y));
-    const std::string shot = file("shot-" + std::to_string(c.screen_w) + ".png");
+    const std::string shot =
+        file("shot-" + std::to_string(c.screen_w) + std::to_string(c.loaded_first) + ".png");
     ASSERT_TRUE(r->screenshot(shot));
     sdl::SurfacePtr read(IMG_Load(shot.c_str()));
     ASSERT_NE(read, nullptr) << IMG_GetError();

@@ -748,6 +748,25 @@ void SdlRenderer::set_letterbox(int screen_w, int screen_h, int offset_x) {
   screen_w_ = screen_w;
   screen_h_ = screen_h;
   offset_x_ = offset_x;
+  // With nothing made by the drawing renderer yet, it can start again on a view into a buffer of the
+  // whole screen: the screen then needs no second copy of itself to be saved with its bars.
+  if (mode_ != Mode::surface || !sdl_ || whole_ || !images_.empty() || !fonts_.empty() || !targets_.empty())
+    return;
+  const int w = surface_->w, h = surface_->h;
+  if (offset_x < 0 || offset_x + w > screen_w || h > screen_h) return;
+  sdl::SurfacePtr whole = sdl::argb_surface(screen_w, screen_h);
+  if (!whole) return;
+  sdl::SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<uint8_t*>(whole->pixels) + 4 * offset_x,
+                                                          w, h, 32, whole->pitch, SDL_PIXELFORMAT_ARGB8888));
+  if (!view) return;
+  sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(view.get()));
+  if (!renderer) return;
+  blit_.reset();
+  own_renderer_ = std::move(renderer);
+  surface_ = std::move(view);
+  whole_ = std::move(whole);
+  sdl_ = own_renderer_.get();
+  blit_ = std::make_unique<SoftwareBlit>(sdl_, surface_.get());
 }
 
 // Swaps the red and blue bytes of every pixel: ARGB8888 read as ABGR8888, and back.
@@ -765,6 +784,22 @@ bool SdlRenderer::screenshot(const std::string& file) {
   // The PNG writer takes bytes in R, G, B, A order and converts any other surface into a whole new
   // copy first; at 8192 x 8192 that copy alone is a quarter of a gigabyte. So the screen is written
   // in that order: swapped in place and back, or composed with its bars straight into that order.
+  if (whole_) {
+    // The bars are the whole screen's pixels outside the drawing, which nothing else touches.
+    const Uint32 bar = SDL_MapRGBA(whole_->format, bars_.r, bars_.g, bars_.b, 255);
+    const SDL_Rect bars[] = {{0, 0, offset_x_, whole_->h},
+                             {offset_x_ + surface_->w, 0, whole_->w - offset_x_ - surface_->w, whole_->h},
+                             {offset_x_, surface_->h, surface_->w, whole_->h - surface_->h}};
+    for (const SDL_Rect& r : bars)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(whole_.get(), &r, bar);
+    sdl::SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(whole_->pixels, whole_->w, whole_->h, 32,
+                                                            whole_->pitch, SDL_PIXELFORMAT_ABGR8888));
+    if (!view) return false;
+    swap_red_blue(whole_.get());
+    const bool saved = IMG_SavePNG(view.get(), file.c_str()) == 0;
+    swap_red_blue(whole_.get());
+    return saved;
+  }
   if (screen_w_ <= surface_->w && screen_h_ <= surface_->h) {
     sdl::SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(surface_->pixels, surface_->w, surface_->h, 32,
                                                             surface_->pitch, SDL_PIXELFORMAT_ABGR8888));

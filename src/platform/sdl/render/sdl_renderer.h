@@ -46,6 +46,8 @@ class SdlRenderer : public Renderer {
   bool screenshot(const std::string& file) override;
   // Surface mode: the drawing is the logical screen of a wider physical one. Screenshots then show the
   // whole physical screen, the drawing at `offset_x` and the last clear colour in the bars beside it.
+  // Called before anything is loaded, it holds the drawing inside one buffer of the whole screen, which
+  // a screenshot then saves without a copy.
   void set_letterbox(int screen_w, int screen_h, int offset_x);
   // Surface mode: the colour and opacity (0..255) of a pixel of the screen surface as drawn so far;
   // black and 0 outside the surface or in the other modes.
@@ -124,6 +126,7 @@ class SdlRenderer : public Renderer {
   Mode mode_;
   // Declared in the order they must go in: the renderer after every texture, the surface after the
   // renderer that draws into it.
+  sdl::SurfacePtr whole_;  // surface mode, letterboxed: the whole screen; surface_ is a view into it
   sdl::SurfacePtr surface_;
   sdl::RendererPtr own_renderer_;
   SDL_Renderer* sdl_ = nullptr;  // own_renderer_, or the window's
