@@ -31,10 +31,16 @@ async function cleanup() {
           setTimeout(resolve, 5000);
         }),
   );
+  // Each child leads its own process group: Chromium's helper processes end with it, and none is left
+  // writing into the profile after it has been removed.
   for (const c of children) {
     try {
-      c.kill("SIGKILL");
-    } catch {}
+      process.kill(-c.pid, "SIGKILL");
+    } catch {
+      try {
+        c.kill("SIGKILL");
+      } catch {}
+    }
   }
   children.length = 0;
   await Promise.all(ended);
@@ -61,6 +67,10 @@ const begun = Date.now();
 // A line of progress, with the seconds since the test began.
 const log = (text) => console.log(`browser test [${((Date.now() - begun) / 1000).toFixed(1)} s]: ${text}`);
 
+// The children lead their own process groups, so an interrupt reaches only this script: it ends them.
+process.on("SIGINT", () => fail("interrupted"));
+process.on("SIGTERM", () => fail("terminated"));
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function findChromium() {
@@ -76,7 +86,7 @@ function findChromium() {
 // Starts a child and resolves with the first match of `pattern` in its output.
 function startAndRead(cmd, args, pattern) {
   return new Promise((resolve, reject) => {
-    const child = spawn(cmd, args, { stdio: ["ignore", "pipe", "pipe"] });
+    const child = spawn(cmd, args, { stdio: ["ignore", "pipe", "pipe"], detached: true });
     children.push(child);
     let text = "";
     const look = (chunk) => {
