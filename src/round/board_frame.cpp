@@ -128,8 +128,12 @@ void objBorder::draw() {
     render_frame();
     return;
   }
+  // The strips land on whole screen pixels, moved as one while the camera shakes: a renderer that
+  // places copies at whole pixels would otherwise round them apart, and open a seam between them.
+  const double dx = std::trunc(-game().camera_x) + game().camera_x;
+  const double dy = std::trunc(-game().camera_y) + game().camera_y;
   for (size_t i = 0; i < at.size(); ++i)
-    r.draw_target_part(targets[i], IRect{0, 0, at[i].w, at[i].h}, at[i].x, at[i].y);
+    r.draw_target_part(targets[i], IRect{0, 0, at[i].w, at[i].h}, at[i].x + dx, at[i].y + dy);
 }
 
 void objBackground::on_create() {

@@ -222,12 +222,13 @@ TEST_P(BoardFrameLook, IsTheFiveDrawsLook) {
   r.target_clear(colours::black, 0);
   border->paint(0, 0);
   r.target_reset();
+  r.end_frame();
+  r.begin_frame(bg, 0, 0);
   for (auto [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
     r.draw_target(full, dx, dy, colours::black, 0.75);
   r.draw_target(full, 0, 0);
   r.end_frame();
   const std::vector<Colour> old_look = screen(r);
-  r.target_free(full);
   r.begin_frame(bg, 0, 0);
   border->draw();
   r.end_frame();
@@ -243,6 +244,26 @@ TEST_P(BoardFrameLook, IsTheFiveDrawsLook) {
   // rounds otherwise than two blends one after the other.
   EXPECT_LE(worst, 1);
   EXPECT_LE(differ, 16);
+  // With the camera shaken by fractions of a pixel, the strips move together by whole pixels: the same
+  // pixels, moved, with no seam between them.
+  const int W = r.width(), H = r.height();
+  for (auto [vx, vy] : {std::pair{0.5, -0.7}, {-1.3, 2.6}}) {
+    game().camera_x = vx;
+    game().camera_y = vy;
+    r.begin_frame(bg, vx, vy);
+    border->draw();
+    r.end_frame();
+    const std::vector<Colour> shaken = screen(r);
+    const int mx = static_cast<int>(std::trunc(-vx)), my = static_cast<int>(std::trunc(-vy));
+    int moved = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const int u = x - mx, v = y - my;
+        if (u >= 0 && v >= 0 && u < W && v < H) moved += shaken[size_t(y) * W + x] != now[size_t(v) * W + u];
+      }
+    EXPECT_EQ(moved, 0) << "camera at " << vx << "," << vy;
+  }
+  r.target_free(full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BoardFrameLook, ::testing::Values(Size{360, 640}, Size{1001, 1779}),
