@@ -9,7 +9,8 @@ It builds nothing: it takes DIR/quillomo and DIR/quillomo-sim (default: build/).
 The window: the game is started on its own virtual display (Xvfb, 1366 x 768, Mesa's llvmpipe draws),
 with a new empty HOME and OpenAL's null output, and QUILLOMO_FRAME_TIMES=1 so that it prints each
 frame's work. It is played as a player would with the pointer (xdotool): Play, Normal Mode, the
-hint's OK, four seconds of the round falling, then Backspace for the pause menu. Where to press is
+hint's OK, four seconds of the round falling, then Backspace for the pause menu (its CPU share, all
+threads, is read over 3.5 s of the falling round and 1.5 s of the pause menu). Where to press is
 asked of the simulator, started at the window's own size and taken through the same taps, from the
 positions its `state` gives for the controls. Read from /proc after the pause menu has shown: VmHWM
 and VmRSS, and the largest mappings' shares of the resident memory.
@@ -135,6 +136,20 @@ def status_kib(pid):
     return out
 
 
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far, all its threads (llvmpipe's included)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(pid, seconds):
+    """Percent of one core the process used over the next `seconds`."""
+    start, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (cpu_seconds(pid) - start) / (time.monotonic() - t0)
+
+
 def largest_mappings(pid, n=8):
     """Resident KiB per mapped file (anonymous memory as one row), largest first."""
     rss = {}
@@ -218,9 +233,11 @@ def play_window(args, heaptrack_file=None, shot=None):
     ok = sim.control("objOkButton")
     tap(ok)
     sim.close()
-    time.sleep(4.0)
+    time.sleep(0.5)
+    playing_cpu = cpu_share(pid, 3.5)
     x("key", "--window", window, "BackSpace")
-    time.sleep(2.0)
+    time.sleep(0.5)
+    paused_cpu = cpu_share(pid, 1.5)
     if shot:
         subprocess.run(["import", "-display", display.name, "-window", window, shot], capture_output=True)
     status = status_kib(pid)
@@ -234,7 +251,8 @@ def play_window(args, heaptrack_file=None, shot=None):
     reader.join(timeout=5)
     display.close()
     shutil.rmtree(home, ignore_errors=True)
-    out = {"window_size": size, "status_kib": status, "largest_mappings_kib": maps}
+    out = {"window_size": size, "status_kib": status, "largest_mappings_kib": maps,
+           "cpu_playing_pct": playing_cpu, "cpu_paused_pct": paused_cpu}
     if frames:
         first_play = next((f[0] for f in frames if f[1] == "play"), None)
         in_start = [f for f in frames if round_pressed <= f[0] and first_play and f[0] <= first_play + 3000.0]
@@ -296,6 +314,8 @@ def main():
         print(f"- VmHWM {mib(s['VmHWM']):.1f} MiB, VmRSS {mib(s['VmRSS']):.1f} MiB (anonymous "
               f"{mib(s.get('RssAnon', 0)):.1f}, files {mib(s.get('RssFile', 0)):.1f}, shared "
               f"{mib(s.get('RssShmem', 0)):.1f})")
+        print(f"- CPU, percent of one core: {w['cpu_playing_pct']:.0f} % while the tiles fall (3.5 s), "
+              f"{w['cpu_paused_pct']:.1f} % on the pause menu (1.5 s)")
         print("- largest resident mappings: " + ", ".join(f"{n} {mib(k):.1f}" for n, k in w["largest_mappings_kib"]))
         if "first_frame_ms" in w:
             print(f"- start-up: first frame {w['first_frame_ms']:.0f} ms after the start, the menu's first "
