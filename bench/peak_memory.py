@@ -10,7 +10,7 @@ The window: the game is started on its own virtual display (Xvfb, 1366 x 768, Me
 with a new empty HOME and OpenAL's null output, and QUILLOMO_FRAME_TIMES=1 so that it prints each
 frame's work. It is played as a player would with the pointer (xdotool): Play, Normal Mode, the
 hint's OK, four seconds of the round falling, then Backspace for the pause menu (its CPU share, all
-threads, is read over 3.5 s of the falling round and 1.5 s of the pause menu). Where to press is
+threads, is read over 3.5 s of the falling round and 3 s of the pause menu once it stands still). Where to press is
 asked of the simulator, started at the window's own size and taken through the same taps, from the
 positions its `state` gives for the controls. Read from /proc after the pause menu has shown: VmHWM
 and VmRSS, and the largest mappings' shares of the resident memory.
@@ -236,8 +236,8 @@ def play_window(args, heaptrack_file=None, shot=None):
     time.sleep(0.5)
     playing_cpu = cpu_share(pid, 3.5)
     x("key", "--window", window, "BackSpace")
-    time.sleep(0.5)
-    paused_cpu = cpu_share(pid, 1.5)
+    time.sleep(2.0)  # the pause menu eases in first; its still screen is what is measured
+    paused_cpu = cpu_share(pid, 3.0)
     if shot:
         subprocess.run(["import", "-display", display.name, "-window", window, shot], capture_output=True)
     status = status_kib(pid)
@@ -315,7 +315,7 @@ def main():
               f"{mib(s.get('RssAnon', 0)):.1f}, files {mib(s.get('RssFile', 0)):.1f}, shared "
               f"{mib(s.get('RssShmem', 0)):.1f})")
         print(f"- CPU, percent of one core: {w['cpu_playing_pct']:.0f} % while the tiles fall (3.5 s), "
-              f"{w['cpu_paused_pct']:.1f} % on the pause menu (1.5 s)")
+              f"{w['cpu_paused_pct']:.1f} % on the pause menu standing still (3 s)")
         print("- largest resident mappings: " + ", ".join(f"{n} {mib(k):.1f}" for n, k in w["largest_mappings_kib"]))
         if "first_frame_ms" in w:
             print(f"- start-up: first frame {w['first_frame_ms']:.0f} ms after the start, the menu's first "
