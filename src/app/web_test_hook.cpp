@@ -30,6 +30,7 @@ std::string test_state(const WebPage& page) {
   s["canvas"] = {page.window->canvas_width(), page.window->canvas_height()};
   s["scale"] = gm.scale();
   s["sound"] = page.audio->has_output();
+  s["voices"] = page.audio->voice_count();
   s["camera"] = {gm.camera_x, gm.camera_y};
   s["controls"] = controls_state(gm);
   const Settings& st = gm.g.settings;

@@ -224,6 +224,13 @@ TEST(RecordingAudio, OneShotsLastTheirDurationLoopsUntilStopped) {
 
 // ---- OpenAL on the null driver ----
 
+TEST(OpenAlAudio, MakesEveryVoiceOrNoneWithoutOutput) {
+  // A refused setting on one source (the browser's OpenAL refuses a maximum gain above 1) must not cut
+  // the voices short; here the null driver takes every setting, so all of them are made.
+  EXPECT_EQ(null_openal()->voice_count(), OpenAlAudio::kVoices);
+  EXPECT_EQ(OpenAlAudio(AudioOutput::none).voice_count(), 0);
+}
+
 TEST(OpenAlAudio, PlaysAOneShotUntilItsEnd) {
   SoundFiles files;
   auto audio = null_openal();

@@ -443,6 +443,8 @@ async function main() {
   let s = await until(page, "the menu", (s) => s.scene === "menu", 60000);
   log(`menu after ${((Date.now() - started) / 1000).toFixed(1)} s, view ${s.view.join(" x ")}`);
   if (!s.sound) await fail("the game found no sound output (OpenAL)");
+  // Every voice made: one refused source setting once left the page a single voice.
+  if (s.voices !== 32) await fail(`the game made ${s.voices} of its 32 voices`);
   await modesAre(page, "a new profile", ["Normal Mode", "Locked", "Locked"]);
 
   // Normal: a word scored, the screenshot shows the game.

@@ -75,15 +75,25 @@ OpenAlAudio::OpenAlAudio(AudioOutput output) {
     Voice v;
     alGenSources(1, &v.source);
     if (alGetError() != AL_NO_ERROR) break;
-    alSourcef(v.source, AL_MAX_GAIN, kMaxSourceGain);
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);  // no positions: every sound is heard as is
+    set_up_source(v.source);
     voices_.push_back(v);
   }
   alGenSources(1, &music_source_);
-  alSourcef(music_source_, AL_MAX_GAIN, kMaxSourceGain);
-  alSourcei(music_source_, AL_SOURCE_RELATIVE, AL_TRUE);
+  const bool music_made = alGetError() == AL_NO_ERROR;
+  if (music_made) set_up_source(music_source_);
   alGenBuffers(kMusicBuffers, music_buffers_);
-  if (alGetError() != AL_NO_ERROR) std::fprintf(stderr, "audio: cannot set up the music source\n");
+  if (!music_made || alGetError() != AL_NO_ERROR)
+    std::fprintf(stderr, "audio: cannot set up the music source\n");
+}
+
+void OpenAlAudio::set_up_source(ALuint source) {
+  // A gain above 1 where the library allows it. The browser's OpenAL refuses a maximum above 1 and keeps
+  // 1; its error is read here, so that it is not taken for a failure of the next call (it used to end the
+  // voices' loop after the first voice, leaving the page one sound at a time).
+  alSourcef(source, AL_MAX_GAIN, kMaxSourceGain);
+  alGetError();
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);  // no positions: every sound is heard as is
+  alGetError();
 }
 
 OpenAlAudio::~OpenAlAudio() {

@@ -60,6 +60,8 @@ class OpenAlAudio : public Audio {
 
   // False when running silent.
   bool has_output() const { return context_ != nullptr; }
+  // How many sounds can play at once (0 without output).
+  int voice_count() const { return static_cast<int>(voices_.size()); }
 
   // Checks the file even when running silent, so a damaged sound is found on every machine.
   bool load(SoundId id, const std::string& name, const std::string& file) override;
@@ -109,6 +111,7 @@ class OpenAlAudio : public Audio {
   void release_buffer(Sound& s);
   bool decode_into(Sound& s);
   int fill_music_buffer(ALuint buffer);
+  void set_up_source(ALuint source);
   void close_music_stream();
 
   ALCdevice* device_ = nullptr;
