@@ -11,6 +11,7 @@
 #include "round/level.h"
 #include "round/picker.h"
 #include "round/tile.h"
+#include "screens/gameover.h"
 #include "sim/screen_state.h"
 #include "ui/popup.h"
 
@@ -64,6 +65,18 @@ std::string test_state(const WebPage& page) {
   for (const DesktopDevice::Box& b : page.device->buttons())
     dialog.push_back({{"x", (b.x1 + b.x2) / 2}, {"y", (b.y1 + b.y2) / 2}});
   s["dialog"] = dialog;
+  // The lifetime records, written only when a round ends, and the results the game-over screen shows.
+  const Stats& rec = gm.g.stats;
+  s["stats"] = {{"normalhighscore", rec.normalhighscore},
+                {"timedhighscore", rec.timedhighscore},
+                {"puzzlehighscore", rec.puzzlehighscore},
+                {"gamesplayed", rec.gamesplayed},
+                {"longestword", rec.longestword}};
+  nlohmann::json results = nlohmann::json::array();
+  if (objGameover* over = gm.first<objGameover>())
+    for (const objStatsItem& row : over->stats_list)
+      results.push_back({{"name", row.name}, {"value", row.value}, {"new", row.is_new}});
+  s["results"] = results;
   return s.dump();
 }
 

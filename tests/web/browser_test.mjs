@@ -4,8 +4,9 @@
 // have it, and the page reloaded: the setting is kept and both modes are open. The viewport is turned
 // to landscape (the canvas gets a new backing store, the game letterboxed in it) and a Timed round is
 // played there, then on a tall phone and back on the first one; it is saved. A Puzzle round drops five
-// tiles after its word and is saved. A last reload finds the three saved rounds, and the Normal round
-// continues with the score it was saved with.
+// tiles after its word and is saved. A reload finds the three saved rounds, and the Normal round
+// continues with the score it was saved with; Space drops rows until it overflows and ends, and the
+// game-over screen's high score and statistics are still there after one more reload.
 //
 // Usage: node --experimental-websocket tests/web/browser_test.mjs PAGE_DIR   (build-web/test-page)
 // Chromium is the first of $CHROMIUM, chromium or chromium-browser on PATH. Everything runs on
@@ -141,6 +142,12 @@ class Page {
       "typeof Module === 'object' && Module._quillomo_test_state && Module.calledRun" +
         " ? JSON.parse(Module.UTF8ToString(Module._quillomo_test_state())) : null",
     );
+  }
+  // A press and release of the Space key, sent to the page as a keyboard sends it.
+  async spaceKey() {
+    const key = { key: " ", code: "Space", windowsVirtualKeyCode: 32, nativeVirtualKeyCode: 32 };
+    await this.send("Input.dispatchKeyEvent", { type: "keyDown", text: " ", ...key });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
   }
   // A tap at a point of the game's view: the canvas's place on the page maps it to CSS pixels.
   async tap(s, x, y) {
@@ -449,7 +456,7 @@ async function main() {
 
   // Normal: a word scored, the screenshot shows the game.
   await startRound(page, "Normal Mode");
-  await playWord(page, "Normal");
+  const normalWord = await playWord(page, "Normal");
   const shot = await screenshot(page, "browser-test.png");
   if (shot.colours < 50) await fail(`the screenshot looks blank (${shot.colours} colours)`);
   log(`screenshot has ${shot.colours} colours`);
@@ -515,6 +522,36 @@ async function main() {
   if (restored !== normalScore) await fail(`the Normal round continued with ${restored} points, saved with ${normalScore}`);
   log(`saved rounds kept across reloads (Normal ${normalScore}, Timed ${timedScore}, ` +
               `Puzzle ${puzzleScore}); Normal continued with ${restored}`);
+
+  // The continued round played to its end as a player can: each Space drops a row at once, and the board
+  // overflows. Nothing more is scored, so the round ends with the points it continued with.
+  if (s.stats.gamesplayed !== 0) await fail(`${s.stats.gamesplayed} rounds recorded before any has ended`);
+  let drops = 0;
+  for (; drops < 40 && (await page.state()).state === 1; ++drops) {
+    await page.spaceKey();
+    await sleep(150);
+  }
+  s = await until(page, "the Normal round to end after rows were dropped", (s) => s.state === 2, 5000);
+  const since = await page.eval("Module.quillomoSaved || 0");
+  s = await until(page, "the game-over screen", (s) => s.scene === "gameover" && s.results.length > 0, 10000);
+  const row = (s, name) => s.results.find((r) => r.name === name) || { value: "(none)" };
+  if (row(s, "Score").value !== String(restored) || row(s, "Highscore").value !== String(restored) || !row(s, "Highscore").new)
+    await fail(`the game-over screen shows ${JSON.stringify(s.results)} for a round of ${restored}`);
+  // The records go to the browser's storage as the screen opens: every copy asked for by then finished.
+  await synced(page, since);
+  await until(page, "the records to reach the browser's storage", async () =>
+    !(await page.eval("Module.quillomoSync ? Module.quillomoSync.running : false")), 10000);
+  const records = (s) => ({ normal: s.stats.normalhighscore, games: s.stats.gamesplayed, longest: s.stats.longestword });
+  const expected = JSON.stringify({ normal: restored, games: 1, longest: normalWord });
+  if (JSON.stringify(records(s)) !== expected)
+    await fail(`at the game-over screen the records are ${JSON.stringify(records(s))}, not ${expected}`);
+
+  // A third reload: the records kept, and the continued round no longer saved.
+  s = await reload(page, "the third reload");
+  if (JSON.stringify(records(s)) !== expected)
+    await fail(`after the reload the records are ${JSON.stringify(records(s))}, not ${expected}`);
+  await modesAre(page, "the third reload", ["Normal Mode", "Timed Mode saved", "Puzzle Mode saved"]);
+  log(`Normal ended after ${drops} Space presses with ${restored}; records kept across the reload ${JSON.stringify(records(s))}`);
   clearTimeout(deadline);
   await cleanup();
   console.log("1 passed, 0 failed");
