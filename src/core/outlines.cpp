@@ -35,6 +35,7 @@ Outlines::Image Outlines::layout(const Sprite* s, int frame, double scale, doubl
 void Outlines::compose(Renderer& r, Image& img) {
   if (img.target >= 0) r.target_free(img.target);
   img.target = r.target_create(img.w, img.h);
+  r.target_shows(img.target, img.sprite, img.frame);
   const bool filter = r.filter();
   const Blend blend = r.blend();
   r.set_filter(true);

@@ -403,6 +403,12 @@ int Renderer::target_create(int w, int h) {
   return static_cast<int>(targets_.size()) - 1;
 }
 
+void Renderer::target_shows(int id, const Sprite* s, int frame) {
+  if (id < 0 || id >= static_cast<int>(targets_.size())) return;
+  targets_[id].shows = s ? s->name : std::string();
+  targets_[id].shows_frame = frame;
+}
+
 void Renderer::target_free(int id) {
   if (id < 0 || id >= static_cast<int>(targets_.size())) return;
   run_pending();
@@ -459,6 +465,10 @@ void Renderer::draw_target_part(int id, const IRect& part, double x, double y, d
     DrawCall call = base_call("target_part", x, y);
     call.colour = c;
     call.alpha = alpha;
+    if (id >= 0 && id < static_cast<int>(targets_.size())) {
+      call.sprite = targets_[id].shows;
+      call.frame = targets_[id].shows_frame;
+    }
     call.args = {static_cast<double>(id),
                  static_cast<double>(part.x),
                  static_cast<double>(part.y),

@@ -181,6 +181,9 @@ class Renderer {
   void draw_target_part(int id, const IRect& part, double x, double y, double origin_x = 0,
                         double origin_y = 0, double xscale = 1, double yscale = 1, double angle = 0,
                         Colour c = colours::white, double alpha = 1);
+  // Names the image a target holds (frame `frame` of `s`, composed into it), so that the draw list
+  // tells which image its parts show, as it does for sprites drawn straight.
+  void target_shows(int id, const Sprite* s, int frame);
   // The platform dropped every target's contents (a lost graphics device).
   void mark_targets_lost();
 
@@ -294,6 +297,8 @@ class Renderer {
     int backend = -1;
     bool lost = false;
     int w = 0, h = 0;
+    std::string shows;  // the image composed into it, for the draw list
+    int shows_frame = 0;
   };
   std::vector<Target> targets_;
   bool recording_ = false;

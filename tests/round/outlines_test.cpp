@@ -141,6 +141,7 @@ TEST_F(TileDrawing, EachTileIsOneDrawOfAnImageComposedOnce) {
       const std::vector<DrawCall> drawn = at(t, "target_part");
       ASSERT_EQ(drawn.size(), 1u);
       EXPECT_EQ(drawn[0].args[9], t->image_angle);  // turning with the tile
+      EXPECT_EQ(drawn[0].sprite, t->sprite->name);  // the draw list names the image it shows
       EXPECT_TRUE(game().renderer().target_exists(static_cast<int>(drawn[0].args[0])));
       int own = 0, reflections = 0;
       for (const DrawCall& d : at(t, "sprite")) {
