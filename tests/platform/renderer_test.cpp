@@ -591,11 +591,11 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
 // Copies for a batch: at the image's size, scaled, turned (by a right angle too), mirrored, tinted,
 // half and fully clear, reaching past the edges, and overlapping.
 std::vector<SpriteCopy> batch_copies(Colour tint, Colour dark) {
-  struct Spec {
+  struct Copy {
     double x, y, xscale, yscale, angle;
     Colour colour;
     double alpha;
-  } const specs[] = {
+  } const copies[] = {
       {30.6, 40.2, 1, 1, 0, colours::white, 1},
       {48, 40, 2.2, 2.2, 17, tint, 0.8},
       {47.5, 40.5, 2.5, 2.5, -33, dark, 0.75},
@@ -608,7 +608,7 @@ std::vector<SpriteCopy> batch_copies(Colour tint, Colour dark) {
       {47.3, 40.6, 2.4, 2.4, 12, tint, 0.9},
   };
   std::vector<SpriteCopy> out;
-  for (const Spec& sp : specs) {
+  for (const Copy& sp : copies) {
     SpriteCopy c;
     c.x = sp.x, c.y = sp.y, c.xscale = sp.xscale, c.yscale = sp.yscale;
     c.turn(sp.angle);
