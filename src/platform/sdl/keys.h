@@ -1,4 +1,5 @@
-// The keys the game answers, read from SDL's key codes: shared by the window and the browser page.
+// The keys and the pointer the game answers, read from SDL's events: shared by the window and the
+// browser page.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +32,25 @@ inline std::optional<Key> game_key(SDL_Keycode sym, bool escape_is_back) {
     default:
       return std::nullopt;
   }
+}
+
+// The one pointer from the mouse: its left button and its moves, at the view's coordinates (SDL maps
+// them). SDL's mouse copies of touches are left out, as the fingers arrive on their own.
+inline void mouse_to_input(const SDL_Event& e, QueuedInput& input) {
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which != SDL_TOUCH_MOUSEID) input.move(e.motion.x, e.motion.y);
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  if (e.type == SDL_MOUSEBUTTONDOWN) input.press(e.button.x, e.button.y);
+  if (e.type == SDL_MOUSEBUTTONUP) input.release(e.button.x, e.button.y);
+}
+
+// The one pointer from a finger, already at the view's coordinates (x, y).
+inline void finger_to_input(Uint32 type, float x, float y, QueuedInput& input) {
+  if (type == SDL_FINGERDOWN) input.press(x, y);
+  if (type == SDL_FINGERUP) input.release(x, y);
+  if (type == SDL_FINGERMOTION) input.move(x, y);
 }
 
 }  // namespace qm

@@ -94,24 +94,16 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         open = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.press(e.button.x, e.button.y);
-        break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.release(e.button.x, e.button.y);
-        break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input.move(e.motion.x, e.motion.y);
+        mouse_to_input(e, input);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         float lx = 0, ly = 0;
         finger(e.tfinger, &lx, &ly);
-        if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
-        if (e.type == SDL_FINGERUP) input.release(lx, ly);
-        if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
+        finger_to_input(e.type, lx, ly, input);
         break;
       }
       case SDL_KEYDOWN:

@@ -102,15 +102,8 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-          input.press(e.button.x, e.button.y);
-        else
-          input.release(e.button.x, e.button.y);
-        break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.move(e.motion.x, e.motion.y);
+        mouse_to_input(e, input);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
@@ -119,9 +112,7 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         SDL_RenderWindowToLogical(renderer_.get(),
                                   static_cast<int>(e.tfinger.x * static_cast<float>(canvas_w_)),
                                   static_cast<int>(e.tfinger.y * static_cast<float>(canvas_h_)), &lx, &ly);
-        if (e.type == SDL_FINGERDOWN) input.press(lx, ly);
-        if (e.type == SDL_FINGERUP) input.release(lx, ly);
-        if (e.type == SDL_FINGERMOTION) input.move(lx, ly);
+        finger_to_input(e.type, lx, ly, input);
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
