@@ -73,18 +73,20 @@ void Outlines::draw(Renderer& r, const Sprite* s, int frame, double x, double y,
   if (!s || s->frame_count() <= 0) return;
   const int n = s->frame_count();
   frame = ((frame % n) + n) % n;
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Image& img) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Image& img) {
     return img.sprite == s && img.frame == frame && img.scale == scale && img.alpha == alpha &&
            img.offset == offset;
   });
-  if (it == entries_.end() && std::isfinite(scale) && scale > 0) {
+  Image* it = found == entries_.end() ? nullptr : &*found;
+  if (!it && std::isfinite(scale) && scale > 0) {
+    // Making room may free images (and move the others) even when it then finds too little.
     Image img = layout(s, frame, scale, alpha, offset);
     if (make_room(r, double(img.w) * img.h)) {
       entries_.push_back(img);
-      it = entries_.end() - 1;
+      it = &entries_.back();
     }
   }
-  if (it == entries_.end()) {
+  if (!it) {
     for (auto [dx, dy] : kSides)
       r.sprite(s, frame, x + dx * offset, y + dy * offset, scale, scale, angle, colours::black, alpha);
     r.sprite(s, frame, x, y, scale, scale, angle, colours::white, 1);

@@ -1,7 +1,11 @@
 // The simulator's command lines: every line gets exactly one line of JSON (or nothing, for a blank line
 // or a comment). One simulator takes every input, as a script would; commands that run frames are kept
-// to a few so that a run stays fast.
+// to a few so that a run stays fast. An input whose first line is `# quillomo-sim --seed N --size WxH`
+// runs on a simulator of its own started with that seed and screen size (a comment to the simulator
+// itself), so that a fault found only on some screens is kept as it was found.
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "fuzz_common.h"
@@ -15,6 +19,31 @@ qm::Simulator& simulator() {
     return new qm::Simulator(o);  // lives for the whole run
   }();
   return *sim;
+}
+
+// The options of an input's first line, or nullopt when it names none. Screens up to 8192 pixels a side.
+std::optional<qm::SimOptions> own_options(const std::string& first_line) {
+  std::istringstream in(first_line);
+  std::string hash, program, name;
+  if (!(in >> hash >> program) || hash != "#" || program != "quillomo-sim") return std::nullopt;
+  qm::SimOptions o;
+  o.assets_dir = QUILLOMO_ASSETS_DIR;
+  while (in >> name) {
+    std::string value;
+    if (!(in >> value)) return std::nullopt;
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream v(value);
+    if (name == "--seed" && (v >> o.seed) && v.eof()) continue;
+    if (name == "--size" && (v >> w >> x >> h) && v.eof() && x == 'x' && w > 0 && h > 0 && w <= 8192 &&
+        h <= 8192) {
+      o.width = w;
+      o.height = h;
+      continue;
+    }
+    return std::nullopt;
+  }
+  return o;
 }
 
 bool runs_many_frames(const std::string& line) {
@@ -33,11 +62,15 @@ bool runs_many_frames(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream lines(qm::fuzz::text(data, size));
+  const std::string input = qm::fuzz::text(data, size);
+  std::unique_ptr<qm::Simulator> own;
+  if (auto o = own_options(input.substr(0, input.find('\n')))) own = std::make_unique<qm::Simulator>(*o);
+  qm::Simulator& sim = own ? *own : simulator();
+  std::istringstream lines(input);
   std::string line;
   while (std::getline(lines, line)) {
     if (runs_many_frames(line) || line.rfind("screenshot", 0) == 0 || line.rfind("quit", 0) == 0) continue;
-    const std::string answer = simulator().handle(line);
+    const std::string answer = sim.handle(line);
     if (answer.empty()) continue;
     qm::fuzz::require(answer.find('\n') == std::string::npos, "one line per answer");
     const auto json = nlohmann::json::parse(answer, nullptr, false);

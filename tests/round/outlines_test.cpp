@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/headless/null_renderer.h"
 #include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/board_frame.h"
@@ -189,6 +190,46 @@ TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
     EXPECT_LE(game().outlines.size(), Outlines::kMaxImages);
     EXPECT_EQ(composed + copies, n);  // each tile once, in one way or the other
     EXPECT_GE(copies, n - Outlines::kMaxImages);
+  }
+}
+
+// The cache on its own, with images whose sizes are chosen to run out of room: an image drawn in an
+// earlier frame is freed to make room, and when that is still too little (the rest were drawn this
+// frame) the new image is drawn copy by copy, never from another image's place in the cache.
+TEST(OutlineCache, RoomRunningOutAfterFreeingDrawsTheImageCopyByCopy) {
+  NullRenderer r(360, 640);
+  r.set_recording(true);
+  // Images that cannot be read are one pixel square, so the scale alone sets their size in the cache.
+  const Sprite* s = r.sprite_from_alpha("dot", "/nonexistent/dot.png", "/nonexistent/dot_mask.png");
+  const double small = 10, big = 1500, bigger = 1501;  // a big image is over half of the room
+  ASSERT_GT(2 * (big + 6) * (big + 6), Outlines::kMaxPixels);
+  ASSERT_LT((big + 6) * (big + 6) + (small + 6) * (small + 6), Outlines::kMaxPixels);
+  Outlines cache;
+  auto draws_at = [&](double x, const std::string& op) {
+    int n = 0;
+    for (const DrawCall& d : r.last_frame()) n += d.op == op && std::abs(d.x - x) <= 1;  // copies a pixel off
+    return n;
+  };
+  r.begin_frame(colours::black, 0, 0);
+  cache.draw(r, s, 0, 10, 10, small, 0, 0.3);
+  r.end_frame();
+  ASSERT_EQ(cache.size(), 1u);
+  int small_target = -1;
+  for (const DrawCall& d : r.last_frame())
+    if (d.op == "target_part") small_target = static_cast<int>(d.args[0]);
+  ASSERT_GE(small_target, 0);
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    r.begin_frame(colours::black, 0, 0);
+    cache.draw(r, s, 0, 100, 10, big, 0, 0.3);
+    cache.draw(r, s, 0, 200, 10, bigger, 0, 0.3);
+    r.end_frame();
+    EXPECT_FALSE(r.target_exists(small_target));  // freed for the big image, or for the bigger one
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(draws_at(100, "target_part"), 1);
+    EXPECT_EQ(draws_at(100, "sprite"), 0);
+    EXPECT_EQ(draws_at(200, "target_part"), 0);
+    EXPECT_EQ(draws_at(200, "sprite"), 5);  // four dark copies and the image
   }
 }
 
