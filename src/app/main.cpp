@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   qm::ignore_file_size_signal();
+  qm::watch_stop_signals();
   qm::GameConfig config;
   config.assets_dir = options->assets_dir;
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
     }
     window.wait_next_frame(qm::World::kFrameRate);
   }
+  // Closed, told to stop or ended from the menu: what the player has is written before the process
+  // goes, as a phone's app saves on its way to the background.
+  game.save_for_close();
   game.end_game();
   renderer->font_delete(dialog_font);
   return 0;

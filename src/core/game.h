@@ -79,6 +79,16 @@ class Game : public World {
     if (round_hooks.resume) round_hooks.resume(*this);
   }
 
+  // Keeps what the player has, for a game that may get no further frame: the window is closing, the
+  // process was told to stop, or the page is being hidden or unloaded. The running round, paused or
+  // not, is saved as "Save & Exit" saves it (a round already over saves nothing), and the settings
+  // screen's or the shop's changes are written as their Back writes them. Nothing else changes: the
+  // game may go on where it was. Installed by the scene table.
+  void save_for_close() {
+    if (close_hook) close_hook(*this);
+  }
+  void (*close_hook)(Game&) = nullptr;
+
   ParticleSystem* particles() const { return particles_; }
   void set_particles(ParticleSystem* p) { particles_ = p; }
 

@@ -86,6 +86,8 @@ struct Globals {
   int showAd = 0;
   std::string AppId, ZoneId;
   int load = 0;  // 1: the next round restores the mode's saved round
+  // The saved-round file written for a close while its round may yet go on; empty when there is none.
+  std::string close_save;
   double ad_height = 0;
   FontId letter_font = nullptr;
   std::string previous_room;

@@ -2,9 +2,11 @@
 
 #include "core/game.h"
 #include "game/control.h"
+#include "persistence/settings.h"
 #include "round/level.h"
 #include "round/loader.h"
 #include "round/pause.h"
+#include "round/saved_game.h"
 #include "screens/backdrop.h"
 #include "screens/gameover.h"
 #include "screens/menu.h"
@@ -20,6 +22,10 @@ void register_scenes(Game& game) {
     for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, false);
   };
   game.round_hooks.resume = [](Game& gm) { game_resume(gm); };
+  game.close_hook = [](Game& gm) {
+    save_round_for_close(gm);
+    if (gm.state() == state_settings || gm.state() == state_shop) save_settings(gm);
+  };
 
   const Colour backdrop = backdrop_colour();
   game.add_scene("start_loading", colours::black, [](World& w) { w.create<objControl>(0, 0); });

@@ -13,6 +13,7 @@ struct AsyncEvent {
   enum class Kind { question, services } kind = Kind::question;
   int id = 0;               // the handle the asker kept
   bool yes = false;         // question answer
+  bool closed = false;      // question closed unanswered (Back, a tap outside it): neither yes nor no
   std::string leaderboard;  // services: leaderboard of a score answer
   double score = 0;
 };
@@ -27,7 +28,8 @@ class Device {
   virtual bool in_background() const = 0;
   // Shows a message; the game does not wait for it.
   virtual void message_box(const std::string& text) = 0;
-  // Asks a yes/no question; the answer arrives later as an AsyncEvent carrying the returned handle.
+  // Asks a yes/no question; the answer arrives later as an AsyncEvent carrying the returned handle, or
+  // one marked `closed` when the player closes the question without answering.
   virtual int question(const std::string& text) = 0;
   // Answers that have arrived since the last call.
   virtual std::vector<AsyncEvent> take_events() = 0;

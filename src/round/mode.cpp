@@ -84,7 +84,10 @@ void objMode::on_create() {
   set_timer(start_rows_timer, 5);
   set_timer(hint_timer, World::kFrameRate / 3);
   // Continuing a saved round comes last, over what a fresh round set.
-  if (g().load == 1) load_level(*this, saved_round_file(mode));
+  if (g().load == 1)
+    load_level(*this, saved_round_file(mode));
+  else
+    drop_close_save(gm);  // a fresh round of the mode (Restart): the round saved for a close is over
 }
 
 TileKind objMode::supply_kind(bool refill) {
@@ -244,6 +247,7 @@ void level_end(Game& game) {
   game.g.time = game.mode() == mode_timed ? kTimedRoundSeconds - lv->seconds : lv->seconds;
   game.g.letters = lv->letters_used;
   game.set_state(state_over);
+  drop_close_save(game);
   // The word being spelled goes with the round: its tiles are about to go, and nothing more is scored.
   if (objWordPicker* picker = game.first<objWordPicker>()) picker->clear_selection();
   // Every tile goes; bombs and gems still go off but award nothing.

@@ -109,6 +109,7 @@ void game_resume(Game& game) {
   game.audio().music_resume();
   game.resume_all();
   game.set_state(state_playing);
+  drop_close_save(game);
   // Touches made while paused were meant for the pause menu or the pop-up, not for the tiles under them.
   for (objLetter* t : game.all<objLetter>()) t->pressed = 0;
   for (objPause* p : game.all<objPause>()) game.destroy(p);
@@ -131,6 +132,8 @@ void objExitButton::act() {
   for (objLevel* l : gm.all_suspended<objLevel>()) gm.resume(l);
   for (objMode* m : gm.all_suspended<objMode>()) gm.resume(m);
   for (objLetter* t : gm.all_suspended<objLetter>()) gm.resume(t);
+  // The round is kept now, whatever was saved of it for a close.
+  gm.g.close_save.clear();
   if (objLevel* level = gm.first<objLevel>()) save_level(*level, saved_round_file(gm.mode()));
   gm.room_change("menu");
 }

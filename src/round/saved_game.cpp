@@ -59,18 +59,22 @@ SavedRoundLimits saved_round_limits(const Game& game, const objLevel& level) {
 }
 
 SavedRound gather_round(const Game& game, const objLevel& level) {
+  return gather_round(game, level, game.everything());
+}
+
+SavedRound gather_round(const Game& game, const objLevel& level, const std::vector<Entity*>& round) {
   SavedRound r;
-  for (const objLetter* t : game.all<objLetter>())
-    r.tiles.push_back({t->x, t->y, t->kind_code(), t->letter, t->radius});
+  const objMode* mode = nullptr;
+  for (const Entity* e : round) {
+    if (const auto* t = dynamic_cast<const objLetter*>(e))
+      r.tiles.push_back({t->x, t->y, t->kind_code(), t->letter, t->radius});
+    else if (const auto* m = dynamic_cast<const objMode*>(e); m && !mode)
+      mode = m;
+  }
   r.score = game.g.score + level.add_score;
   r.seconds = level.seconds;
   r.level = level.level;
   r.letters_used = level.letters_used;
-  objMode* mode = game.first<objMode>();
-  if (!mode) {
-    auto waiting = game.all_suspended<objMode>();
-    if (!waiting.empty()) mode = waiting.front();
-  }
   r.row_timer = mode ? mode->timer(objMode::row_timer) : 0;
   r.level_speed = mode ? mode->level_speed : 0;
   r.starting_rows = mode ? mode->starting_rows : 0;
@@ -83,9 +87,36 @@ SavedRound gather_round(const Game& game, const objLevel& level) {
   return r;
 }
 
-void save_level(objLevel& level, const std::string& file_name) {
+bool save_level(objLevel& level, const std::string& file_name) {
   Game& game = game_of(level);
-  game.storage().write_text(file_name, encode_saved_round(gather_round(game, level)));
+  return game.storage().write_text(file_name, encode_saved_round(gather_round(game, level)));
+}
+
+bool save_round_for_close(Game& game) {
+  // The play scene showing, or kept whole behind the settings or the shop it opened.
+  std::vector<Entity*> round;
+  int state = game.state();
+  if (game.scene() == "play") {
+    round = game.everything();
+  } else {
+    round = game.kept_entities("play");
+    state = game.g.previous_state;
+  }
+  if (state == state_over) return false;
+  objLevel* level = nullptr;
+  for (Entity* e : round)
+    if ((level = dynamic_cast<objLevel*>(e))) break;
+  if (!level) return false;
+  const std::string file = saved_round_file(game.mode());
+  if (!game.storage().write_text(file, encode_saved_round(gather_round(game, *level, round)))) return false;
+  game.g.close_save = file;
+  return true;
+}
+
+void drop_close_save(Game& game) {
+  // A file of another mode holds a round that is not going on: it stays, as any saved round.
+  if (game.g.close_save == saved_round_file(game.mode())) game.storage().remove(game.g.close_save);
+  game.g.close_save.clear();
 }
 
 void load_level(objMode& mode, const std::string& file_name) {
@@ -93,6 +124,7 @@ void load_level(objMode& mode, const std::string& file_name) {
   std::optional<std::string> text = game.storage().read_text(file_name);
   // A saved round is continued once, even when it cannot be read.
   game.storage().remove(file_name);
+  if (game.g.close_save == file_name) game.g.close_save.clear();
   objLevel* level = game.first<objLevel>();
   if (!text || text->empty() || !level) return;
   SavedRound r = decode_saved_round(*text, saved_round_limits(game, *level));

@@ -72,6 +72,15 @@ std::vector<Entity*> World::everything() const {
   return out;
 }
 
+std::vector<Entity*> World::kept_entities(const std::string& scene) const {
+  std::vector<Entity*> out;
+  auto kept = kept_.find(scene);
+  if (kept == kept_.end()) return out;
+  for (const auto& e : kept->second.entities)
+    if (e->alive()) out.push_back(e.get());
+  return out;
+}
+
 void World::add_scene(const std::string& name, Colour clear, SceneBuilder build) {
   scenes_[name] = SceneDef{clear, std::move(build)};
 }

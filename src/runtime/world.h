@@ -111,6 +111,8 @@ class World {
   }
   // Every live entity, active or not, in creation order.
   std::vector<Entity*> everything() const;
+  // The live entities of a scene kept intact while another shows; empty when it is not kept.
+  std::vector<Entity*> kept_entities(const std::string& scene) const;
 
   // --- scenes --------------------------------------------------------------------------------------
   using SceneBuilder = std::function<void(World&)>;

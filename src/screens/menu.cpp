@@ -228,6 +228,8 @@ void objModeButton::act() {
 void objModeButton::on_async(const AsyncEvent& event) {
   if (event.kind != AsyncEvent::Kind::question || msg < 0 || event.id != msg) return;
   msg = -1;
+  // Closed unanswered: the saved round and the menu stay as they were; only "No" deletes the round.
+  if (event.closed) return;
   Game& gm = game();
   if (event.yes)
     g().load = 1;

@@ -315,6 +315,8 @@ const std::vector<Simulator::Command>& Simulator::commands() {
                                                          {"right", Key::right}};
          auto key = keys.find(a[0]);
          if (key == keys.end()) return std::nullopt;
+         // The phone's own question takes Back for itself: closed unanswered, the game sees no key.
+         if (key->second == Key::back && sim.device_->close_question()) return done;
          sim.input_->key(key->second);
          return done;
        }},
@@ -392,6 +394,14 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          Game& gm = *sim.game_;
          if (gm.scene() != "play") return err("egg needs the play scene");
          easteregg(gm, a[0]);
+         return done;
+       }},
+      {"signal", "signal term",
+       "the process is told to stop: the running round is saved, and the simulator ends", 1, 1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         if (a[0] != "term") return std::nullopt;
+         sim.game_->save_for_close();
+         sim.quit_ = true;
          return done;
        }},
       {"autoplay", "autoplay N", "run N frames, playing the best word whenever the round lets it", 1, 1,

@@ -57,16 +57,17 @@ TEST(DesktopDevice, AMessageBoxClosesOnItsButtonAndSendsNoAnswer) {
   EXPECT_TRUE(d.take_events().empty());
 }
 
-TEST(DesktopDevice, EnterSaysYesBackspaceSaysNoAndNeitherKeyReachesTheGame) {
+TEST(DesktopDevice, EnterSaysYesBackClosesUnansweredAndNeitherKeyReachesTheGame) {
   struct Case {
     Key key;
     bool question;
-    bool answered;  // an answer event arrives
+    bool answered;  // an event arrives for the question
     bool yes;
+    bool closed;  // closed unanswered: its "no" is not taken
   };
-  for (Case c : {Case{Key::enter, true, true, true}, Case{Key::back, true, true, false},
-                 Case{Key::enter, false, false, false}, Case{Key::back, false, false, false},
-                 Case{Key::space, true, false, false}}) {
+  for (Case c : {Case{Key::enter, true, true, true, false}, Case{Key::back, true, true, false, true},
+                 Case{Key::enter, false, false, false, false}, Case{Key::back, false, false, false, false},
+                 Case{Key::space, true, false, false, false}}) {
     SCOPED_TRACE(static_cast<int>(c.key));
     DesktopDevice d;
     d.attach(nullptr, {}, 1, 320, 480);
@@ -80,6 +81,7 @@ TEST(DesktopDevice, EnterSaysYesBackspaceSaysNoAndNeitherKeyReachesTheGame) {
     if (c.answered) {
       EXPECT_EQ(events[0].id, id);
       EXPECT_EQ(events[0].yes, c.yes);
+      EXPECT_EQ(events[0].closed, c.closed);
     }
     EXPECT_EQ(d.showing(), c.key == Key::space);
     // Once nothing shows, keys go to the game again.
@@ -90,6 +92,41 @@ TEST(DesktopDevice, EnterSaysYesBackspaceSaysNoAndNeitherKeyReachesTheGame) {
       EXPECT_EQ(later.keys.size(), 1u);
     }
   }
+}
+
+TEST(DesktopDevice, ATapOutsideAQuestionClosesItUnansweredButAMessageWaitsForItsButton) {
+  // The box spans 10..310 x 156..324 on a 320 x 480 view; a tap inside it but off the buttons, or one
+  // that only begins or only ends outside, closes nothing.
+  struct Case {
+    double press_x, press_y, release_x, release_y;
+    bool closes;
+  };
+  for (Case c : {Case{160, 40, 160, 40, true}, Case{5, 300, 5, 300, true}, Case{160, 200, 160, 200, false},
+                 Case{160, 40, 160, 200, false}, Case{160, 200, 160, 40, false}}) {
+    SCOPED_TRACE(testing::Message() << c.press_x << "," << c.press_y << " -> " << c.release_x << ","
+                                    << c.release_y);
+    DesktopDevice d;
+    d.attach(nullptr, {}, 1, 320, 480);
+    int id = d.question("Continue?");
+    FrameInput press = tap_at(c.press_x, c.press_y, true), release = tap_at(c.release_x, c.release_y, false);
+    d.capture(press);
+    d.capture(release);
+    auto events = d.take_events();
+    EXPECT_EQ(d.showing(), !c.closes);
+    ASSERT_EQ(events.size(), c.closes ? 1u : 0u);
+    if (c.closes) {
+      EXPECT_EQ(events[0].id, id);
+      EXPECT_TRUE(events[0].closed);
+      EXPECT_FALSE(events[0].yes);
+    }
+  }
+  DesktopDevice d;
+  d.attach(nullptr, {}, 1, 320, 480);
+  d.message_box("Hello");
+  FrameInput press = tap_at(160, 40, true), release = tap_at(160, 40, false);
+  d.capture(press);
+  d.capture(release);
+  EXPECT_TRUE(d.showing());
 }
 
 }  // namespace

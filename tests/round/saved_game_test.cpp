@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "persistence/settings.h"
 #include "platform/data.h"
 #include "platform/storage.h"
+#include "round/mode.h"
 #include "round/pause.h"
 #include "screens/menu.h"
 #include "support/answers.h"
@@ -204,6 +206,123 @@ TEST_F(SavedGame, NoToTheContinueQuestionDeletesTheSavedRound) {
   EXPECT_EQ(game().g.score, 0);
   EXPECT_EQ(tile_count(game()), 0);
   EXPECT_EQ(rules()->starting_rows, 5);
+}
+
+TEST_F(SavedGame, BackOnTheContinueQuestionClosesItAndKeepsTheSavedRoundAndTheMenu) {
+  restart_game();
+  start("normal");
+  frames(5 + 2);
+  game().g.score = 300;
+  pause_menu();
+  press_save_and_exit();
+  ASSERT_TRUE(saved(mode_normal));
+  restart_game();
+  ASSERT_FALSE(tap_mode_button(mode_normal).is_null());
+  ASSERT_TRUE(question_pending());
+  const std::string saved_text = *game().storage().read_text("normal.dat");
+  run("key back");
+  frames(60);
+  EXPECT_FALSE(question_pending());
+  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_EQ(game().first<objMenu>()->target_xview, 2 * game().W());  // still on the mode page
+  EXPECT_EQ(game().storage().read_text("normal.dat"), saved_text);
+  // The question is asked again next time, and a yes still continues the round.
+  const nlohmann::json button = control("objModeButton", "Normal Mode");
+  ASSERT_FALSE(button.is_null());
+  EXPECT_TRUE(button["save_icon"]);
+  run("tap " + button["x"].dump() + " " + button["y"].dump());
+  ASSERT_TRUE(question_pending());
+  run("answer yes");
+  ASSERT_TRUE(run("until play 400"));
+  EXPECT_EQ(game().g.score, 300);
+}
+
+TEST_F(SavedGame, ToldToStopTheGameSavesTheRunningRoundAsSaveAndExitDoes) {
+  for (int mode = 0; mode < 3; ++mode) {
+    struct Case {
+      const char* name;
+      int how;  // 0 playing, 1 paused, 2 the settings screen opened from the pause menu, 3 round over
+    };
+    for (Case c :
+         {Case{"playing", 0}, Case{"paused", 1}, Case{"on the settings screen", 2}, Case{"over", 3}}) {
+      SCOPED_TRACE(std::string(kModes[mode]) + ", " + c.name);
+      restart_game();
+      start(kModes[mode]);
+      frames(5 + 2);
+      for (int kind = 2; kind <= 5; ++kind) tile(kind, static_cast<char>('A' + kind), 1 + kind, 4);
+      level()->level = 3;
+      game().g.score = 1275;
+      frames(2);
+      const int tiles = tile_count(game());
+      if (c.how == 1 || c.how == 2) {
+        pause_menu();
+        frames(29);
+      }
+      if (c.how == 2) {
+        tap_control("objSettingsButton");
+        ASSERT_TRUE(run("until settings 200"));
+        frames(10);
+      }
+      if (c.how == 3) {
+        level_end(game());
+        frames(1);
+      }
+      const std::vector<SavedTile> before = c.how == 2 ? std::vector<SavedTile>{} : tiles_now();
+      const double score = game().g.score + (level() ? level()->add_score : 0);
+      run("signal term");
+      EXPECT_TRUE(sim->quitting());
+      EXPECT_EQ(saved(mode), c.how != 3);
+      if (c.how == 3) continue;
+      restart_game();
+      continue_round(mode);
+      EXPECT_EQ(game().g.score, score);
+      EXPECT_EQ(level()->level, 3);
+      EXPECT_EQ(tile_count(game()), tiles);
+      if (c.how != 2) {
+        EXPECT_EQ(tiles_now(), before);
+      }
+    }
+  }
+}
+
+TEST_F(SavedGame, ARoundSavedForACloseThatGoesOnIsNotOfferedAgain) {
+  // The page was hidden (saved for a close), then came back: the round goes on and its file goes.
+  struct Case {
+    const char* name;
+    std::function<void()> after;
+  };
+  for (const Case& c :
+       {Case{"resumed", [this] { run("key back"); }},
+        Case{"restarted", [this] { tap_control("objRestartButton"); }}, Case{"ended", [this] {
+                                                                               run("key back");
+                                                                               frames(1);
+                                                                               level_end(game());
+                                                                             }}}) {
+    SCOPED_TRACE(c.name);
+    restart_game();
+    start("timed");
+    frames(5 + 2);
+    pause_menu();
+    frames(29);
+    ASSERT_TRUE(save_round_for_close(game()));
+    ASSERT_TRUE(saved(mode_timed));
+    c.after();
+    frames(60);
+    EXPECT_FALSE(saved(mode_timed));
+  }
+  // A round kept with Save & Exit after a close's save stays, even when another mode's round resumes.
+  restart_game();
+  start("timed");
+  frames(5 + 2);
+  pause_menu();
+  frames(29);
+  ASSERT_TRUE(save_round_for_close(game()));
+  press_save_and_exit();
+  start("normal");
+  pause_menu();
+  run("key back");
+  frames(5);
+  EXPECT_TRUE(saved(mode_timed));
 }
 
 TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {

@@ -23,6 +23,27 @@ bool FakeDevice::answer(bool yes) {
   return false;
 }
 
+bool FakeDevice::close_question() {
+  for (auto& q : questions) {
+    if (q.pending) {
+      q.pending = false;
+      AsyncEvent ev;
+      ev.kind = AsyncEvent::Kind::question;
+      ev.id = q.id;
+      ev.closed = true;
+      events_.push_back(ev);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FakeDevice::question_pending() const {
+  for (const auto& q : questions)
+    if (q.pending) return true;
+  return false;
+}
+
 std::vector<AsyncEvent> FakeDevice::take_events() {
   std::vector<AsyncEvent> out;
   out.swap(events_);

@@ -33,6 +33,9 @@ class FakeDevice : public Device {
 
   // Answers the oldest pending question; false if none is pending.
   bool answer(bool yes);
+  // Closes the oldest pending question unanswered, as the phone's Back does; false if none is pending.
+  bool close_question();
+  bool question_pending() const;
 
   struct Question {
     int id;

@@ -60,6 +60,25 @@ std::vector<DesktopDevice::Box> DesktopDevice::buttons() const {
           {w_ / 2.0 + gap / 2, cy - bh / 2, w_ / 2.0 + gap / 2 + bw, cy + bh / 2}};
 }
 
+DesktopDevice::Box DesktopDevice::frame() const {
+  const double s = scale_, half = std::min(w_ / 2.0 - 8 * s, 150 * s);
+  return {w_ / 2.0 - half, h_ / 2.0 - 84 * s, w_ / 2.0 + half, h_ / 2.0 + 84 * s};
+}
+
+void DesktopDevice::close_unanswered() {
+  Dialog d = dialogs_.front();
+  dialogs_.pop_front();
+  pressed_button_ = -1;
+  pressed_outside_ = false;
+  if (d.id != 0) {
+    AsyncEvent ev;
+    ev.kind = AsyncEvent::Kind::question;
+    ev.id = d.id;
+    ev.closed = true;
+    events_.push_back(ev);
+  }
+}
+
 void DesktopDevice::answer(int button) {
   Dialog d = dialogs_.front();
   dialogs_.pop_front();
@@ -80,7 +99,7 @@ bool DesktopDevice::capture(FrameInput& in) {
   for (Key k : in.keys) {
     if (dialogs_.empty()) break;
     if (k == Key::enter) answer(0);
-    if (k == Key::back) answer(dialogs_.front().id == 0 ? 0 : 1);
+    if (k == Key::back) close_unanswered();
   }
   in.keys.clear();
   auto hit = [&](double x, double y) {
@@ -89,11 +108,23 @@ bool DesktopDevice::capture(FrameInput& in) {
       if (x >= bs[i].x1 && x <= bs[i].x2 && y >= bs[i].y1 && y <= bs[i].y2) return static_cast<int>(i);
     return -1;
   };
-  if (in.pressed) pressed_button_ = hit(in.x, in.y);
-  if (in.released) {
+  auto outside = [&](double x, double y) {
+    const Box f = frame();
+    return x < f.x1 || x > f.x2 || y < f.y1 || y > f.y2;
+  };
+  if (in.pressed) {
+    pressed_button_ = hit(in.x, in.y);
+    pressed_outside_ = outside(in.x, in.y);
+  }
+  if (in.released && !dialogs_.empty()) {
     int b = hit(in.x, in.y);
-    if (b >= 0 && b == pressed_button_ && !dialogs_.empty()) answer(b);
+    // A tap outside a question closes it; a message waits for its button.
+    if (b >= 0 && b == pressed_button_)
+      answer(b);
+    else if (pressed_outside_ && outside(in.x, in.y) && dialogs_.front().id != 0)
+      close_unanswered();
     pressed_button_ = -1;
+    pressed_outside_ = false;
   }
   return true;
 }

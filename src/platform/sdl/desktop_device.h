@@ -43,7 +43,9 @@ class DesktopDevice : public Device {
   void attach(Renderer* renderer, Look look, double scale, int w, int h);
   void draw_dialog(double view_x, double view_y);
   // Takes the pointer and the keys while a dialog shows: a release over a button that was pressed
-  // answers it, Enter answers yes (or closes a message), Backspace answers no (or closes a message).
+  // answers it, Enter answers yes (or closes a message). Back (Backspace, or Escape while a dialog
+  // shows) and a tap outside the dialog close a question unanswered, as a phone's Back does: its "no"
+  // is not taken. Back closes a message too.
   bool capture(FrameInput& in);
   bool showing() const { return !dialogs_.empty(); }
   // The buttons of the dialog in front, in view pixels: yes then no, or a message's one button.
@@ -51,6 +53,8 @@ class DesktopDevice : public Device {
     double x1, y1, x2, y2;
   };
   std::vector<Box> buttons() const;
+  // The dialog's box in view pixels.
+  Box frame() const;
 
  private:
   struct Dialog {
@@ -58,6 +62,8 @@ class DesktopDevice : public Device {
     std::string text;
   };
   void answer(int button);
+  // Closes the dialog in front; a question's asker hears that it was closed unanswered.
+  void close_unanswered();
 
   std::deque<Dialog> dialogs_;
   std::vector<AsyncEvent> events_;
@@ -70,6 +76,7 @@ class DesktopDevice : public Device {
   double scale_ = 1;
   int w_ = 0, h_ = 0;
   int pressed_button_ = -1;
+  bool pressed_outside_ = false;
 };
 
 }  // namespace qm

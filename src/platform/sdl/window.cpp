@@ -4,12 +4,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/sdl/keys.h"
 #include "platform/sdl/render/sdl_renderer.h"
 
 namespace qm {
+
+namespace {
+volatile std::sig_atomic_t stop_signal = 0;
+extern "C" void on_stop_signal(int) { stop_signal = 1; }
+}  // namespace
+
+void watch_stop_signals() {
+  // Installed before SDL starts, which then leaves them alone.
+  std::signal(SIGTERM, on_stop_signal);
+  std::signal(SIGINT, on_stop_signal);
+}
+
+bool stop_asked() { return stop_signal != 0; }
 
 SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(width), height_(height) {
   // Touches come as touches, never also as mouse clicks (the game has one pointer).
@@ -108,7 +122,8 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
       }
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (auto key = game_key(e.key.keysym.sym, /*escape_is_back=*/false)) input.key(*key);
+        // Escape closes a dialog, as Back does; otherwise the desktop leaves it to the window manager.
+        if (auto key = game_key(e.key.keysym.sym, /*escape_is_back=*/device.showing())) input.key(*key);
         break;
       case SDL_WINDOWEVENT:
         // What the window showed may be gone: the next frame is drawn even if it is still.
@@ -116,18 +131,20 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
           renderer.redraw();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-          device.set_background(true);
+          hidden_ = true;
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_EXPOSED)
-          device.set_background(false);
+          hidden_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
-        device.set_background(true);
+        app_background_ = true;
         break;
       case SDL_APP_WILLENTERFOREGROUND:
       case SDL_APP_DIDENTERFOREGROUND:
-        device.set_background(false);
+        app_background_ = false;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -137,9 +154,10 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         break;
     }
   }
+  device.set_background(hidden_ || unfocused_ || app_background_);
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) device.set_display(mode.w, mode.h);
-  return open;
+  return open && !stop_asked();
 }
 
 void SdlWindow::wait_next_frame(int fps) {

@@ -36,7 +36,9 @@ class SdlWindow {
   const std::string& error() const { return error_; }
   // The renderer that draws into this window, at the game's view size (scaled to the window).
   std::unique_ptr<Renderer> create_renderer();
-  // Turns the events that arrived into input; false once the window is closed.
+  // Turns the events that arrived into input; false once the window is closed. The game is in the
+  // background while the window is minimised or hidden, or another window has the focus, as a phone's
+  // app is when another takes the screen.
   bool pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
   // Sleeps until the next frame is due, at a steady `fps`.
   void wait_next_frame(int fps);
@@ -52,6 +54,13 @@ class SdlWindow {
   std::string error_;
   bool no_display_ = false;
   uint64_t next_frame_ = 0;
+  bool hidden_ = false, unfocused_ = false, app_background_ = false;
 };
+
+// SIGTERM and SIGINT (a desktop session ending, Ctrl+C) ask the game to stop, as closing the window
+// does, instead of ending the process on the spot: the loop sees `stop_asked` and the game keeps what
+// the player has before it exits.
+void watch_stop_signals();
+bool stop_asked();
 
 }  // namespace qm
