@@ -28,7 +28,9 @@ class ParticleSystem;
 struct GameConfig {
   std::string assets_dir = "assets";
   std::optional<uint64_t> seed;  // none: seed from the clock
-  int view_width = 450;          // the desktop's first view
+  // How many particles each emitted one becomes (tests raise it; the game's is 1).
+  int particle_factor = 1;
+  int view_width = 450;  // the desktop's first view
   int view_height = 800;
 };
 

@@ -32,7 +32,7 @@ void objFlappy::on_create() {
 void objFlappy::on_timer(int i) {
   if (i != flap_timer) return;
   vspeed = jump;
-  set_timer(flap_timer, World::kFrameRate / 2 + game().random().irandom(50));
+  set_timer(flap_timer, World::kFrameRate / 2 + game().looks_random().irandom(50));
 }
 
 void objFlappy::late_update() {
@@ -62,7 +62,8 @@ void objWeather::on_create() {
   const double s = scale();
   using O = ParticleType::Orientation;
   depth = depth::weather;
-  system = std::make_unique<ParticleSystem>(gm.random());
+  system = std::make_unique<ParticleSystem>(gm.looks_random());
+  system->set_count_factor(gm.config().particle_factor);
 
   // Soft flakes of a few sizes drifting down and a little sideways, fading in and out as they pass
   // nearer and further.

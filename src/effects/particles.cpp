@@ -16,7 +16,8 @@ void objParticles::on_create() {
   const double fr = World::kFrameRate;
   using O = ParticleType::Orientation;
   depth = depth::particles;
-  Sname = std::make_unique<ParticleSystem>(gm.random());
+  Sname = std::make_unique<ParticleSystem>(gm.looks_random());
+  Sname->set_count_factor(gm.config().particle_factor);
   ParticleSystem& ps = *Sname;
 
   // Sparks: short yellow lines flying out and falling.

@@ -23,8 +23,8 @@ void objControl::on_create() {
   gm.set_control(this);
   depth = depth::loading;
 
-  // The random generator: from the clock, unless the run asks for a fixed seed.
-  gm.random().seed(gm.config().seed.value_or(
+  // The random streams: from the clock, unless the run asks for a fixed seed.
+  gm.seed_random(gm.config().seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
   // Screen size and layout unit.

@@ -63,6 +63,10 @@ ParticleType& ParticleSystem::add_type() {
 }
 
 void ParticleSystem::emit(const ParticleType& type, double x, double y) {
+  for (int copy = 0; copy < count_factor_; ++copy) emit_one(type, x, y);
+}
+
+void ParticleSystem::emit_one(const ParticleType& type, double x, double y) {
   Random& rnd = *random_;
   Particle p;
   p.type = &type;

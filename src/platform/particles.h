@@ -115,8 +115,13 @@ class ParticleSystem {
   ParticleType& add_type();
   ParticleEmitter& add_emitter() { return emitters_.emplace_back(*this); }
 
-  // One particle of the type at (x, y), with its own random size, speed, direction, life and colour.
+  // One particle of the type at (x, y), with its own random size, speed, direction, life and colour
+  // (`count_factor` of them).
   void emit(const ParticleType& type, double x, double y);
+  // How many particles each emitted one becomes: 1 in the game; tests raise it to show that the number
+  // of particles never changes play.
+  void set_count_factor(int factor) { count_factor_ = factor < 1 ? 1 : factor; }
+  int count_factor() const { return count_factor_; }
   // Ages, accelerates and moves every particle once; those whose life is over are removed.
   void step();
   // Draws the particles type by type, each type as one batch: the system's own types in the order they
@@ -129,7 +134,10 @@ class ParticleSystem {
   Random& random() { return *random_; }
 
  private:
+  void emit_one(const ParticleType& type, double x, double y);
+
   Random* random_;
+  int count_factor_ = 1;
   std::deque<ParticleType> types_;
   std::deque<ParticleEmitter> emitters_;
   std::vector<Particle> particles_;

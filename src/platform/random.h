@@ -1,4 +1,5 @@
-// The game's one random generator. Seeded from the clock in the game, from --seed in the simulator.
+// A random generator. The world holds two, the rules' and the looks', seeded from one number: from the
+// clock in the game, from --seed in the simulator.
 #pragma once
 
 #include <cstdint>

@@ -107,7 +107,7 @@ void objLightning::on_create() {
 
 void objLightning::draw() {
   Renderer& r = gfx();
-  Random& rnd = game().random();
+  Random& rnd = game().looks_random();
   const double s = scale();
   // The beam.
   if (real_gt(alpha, 0) && real_gt(width, 0)) {

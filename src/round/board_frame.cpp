@@ -84,7 +84,7 @@ void objBorder::paint(double dx, double dy) {
 
 void objBorder::render_frame() {
   Renderer& r = gfx();
-  Random& rnd = game().random();
+  Random& rnd = game().looks_random();
   // Each edge cell takes one of two looks, drawn in the order the random numbers were always taken.
   cells.clear();
   for (int c = 0; c <= 8; ++c) cells.push_back(9 + rnd.irandom(2));

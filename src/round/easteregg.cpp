@@ -108,14 +108,14 @@ objReverse* any_reverse(Game& game) {
 }
 
 void random_explosion(Game& game, const objLevel& lv) {
-  Random& rnd = game.random();
+  Random& rnd = game.rules_random();
   const double x = lv.board_x + rnd.irandom(static_cast<int>(lv.board_width));
   const double y = lv.board_y + rnd.irandom(static_cast<int>(lv.board_height));
   game.create<objExplosion>(x, y);
 }
 
 void start(Game& gm, Egg egg, const objLevel& lv) {
-  Random& rnd = gm.random();
+  Random& rnd = gm.rules_random();
   const double s = gm.scale(), W = gm.W(), H = gm.H();
   switch (egg) {
     case Egg::sheep:
@@ -170,7 +170,7 @@ void start(Game& gm, Egg egg, const objLevel& lv) {
         display_message(gm, text, colours::black);
       break;
     case Egg::flappy:
-      gm.create<objFlappy>(0, H / 3 + rnd.irandom(static_cast<int>(H / 3)));
+      gm.create<objFlappy>(0, H / 3 + gm.looks_random().irandom(static_cast<int>(H / 3)));
       break;
     case Egg::heart:
       gm.create<objHeartEffect>(W / 2, H / 2);
@@ -186,7 +186,7 @@ void start(Game& gm, Egg egg, const objLevel& lv) {
     case Egg::quote: {
       auto* p = gm.create<objPopUp>(W / 2, H / 2);
       p->title = "Influential Quote";
-      p->body = egg_quotes()[rnd.irandom(static_cast<int>(egg_quotes().size()) - 1)];
+      p->body = egg_quotes()[gm.looks_random().irandom(static_cast<int>(egg_quotes().size()) - 1)];
       p->button = "Thanks!";
       break;
     }

@@ -50,7 +50,7 @@ int letter_for_draw(double r) {
   return 'E';
 }
 
-int random_letter(Game& game) { return letter_for_draw(game.random().random(100)); }
+int random_letter(Game& game) { return letter_for_draw(game.rules_random().random(100)); }
 
 void objMode::on_create() {
   Game& gm = game();
@@ -75,7 +75,7 @@ void objMode::on_create() {
       level_speed = seconds(9);
       break;
   }
-  gem = gm.random().irandom(5);
+  gem = gm.rules_random().irandom(5);
   gem_max = 15;
   next = random_letter(gm);
   letter_create_y = lv ? lv->board_y : 0;
@@ -98,7 +98,7 @@ TileKind objMode::supply_kind(bool refill) {
   }
   const int mode = game().mode();
   if (mode == mode_puzzle) return TileKind::letter;
-  double r = game().random().random(100);
+  double r = game().rules_random().random(100);
   if (r < 5) return TileKind::bomb;
   if (r < 10) return TileKind::square_gem;
   if (refill && r < 15) return TileKind::hex_gem;
@@ -128,7 +128,7 @@ void objMode::drop_tile() {
   TileKind kind = supply_kind(true);
   // A real offset over the board's width, so that a seed drops its tiles at the same place on the board
   // at every screen width (a whole number of pixels would be a different place on each).
-  double w = gm.random().random(lv->board_width - 32 * scale());
+  double w = gm.rules_random().random(lv->board_width - 32 * scale());
   objLetter* t = create_tile(gm, kind, lv->board_x + 16 * scale() + w, letter_create_y);
   t->letter = next;
   next = random_letter(gm);

@@ -218,7 +218,7 @@ void objWordPicker::submit_word() {
 
 void objWordPicker::draw() {
   Renderer& r = gfx();
-  Random& rnd = game().random();
+  Random& rnd = game().looks_random();
   const double s = scale();
   r.set_alpha(0.5);
   r.set_colour(colours::cyan);

@@ -67,7 +67,7 @@ void objLetter::on_create() {
 }
 
 void objLetter::build() {
-  radius = (22 + game().random().irandom(6)) * scale();
+  radius = (22 + game().rules_random().irandom(6)) * scale();
   make_body();
 }
 

@@ -4,7 +4,17 @@
 
 namespace qm {
 
-World::World(Platform platform) : platform_(platform) {}
+World::World(Platform platform) : platform_(platform) { seed_random(1); }
+
+void World::seed_random(uint64_t seed) {
+  rules_random_.seed(seed);
+  // The looks' stream starts from the seed mixed once by SplitMix64's finaliser, so that the two
+  // streams share no stretch of numbers.
+  uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  looks_random_.seed(z ^ (z >> 31));
+}
 
 World::~World() {
   // Entities go first: their destructors may still look at the world.

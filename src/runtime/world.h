@@ -1,4 +1,4 @@
-// The runtime: entities, kinds, scenes, the frame loop, timers, queries and the random generator.
+// The runtime: entities, kinds, scenes, the frame loop, timers, queries and the random generators.
 //
 // One frame runs: answers that arrived (async events); timers; keys; pointer (per-entity events, then
 // global ones); own velocity; one physics step, after which bodies copy their position and angle into
@@ -51,7 +51,14 @@ class World {
   Audio& audio() { return platform_.audio; }
   Storage& storage() { return platform_.storage; }
   Device& device() { return platform_.device; }
-  Random& random() { return random_; }
+  // Two random streams from one seed. The rules' deals the letters and decides everything that changes
+  // play; the looks' serves what is only seen (particles, the selection ring's jitter, the lightning's
+  // and the board frame's looks, the backdrop), so that an effect drawing more or fewer numbers, or a
+  // frame drawn again after a lost context, never changes a round.
+  Random& rules_random() { return rules_random_; }
+  Random& looks_random() { return looks_random_; }
+  // Seeds both streams from one number.
+  void seed_random(uint64_t seed);
 
   // --- entities ------------------------------------------------------------------------------------
   // Creates an entity at (x, y) in the current scene and runs its creation hook at once.
@@ -164,7 +171,8 @@ class World {
   void each_active(F&& f);
 
   Platform platform_;
-  Random random_;
+  Random rules_random_;
+  Random looks_random_;
   std::vector<std::unique_ptr<Entity>> entities_;  // creation order
   std::unordered_map<EntityId, Entity*> by_id_;
   EntityId next_id_ = 1;

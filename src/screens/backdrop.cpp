@@ -24,7 +24,7 @@ objBackdrop* set_up_backdrop(Game& game) {
 
 void objBackdrop::on_create() {
   depth = depth::backdrop;  // behind everything of its screen
-  const char* name = backdrop_image_name(game().random().irandom(6));
+  const char* name = backdrop_image_name(game().looks_random().irandom(6));
   sprite = game().image(name, lazy_layout(name));
 }
 

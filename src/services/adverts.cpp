@@ -28,7 +28,7 @@ bool video_draw_eligible(Game& game) {
 }
 
 void draw_video_advert(Game& game) {
-  if (video_draw_eligible(game)) game.g.showAd = game.random().random(100) < 15 ? 1 : 0;
+  if (video_draw_eligible(game)) game.g.showAd = game.rules_random().random(100) < 15 ? 1 : 0;
 }
 
 bool show_round_end_video(Game& game) {

@@ -155,7 +155,7 @@ std::string sim_usage() {
       "Runs the game headless, one command per line on standard input, one JSON line back for each.\n"
       "\n"
       "options:\n"
-      "  --seed N          seed of the game's random generator (1)\n"
+      "  --seed N          seed of the game's random generators, the rules' and the looks' (1)\n"
       "  --size WxH        screen size in pixels, 32 to 8192 (360x640)\n"
       "  --os KIND         the system the game sees: desktop, android or ios (desktop)\n"
       "  --save-dir DIR    the save folder (a new temporary folder)\n"
@@ -213,6 +213,7 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   GameConfig config;
   config.assets_dir = options_.assets_dir;
   config.seed = options_.seed;
+  config.particle_factor = options_.particle_factor;
   config.view_width = lw;
   config.view_height = lh;
   Platform p{*renderer_, *audio_, *input_, *storage_, *device_, *services_, *adverts_};
@@ -239,6 +240,7 @@ void Simulator::run_frames(int n) {
   for (int i = 0; i < n && !device_->ended; ++i) {
     game_->run_frame();
     audio_->update();
+    if (frame_observer_) frame_observer_();
   }
 }
 

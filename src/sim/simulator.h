@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -36,7 +37,8 @@ struct SimOptions {
   // Draw on the graphics card through an offscreen window where one can be had (benchmarks); no
   // screenshots then.
   bool gpu = false;
-  bool help = false;  // --help: print the usage and start nothing
+  bool help = false;        // --help: print the usage and start nothing
+  int particle_factor = 1;  // tests only: every effect emits this many times its particles
 };
 
 // Parses the command line; nullopt and `error` set on a bad option.
@@ -63,6 +65,8 @@ class Simulator {
   FakeDevice& device() { return *device_; }
   QueuedInput& input() { return *input_; }
   void run_frames(int n);
+  // Called after every frame the simulator runs (tests read the game as it plays).
+  void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
 
   // One command: its verb, how it is written (the usage error and --help show it), what it does, how
   // many words follow the verb, and the handler. The handler answers nullopt when the words are not
@@ -111,6 +115,7 @@ class Simulator {
   std::array<int, 26> best_for_{-1};
   std::string best_;
   bool own_save_dir_ = false;
+  std::function<void()> frame_observer_;
 };
 
 }  // namespace qm
