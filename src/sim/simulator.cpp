@@ -292,7 +292,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          long max = 3000;
          if (a.size() == 2 && !count(a[1], kMaxFrames, &max)) return std::nullopt;
          if (!gm.has_scene(a[0])) return err("unknown scene " + quoted(a[0]));
-         for (long ran = 0; gm.scene() != a[0] && ran < max; ++ran) sim.run_frames(1);
+         for (long ran = 0; gm.scene() != a[0] && ran < max && !sim.device_->ended; ++ran) sim.run_frames(1);
          return json{{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
        }},
       {"press", "press X Y", "press the pointer at screen pixel (X, Y) in the next frame", 2, 2,
@@ -536,7 +536,9 @@ json Simulator::autoplay(int frames) {
   const double s = gm.scale();
   auto clear_selection = [&] { tap(32 * s, gm.H() - 28 * s); };
   int accepted = 0;
-  while (gm.frame() < end) {
+  // The frame count stops where the game ends itself (before the command or during it, by a Back it
+  // sent): the rest of the frames never run.
+  while (gm.frame() < end && !device_->ended) {
     const long left = end - gm.frame();
     if (gm.exists<objPopUp>()) {
       input_->key(Key::back);

@@ -279,5 +279,47 @@ TEST(SimBinary, AFileSizeLimitMakesSavesFailWithoutEndingTheGame) {
   fs::remove_all(dir);
 }
 
+// Once the game has ended itself (Back on the menu's main page) no frame runs, and every command that runs
+// frames answers at once with the frame it stopped on, whether the end came before the command or during
+// it. Each script runs in its own simulator under a time limit, so that a command that waits for frames
+// that never come fails here instead of hanging the tests.
+TEST(SimBinary, CommandsThatRunFramesAnswerAtOnceAfterTheGameHasEnded) {
+  struct Case {
+    const char* before;  // what ends the game
+    const char* command;
+  };
+  const char* ended_first = "key back\\nframes 5\\n";
+  const char* back_pending = "key back\\n";  // Back lands in the command's first frame
+  for (const Case& c : std::initializer_list<Case>{
+           {ended_first, "autoplay 12"},
+           {ended_first, "frames 100"},
+           {ended_first, "until play"},
+           {ended_first, "tap 10 10"},
+           {ended_first, "submit"},
+           {back_pending, "autoplay 12"},
+           {back_pending, "autoplay 5000"},
+           {back_pending, "until play 9999999"},
+       }) {
+    SCOPED_TRACE(std::string(c.before) + c.command);
+    const std::string script =
+        std::string("until menu 200\\nframes 40\\n") + c.before + c.command + "\\nstate\\n";
+    Ran r = run_shell("printf '" + script + "' | timeout 10 " + QUILLOMO_SIM_BINARY + " 2>/dev/null");
+    if (r.status != 0) {
+      ADD_FAILURE() << "status " << r.status << " (124: still running after 10 s)";
+      continue;
+    }
+    std::vector<nlohmann::json> answers;
+    for (size_t at = 0, next; at < r.out.size(); at = next + 1) {
+      next = r.out.find('\n', at);
+      answers.push_back(nlohmann::json::parse(r.out.substr(at, next - at)));
+    }
+    ASSERT_GE(answers.size(), 3u);
+    const nlohmann::json& state = answers.back();
+    const nlohmann::json& answer = answers[answers.size() - 2];
+    EXPECT_TRUE(state["ended"]);
+    EXPECT_EQ(answer.value("frame", state["frame"].get<long>()), state["frame"].get<long>()) << answer;
+  }
+}
+
 }  // namespace
 }  // namespace qm
