@@ -18,7 +18,9 @@ enum State {
   state_over = 2,
   state_paused = 3,
   state_settings = 4,
-  state_shop = 5
+  state_shop = 5,
+  // The device's own achievements and leaderboards screens, where no game-services platform exists.
+  state_records = 6
 };
 enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
 

@@ -8,6 +8,11 @@
 
 namespace qm {
 
+// A moment on the device's wall clock, in its own time zone: what a record says about when it was made.
+struct LocalTime {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
+};
+
 // An answer that arrives between frames.
 struct AsyncEvent {
   enum class Kind { question, services } kind = Kind::question;
@@ -35,6 +40,8 @@ class Device {
   virtual std::vector<AsyncEvent> take_events() = 0;
   virtual void end_application() = 0;
   virtual bool ending() const = 0;
+  // Now, by the system's clock and time zone.
+  virtual LocalTime local_time() const;
 };
 
 }  // namespace qm

@@ -36,6 +36,8 @@ Ini Ini::parse(const std::string& text) {
     std::string_view value = trim(line.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
+    else if (!value.empty() && value.front() == '"')
+      value.remove_prefix(1);  // a file cut short, or its closing quote lost: the value is all there is
     if (key.empty()) continue;
     ini.sections_[section][std::string(key)] = std::string(value);
   }

@@ -1,6 +1,7 @@
 // INI files: "[section]" lines, then "key=value" lines. A value may stand in double quotes, which are
-// taken off when read; values are written quoted. Values never hold line breaks (they are dropped on
-// write). Lines that are neither are ignored, so a damaged file reads as far as it makes sense.
+// taken off when read (an opening quote without its closing one too, as a file cut short has it); values
+// are written quoted. Values never hold line breaks (they are dropped on write). Lines that are neither
+// are ignored, so a damaged file reads as far as it makes sense.
 #pragma once
 
 #include <map>

@@ -10,6 +10,7 @@
 #include "persistence/settings.h"
 #include "services/achievements.h"
 #include "services/adverts.h"
+#include "services/device_records.h"
 #include "services/identifiers.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
@@ -42,11 +43,14 @@ void open_unlock_popup(Game& gm, const char* mode_name) {
 }  // namespace
 
 int recorded_stars(double score) {
-  if (score >= 3000) return 3;
-  if (score >= 2000) return 2;
-  if (score >= 1000) return 1;
+  const double first = first_star_score();
+  if (score >= 3 * first) return 3;
+  if (score >= 2 * first) return 2;
+  if (score >= first) return 1;
   return 0;
 }
+
+double first_star_score() { return 1000; }
 
 int shown_stars(double score, int mode) {
   const int m = valid_mode(mode);
@@ -157,6 +161,12 @@ void objGameover::on_create() {
 
   // The records are written before anything can end the run.
   save_stats(gm);
+  // The device's own board of this mode's best rounds, with the round's longest word (the first
+  // accepted of its longest).
+  std::string round_longest;
+  for (const std::string& word : gl.log)
+    if (word.size() >= round_longest.size()) round_longest = word;
+  record_round(gm, mode_, score_, round_longest);
 
   // The rows hang from here.
   depth = depth::screen;

@@ -62,6 +62,8 @@ RowLayout stats_row_layout(double width, double height, double scale, int rows);
 // The stars a score records (best stars, unlocks, the three-star achievements): 1000, 2000 and 3000 in
 // every mode.
 int recorded_stars(double score);
+// The score the first recorded star takes: what unlocks the next mode.
+double first_star_score();
 // The stars this screen shows for a score in a mode, by its own thresholds.
 int shown_stars(double score, int mode);
 // Fills `star` of the screen with every mode's thresholds.

@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "persistence/settings.h"
 #include "screens/backdrop.h"
+#include "screens/gameover.h"
 #include "services/adverts.h"
 #include "ui/popup.h"
 
@@ -102,6 +103,10 @@ void objMenu::on_create() {
     b->locked = g().settings.*m.locked != 0;
     b->description = m.description;
     b->lockedText = m.lockedText;
+    // What the star that opens it takes, in the mode that earns it.
+    if (i > 0)
+      b->lockedText +=
+          std::string("##1 star: ") + number_string(first_star_score()) + " points in " + kModes[i - 1].text;
   }
   // The round's music does not follow the player into the menu.
   gm.audio().music_stop();

@@ -1,6 +1,7 @@
 #include "services/achievements.h"
 
 #include "core/game.h"
+#include "services/device_records.h"
 #include "services/identifiers.h"
 
 namespace qm {
@@ -8,6 +9,8 @@ namespace qm {
 void complete_achievement(Game& game, const std::string& name) {
   GameServices& s = game.platform().services;
   if (s.available()) s.post_achievement(service_id(name), 100);
+  // The device keeps its own record too, for the achievements screen where no platform exists.
+  record_achievement(game, name);
 }
 
 void sign_in_at_start(Game& game) {

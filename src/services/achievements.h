@@ -1,6 +1,6 @@
 // Reporting to the game-services platform: achievements, the start-up sign-in and the round's score.
-// The game keeps no record of what it has reported: every grant is posted again whenever its
-// condition holds.
+// Every grant is posted again whenever its condition holds; the device notes only when each was first
+// earned, for the achievements screen of a device without the platform.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "round/pause.h"
 #include "screens/menu.h"
+#include "screens/records.h"
 #include "screens/settings_screen.h"
 #include "screens/shop.h"
 #include "ui/widgets.h"
@@ -95,6 +96,34 @@ json shop_state(Game& game) {
   for (objShopItem* item : game.all<objShopItem>())
     items.push_back({{"kind", item->kind()}, {"name", item->name}, {"active", item->active}});
   return {{"page", shop->page}, {"pressed", shop->pressed}, {"items", items}};
+}
+
+json records_state(Game& game) {
+  if (objAchievements* screen = game.first<objAchievements>()) {
+    json out = json::array();
+    for (const AchievementInfo& a : achievement_catalogue()) {
+      auto got = screen->records.earned.find(a.name);
+      const bool earned = got != screen->records.earned.end();
+      out.push_back({{"name", a.name},
+                     {"title", a.title},
+                     {"how", a.how},
+                     {"earned", earned},
+                     {"when", earned ? json(got->second) : json(nullptr)}});
+    }
+    return out;
+  }
+  if (objLeaderboards* screen = game.first<objLeaderboards>()) {
+    static const char* const modes[3] = {"normal", "timed", "puzzle"};
+    json out = json::object();
+    for (int m = 0; m < 3; ++m) {
+      json rows = json::array();
+      for (const RoundRecord& r : screen->records.boards[m])
+        rows.push_back({{"score", r.score}, {"date", r.date}, {"longest", r.longest}});
+      out[modes[m]] = rows;
+    }
+    return out;
+  }
+  return nullptr;
 }
 
 }  // namespace qm

@@ -15,5 +15,8 @@ nlohmann::json controls_state(Game& game);
 nlohmann::json menu_state(Game& game);
 // objShop's page and pressed, and its items [{kind, name, active}], or null outside the shop.
 nlohmann::json shop_state(Game& game);
+// The records the achievements screen shows, [{name, title, how, earned, when}], or the leaderboards
+// screen's, {mode: [{score, date, longest}]} best first; null elsewhere.
+nlohmann::json records_state(Game& game);
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
+#include "services/device_records.h"
 #include "ui/popup.h"
 
 namespace qm {
@@ -25,9 +26,23 @@ objPopUp* open_popup(Game& gm, const std::string& title, const std::string& body
   return p;
 }
 
-// The achievements and leaderboards views live on the phone's game services; anywhere else, or
-// offline, the player is told so.
+// A records screen returns to the scene it was opened from as it was left, as the settings screen does:
+// the menu's page, the game-over screen (whose creation must not run twice) or a paused round.
+void open_records_screen(Game& gm, const char* scene) {
+  gm.g.previous_room = gm.scene();
+  gm.g.previous_state = gm.state();
+  gm.set_keep_intact(gm.scene(), true);
+  gm.room_change(scene);
+}
+
+// The achievements and leaderboards views live on the phone's game services. A desktop or a browser
+// has none: there the device's own records screens stand in. On a phone that cannot reach them the
+// player is told so.
 void open_services_view(Game& gm, bool achievements) {
+  if (device_keeps_records(gm)) {
+    open_records_screen(gm, achievements ? "achievements" : "leaderboards");
+    return;
+  }
   Device& dev = gm.device();
   GameServices& services = gm.platform().services;
   if (dev.os() == OsKind::android && dev.network_connected() && services.available()) {
@@ -187,6 +202,10 @@ void objBackButton::go_back() {
     case state_menu:
       if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = W();
       break;
+    case state_records:
+      gm.room_change(g().previous_room.empty() ? "menu" : g().previous_room);
+      gm.set_state(g().previous_state);
+      break;
     case state_settings:
     case state_shop: {
       // A screen reached without the cog has nowhere recorded to return to: the menu then.
@@ -208,9 +227,12 @@ void objLeaderboardsButton::on_create() {
   objButton::on_create();
   Game& gm = game();
   const GameServices& services = gm.platform().services;
-  text = gm.device().network_connected() && services.signed_in() && services.available() ? "Leaderboards"
-                                                                                         : "Submit Score";
+  // The device's own board already holds the round: there is nothing left to submit.
+  const bool reachable = gm.device().network_connected() && services.signed_in() && services.available();
+  text = reachable || device_keeps_records(gm) ? "Leaderboards" : "Submit Score";
 }
+
+void objLeaderboardsButton::act() { open_services_view(game(), false); }
 
 void objMoreGamesButton::on_create() {
   objButton::on_create();

@@ -89,7 +89,8 @@ class objStatsButton : public objButton {
   void act() override;
 };
 
-// "Achievements": the game-services achievements view, or a message when it cannot be reached.
+// "Achievements": the game-services achievements view, the device's own achievements screen where no
+// platform exists, or a message when it cannot be reached.
 class objAchievementsButton : public objButton {
  public:
   const char* kind() const override { return "objAchievementsButton"; }
@@ -121,11 +122,15 @@ class objBackButton : public objButton {
   void act() override { go_back(); }
 };
 
-// "Leaderboards" or "Submit Score" on the game-over screen; only the press look and sounds.
+// "Leaderboards" or "Submit Score" on the game-over screen: the leaderboards, as the leaders icon opens
+// them.
 class objLeaderboardsButton : public objButton {
  public:
   const char* kind() const override { return "objLeaderboardsButton"; }
   void on_create() override;
+
+ protected:
+  void act() override;
 };
 
 // "More Games": the advert event "more_games".
@@ -192,7 +197,8 @@ class objSettingsButton : public objButton {
   void act() override;
 };
 
-// The leaders icon: the game-services leaderboards view, or a message when it cannot be reached.
+// The leaders icon: the game-services leaderboards view, the device's own leaderboards screen where no
+// platform exists, or a message when it cannot be reached.
 class objLeadersButton : public objButton {
  public:
   const char* kind() const override { return "objLeadersButton"; }

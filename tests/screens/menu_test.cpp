@@ -245,8 +245,9 @@ TEST_F(MenuTest, TheMenusOtherButtonsLeadWhereTheySay) {
       {"objStatsButton", "objBackButton", 1, "", ""},
       {"objPlayButton", "objBackButton", 1, "", ""},
       {"", "objShopButton", 1, "In-game shop coming soon!", ""},
-      {"", "objAchievementsButton", 1, "Could not connect to achievements, please try again later.", ""},
-      {"", "objLeadersButton", 1, "Could not connect to leaderboards, please try again later.", ""},
+      // A desktop has no game-services platform: the device's own records screens stand in.
+      {"", "objAchievementsButton", 1, "", "achievements"},
+      {"", "objLeadersButton", 1, "", "leaderboards"},
       {"", "objSettingsButton", 1, "", "settings"},
   };
   for (const Case& c : cases) {

@@ -99,7 +99,9 @@ TEST_F(OnDevice, RoundEndGrantsPostsAndTheButtonsLabelFollowThePlatform) {
               reachable ? nlohmann::json::parse(R"([["lb_normal",5200.0]])") : nlohmann::json::array());
     EXPECT_EQ(s["gameover"]["rows"].size(), reachable ? 7u : 6u);
     EXPECT_EQ(s["gameover"]["leaderboard"], "lb_normal");
-    EXPECT_EQ(game().first<objLeaderboardsButton>()->text, reachable ? "Leaderboards" : "Submit Score");
+    // A desktop's own board holds the round already: nothing is left to submit there.
+    EXPECT_EQ(game().first<objLeaderboardsButton>()->text,
+              reachable || d.os == OsKind::desktop ? "Leaderboards" : "Submit Score");
     ask("set network 1");
     ask("set services 1");
     ask("set signed_in 1");
@@ -110,6 +112,7 @@ TEST_F(OnDevice, RoundEndGrantsPostsAndTheButtonsLabelFollowThePlatform) {
 
 TEST_F(OnDevice, TheAchievementsAndLeadersButtonsOpenAViewOnlyOnAnOnlineAndroid) {
   for (const Device& d : every_device()) {
+    if (d.os == OsKind::desktop) continue;  // the device's own screens: RecordsScreens
     SCOPED_TRACE(name_of(d));
     use(d);
     Game& gm = game();

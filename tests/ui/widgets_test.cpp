@@ -279,16 +279,17 @@ TEST_F(WidgetsTest, SlidingCoversThirtyPercentAFrameAndSnapsUnderOnePixel) {
   }
 }
 
-TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnlyOnAnOnlineAndroid) {
+TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnAnOnlineAndroidAndTheDevicesScreensOnADesktop) {
   struct Case {
     OsKind os;
     bool network, available, signed_in;
-    const char* outcome;  // "view", "sign in" or "message"
+    const char* outcome;  // "view", "sign in", "message" or "screen"
   };
   const Case cases[] = {
       {OsKind::android, true, true, true, "view"},     {OsKind::android, true, true, false, "sign in"},
       {OsKind::android, false, true, true, "message"}, {OsKind::android, true, false, true, "message"},
-      {OsKind::ios, true, true, true, "message"},      {OsKind::desktop, true, true, true, "message"},
+      {OsKind::ios, true, true, true, "message"},      {OsKind::ios, false, false, false, "message"},
+      {OsKind::desktop, true, true, true, "screen"},   {OsKind::desktop, false, false, false, "screen"},
   };
   for (const Case& c : cases) {
     for (bool achievements : {true, false}) {
@@ -306,9 +307,11 @@ TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnlyOnAnOnlineAndroid) {
                          ? static_cast<objButton*>(game().create<objAchievementsButton>(W() / 2, 100))
                          : game().create<objLeadersButton>(W() / 2, 100);
       tap(b->x, b->y);
+      auto wipes = game().all<objTransition>();
       const std::string outcome = !services().views.empty()         ? "view"
                                   : services().sign_ins > 0         ? "sign in"
                                   : !sim->device().messages.empty() ? "message"
+                                  : !wipes.empty()                  ? "screen"
                                                                     : "nothing";
       EXPECT_EQ(outcome, c.outcome);
       if (outcome == "view") {
@@ -318,6 +321,18 @@ TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnlyOnAnOnlineAndroid) {
         EXPECT_EQ(sim->device().messages.front(),
                   achievements ? "Could not connect to achievements, please try again later."
                                : "Could not connect to leaderboards, please try again later.");
+      }
+      if (outcome == "screen") {
+        // The device's own screen, and Back returns to the scene as it was left.
+        const std::string screen = achievements ? "achievements" : "leaderboards";
+        EXPECT_EQ(wipes[0]->next, screen);
+        EXPECT_TRUE(run("until " + screen + " 100"));
+        EXPECT_EQ(game().state(), state_records);
+        run("key back");
+        EXPECT_TRUE(run("until menu 100"));
+        frames(30);
+        EXPECT_EQ(game().state(), state_menu);
+        ASSERT_TRUE(game().first<objButton>() == b);
       }
       game().destroy(b);
     }

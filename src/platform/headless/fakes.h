@@ -30,6 +30,8 @@ class FakeDevice : public Device {
   std::vector<AsyncEvent> take_events() override;
   void end_application() override { ended = true; }
   bool ending() const override { return ended; }
+  // A fixed moment, so that runs with one seed write the same records.
+  LocalTime local_time() const override { return clock; }
 
   // Answers the oldest pending question; false if none is pending.
   bool answer(bool yes);
@@ -45,6 +47,7 @@ class FakeDevice : public Device {
   std::vector<std::string> messages;
   std::vector<Question> questions;
   bool ended = false;
+  LocalTime clock{2027, 1, 1, 12, 0};
 
  private:
   std::vector<AsyncEvent> events_;
