@@ -20,6 +20,9 @@ packages=(
   heaptrack time zstd
   # the web build and its browser test: Emscripten, Debian's sources of the libraries, headless Chromium
   emscripten dpkg-dev chromium
+  # the Debian package (tools/package.sh) and its checks: dpkg-shlibdeps needs file; lintian, the launcher
+  # entry's and the AppStream data's validators
+  file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -20,6 +20,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -E Soak)
 
+# The Debian package made from that build, linted, unpacked into a scratch root and played from there.
+bash tools/package-test.sh build
+
 # The game in a browser: the web build (its libraries built once from Debian's sources and cached outside
 # the clone) played in headless Chromium: a round of each mode, a resize and two reloads.
 bash tools/web-test.sh

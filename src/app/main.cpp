@@ -7,8 +7,10 @@
 #include "core/assets.h"
 #include "core/game.h"
 #include "game/scenes.h"
+#include "platform/asset_folder.h"
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/openal_audio.h"
+#include "platform/sdl/system/base_path.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_options.h"
 #include "platform/services.h"
@@ -16,7 +18,7 @@
 
 int main(int argc, char** argv) {
   std::string error;
-  auto options = qm::parse_window_options(argc, argv, QUILLOMO_ASSETS_DIR, &error);
+  auto options = qm::parse_window_options(argc, argv, qm::pick_assets_dir(qm::program_folder()), &error);
   if (!options) {
     std::fprintf(stderr, "quillomo: %s\n", error.c_str());
     return 2;
@@ -24,6 +26,15 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(qm::window_usage().c_str(), stdout);
     return 0;
+  }
+  if (options->version) {
+    std::printf("quillomo %s\n", QUILLOMO_VERSION);
+    return 0;
+  }
+  // Without its assets the game cannot start: one line naming the folder, before any window opens.
+  if (std::string missing = qm::missing_assets_line("quillomo", options->assets_dir); !missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    return 1;
   }
   qm::ignore_file_size_signal();
   qm::watch_stop_signals();

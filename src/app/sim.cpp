@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/asset_folder.h"
 #include "platform/storage.h"
 #include "sim/simulator.h"
 
@@ -16,6 +17,15 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::cout << qm::sim_usage();
     return 0;
+  }
+  if (options->version) {
+    std::cout << "quillomo-sim " << QUILLOMO_VERSION << std::endl;
+    return 0;
+  }
+  // Without its assets the game cannot start: said on the one line a bad option gets.
+  if (std::string missing = qm::missing_assets_line("quillomo-sim", options->assets_dir); !missing.empty()) {
+    std::cout << qm::sim_error_line(missing) << std::endl;
+    return 2;
   }
   std::ios::sync_with_stdio(false);
   qm::Simulator sim(*options);

@@ -68,8 +68,8 @@ class objModeButton : public objButton, public InfoSource {
   void act() override;
 };
 
-// The version written on the main page.
-inline constexpr const char* kVersionText = "v1.2.1";
+// The version written on the main page: the build's own, as --version prints it.
+inline constexpr const char* kVersionText = "v" QUILLOMO_VERSION;
 inline constexpr const char* kContinueQuestion = "Do you want to continue your previous game?";
 
 }  // namespace qm

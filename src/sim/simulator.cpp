@@ -18,12 +18,14 @@
 #include "game/control.h"
 #include "game/loading.h"
 #include "game/scenes.h"
+#include "platform/asset_folder.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/numbers.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "platform/sdl/sound/sound_file.h"
+#include "platform/sdl/system/base_path.h"
 #include "round/easteregg.h"
 #include "round/egg_effects.h"
 #include "round/level.h"
@@ -87,7 +89,7 @@ json or_null(T* p, json value) {
 
 std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* error) {
   SimOptions o;
-  o.assets_dir = QUILLOMO_ASSETS_DIR;
+  o.assets_dir = pick_assets_dir(program_folder());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -138,6 +140,9 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* 
     } else if (a == "--help") {
       o.help = true;
       return o;
+    } else if (a == "--version") {
+      o.version = true;
+      return o;
     } else {
       *error = "unknown option " + a;
       return std::nullopt;
@@ -150,7 +155,7 @@ std::string sim_usage() {
   std::string out =
       "usage: quillomo-sim [--seed N] [--size WxH] [--os desktop|android|ios] [--save-dir DIR] [--assets "
       "DIR]\n"
-      "                    [--render] [--help]\n"
+      "                    [--render] [--help] [--version]\n"
       "\n"
       "Runs the game headless, one command per line on standard input, one JSON line back for each.\n"
       "\n"
@@ -159,9 +164,11 @@ std::string sim_usage() {
       "  --size WxH        screen size in pixels, 32 to 8192 (360x640)\n"
       "  --os KIND         the system the game sees: desktop, android or ios (desktop)\n"
       "  --save-dir DIR    the save folder (a new temporary folder)\n"
-      "  --assets DIR      where the images, sounds, fonts and dictionary are read from (the build's)\n"
+      "  --assets DIR      where the images, sounds, fonts and dictionary are read from (the installed\n"
+      "                    game's, or the build's when run from its build folder)\n"
       "  --render          draw every frame with SDL's software renderer, so that screenshot works\n"
       "  --help            print this text\n"
+      "  --version         print the game's version\n"
       "\n"
       "commands:\n";
   size_t width = 0;

@@ -38,6 +38,7 @@ struct SimOptions {
   // screenshots then.
   bool gpu = false;
   bool help = false;        // --help: print the usage and start nothing
+  bool version = false;     // --version: print the game's version and start nothing
   int particle_factor = 1;  // tests only: every effect emits this many times its particles
 };
 

@@ -76,7 +76,7 @@ TEST(WindowBinary, HelpPrintsTheUsageAndExitsWithZero) {
   Ran r = run_shell(kGame + " --help");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, window_usage());
-  EXPECT_EQ(r.out.rfind("usage: quillomo [--assets DIR] [--help]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: quillomo [--assets DIR] [--help] [--version]\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("quillomo-sim"), std::string::npos);
 }
 

@@ -12,6 +12,10 @@ std::optional<WindowOptions> parse_window_options(int argc, char** argv, const s
       o.help = true;
       return o;
     }
+    if (a == "--version") {
+      o.version = true;
+      return o;
+    }
     if (a == "--assets") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         *error = "missing folder after --assets";
@@ -29,13 +33,15 @@ std::optional<WindowOptions> parse_window_options(int argc, char** argv, const s
 }
 
 std::string window_usage() {
-  return "usage: quillomo [--assets DIR] [--help]\n"
+  return "usage: quillomo [--assets DIR] [--help] [--version]\n"
          "\n"
          "Plays Quillomo in a window.\n"
          "\n"
          "options:\n"
-         "  --assets DIR  where the images, sounds, fonts and dictionary are read from (the build's)\n"
+         "  --assets DIR  where the images, sounds, fonts and dictionary are read from (the installed\n"
+         "                game's, or the build's when run from its build folder)\n"
          "  --help        print this text\n"
+         "  --version     print the game's version\n"
          "\n"
          "in the window:\n"
          "  mouse / touch  tap tiles to spell, drag a selected tile onto another, tick submits, cross "

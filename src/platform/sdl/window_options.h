@@ -8,7 +8,8 @@ namespace qm {
 
 struct WindowOptions {
   std::string assets_dir;
-  bool help = false;  // --help: print the usage and open nothing
+  bool help = false;     // --help: print the usage and open nothing
+  bool version = false;  // --version: print the game's version and open nothing
 };
 
 // Reads the arguments after the program's name; nullopt and `error` (one line) on anything it does not
