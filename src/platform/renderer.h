@@ -191,7 +191,7 @@ class Renderer {
   // When on, a frame's backend work waits for its end; a frame whose draws (calls and arguments, summed
   // in a running hash) equal those of the last frame drawn is not drawn, and frame_skipped() says so,
   // so that the window does not present it either. A frame that draws into a render target is always
-  // drawn. Off by default (the simulator and the tests draw every frame).
+  // drawn. Off by default (the window and the simulator's --render turn it on).
   void set_skip_still_frames(bool on);
   bool frame_skipped() const { return skipped_; }
   // The next frame is drawn whatever it holds (the window was uncovered, resized, or lost its targets).

@@ -199,7 +199,12 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   if (renderer_) {
   } else if (options_.render) {
     auto surface = SdlRenderer::create_surface(lw, lh);
-    if (surface) surface->set_letterbox(options_.width, options_.height, screen_.offset_x);
+    if (surface) {
+      surface->set_letterbox(options_.width, options_.height, screen_.offset_x);
+      // As in the window: a frame that draws what the last one drew is not drawn again, and the
+      // screen keeps the last frame drawn, which is what a screenshot saves.
+      surface->set_skip_still_frames(true);
+    }
     renderer_ = std::move(surface);
   } else {
     renderer_ = SdlRenderer::create_measure(lw, lh);

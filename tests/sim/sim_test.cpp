@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -319,6 +322,66 @@ TEST(SimBinary, CommandsThatRunFramesAnswerAtOnceAfterTheGameHasEnded) {
     EXPECT_TRUE(state["ended"]);
     EXPECT_EQ(answer.value("frame", state["frame"].get<long>()), state["frame"].get<long>()) << answer;
   }
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// With --render a still screen is not drawn again, as in the window, and what it shows is the same: each
+// screenshot equals, byte for byte, the one of a simulator that draws every frame.
+TEST(SimRendering, StillScreensAreNotDrawnAgainAndLookTheSame) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillomo-sim-still-test";
+  std::filesystem::create_directories(dir);
+  auto make = [](bool skip) {
+    SimOptions o;
+    o.assets_dir = QUILLOMO_ASSETS_DIR;
+    o.render = true;
+    o.seed = 5;
+    auto sim = std::make_unique<Simulator>(o);
+    if (!skip) sim->game().renderer().set_skip_still_frames(false);
+    return sim;
+  };
+  auto skipping = make(true), drawing = make(false);
+  struct Moment {
+    const char* name;
+    std::vector<std::string> commands;
+    int frames;
+  };
+  const Moment moments[] = {
+      {"menu", {"until menu"}, 40},
+      {"hint", {"start normal", "until play"}, 30},
+      {"round", {"key back"}, 45},
+      {"pause", {"key back"}, 30},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    int skipped = 0;
+    for (Simulator* sim : {skipping.get(), drawing.get()}) {
+      for (const std::string& c : m.commands) sim->handle(c);
+      for (int f = 0; f < m.frames; ++f) {
+        sim->run_frames(1);
+        skipped += sim == skipping.get() && sim->game().renderer().frame_skipped();
+        EXPECT_FALSE(sim == drawing.get() && sim->game().renderer().frame_skipped());
+      }
+    }
+    if (std::string(m.name) != "round") {
+      EXPECT_GT(skipped, 0);
+    }
+    const std::filesystem::path a = dir / (std::string(m.name) + "_skipping.png");
+    const std::filesystem::path b = dir / (std::string(m.name) + "_drawing.png");
+    ASSERT_NE(skipping->handle("screenshot " + a.string()).find("\"ok\":true"), std::string::npos);
+    ASSERT_NE(drawing->handle("screenshot " + b.string()).find("\"ok\":true"), std::string::npos);
+    EXPECT_EQ(file_bytes(a), file_bytes(b));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
