@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what regenerating Quillomo's assets needs on Debian 12: the SVG rasteriser, Python imaging and
 # the PNG optimiser with the logo font (tools/images), the synthesiser's compiler and audio library with
-# the font packages the game's fonts are copied from (tools/sfx), and the word lists (tools/dictionary).
+# the font packages the game's fonts are copied from (tools/sfx), and the word lists and WordNet (tools/dictionary).
 # Playing and testing the game need none of this: the generated assets are committed.
 # Skips packages that are already there; uses sudo when not root. Without root and without sudo it
 # prints the command to run as root and exits with status 1.
@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   librsvg2-bin python3 python3-pil python3-numpy python3-fonttools optipng fonts-cherrybomb fonts-dejavu-core
   g++ libsndfile1-dev fonts-roboto-hinted fonts-liberation2 fonts-quicksand fonts-lato
-  scowl
+  scowl wordnet-base
 )
 
 missing=()

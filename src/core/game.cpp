@@ -3,6 +3,7 @@
 #include "core/controller.h"
 #include "core/helpers.h"
 #include "core/transition.h"
+#include "platform/meanings.h"
 
 namespace qm {
 

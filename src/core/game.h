@@ -1,7 +1,9 @@
 // The game: the runtime world plus the game's globals, its scenes and its shared operations.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,7 +27,11 @@ enum State {
 enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
 
 class Controller;
+class MeaningsFile;
 class ParticleSystem;
+
+// Where an asset that is not in the start-up download stands (the browser page fetches some later).
+enum class AssetFetch { ready, pending, failed };
 
 struct GameConfig {
   std::string assets_dir = "assets";
@@ -92,6 +98,12 @@ class Game : public World {
     if (close_hook) close_hook(*this);
   }
   void (*close_hook)(Game&) = nullptr;
+  // Asked before reading an asset that is fetched when first needed (the meanings file): the first call
+  // starts the fetch. None (the desktop, the phone, the simulator): every asset is already there.
+  std::function<AssetFetch(const std::string& relative)> fetch_asset;
+  // The meanings file, opened on first use by word_meaning (core/meanings.h).
+  std::unique_ptr<MeaningsFile> meanings;
+  bool meanings_opened = false;
 
   ParticleSystem* particles() const { return particles_; }
   void set_particles(ParticleSystem* p) { particles_ = p; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "core/game.h"
 #include "core/helpers.h"
+#include "core/meanings.h"
 #include "dictionary_count.h"
 #include "effects/egg_visuals.h"
 #include "game/control.h"
@@ -417,6 +419,19 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          sim.game_->save_for_close();
          sim.quit_ = true;
          return done;
+       }},
+      {"meaning", "meaning WORD", "the word's meaning from the game's meanings file, as the game shows it", 1,
+       1,
+       [](Simulator& sim, const Args& a) -> Answer {
+         const WordMeaning m = word_meaning(*sim.game_, a[0]);
+         const bool found = m.status == WordMeaning::Status::found;
+         std::string word = a[0];
+         for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return json{{"ok", true},
+                     {"word", word},
+                     {"pos", m.meaning.pos},
+                     {"text", m.meaning.text},
+                     {"found", found}};
        }},
       {"autoplay", "autoplay N", "run N frames, playing the best word whenever the round lets it", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {

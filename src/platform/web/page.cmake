@@ -24,8 +24,9 @@ function(quillomo_web_page target out_dir exports)
     # htons and ntohs: the socket calls of the network check need them, and this Emscripten forgets to link them.
     -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs${exports} -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     -lidbfs.js -lopenal --pre-js "${_web_dir}/pre.js"
-    # The tools' own sources and the licences stay out of the download.
-    --preload-file "${QUILLOMO_ASSETS_DIR}@/assets" --exclude-file "*.svg")
+    # The tools' own sources and the licences stay out of the download, and so does the meanings file,
+    # which the page fetches beside it the first time a meaning is asked for.
+    --preload-file "${QUILLOMO_ASSETS_DIR}@/assets" --exclude-file "*.svg" --exclude-file "*/meanings.dat")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_web_dir}/pre.js")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "${_web_dir}/index.html" "${out_dir}/index.html")
