@@ -6,6 +6,7 @@
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/services.h"
+#include "platform/web/web_fetch.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_window.h"
 
@@ -37,6 +38,10 @@ int main() {
   static qm::DesktopGameServices services;
   static qm::DesktopAdverts adverts;
   static qm::Game game(qm::Platform{*renderer, audio, input, storage, device, services, adverts}, config);
+  // The meanings file is not in the start-up download: it comes from beside the page when first needed.
+  game.fetch_asset = [](const std::string& relative) {
+    return qm::fetch_page_asset(relative, game.asset(relative));
+  };
   game.boot(qm::register_scenes);
 
   // Dialogs are drawn by the game, over everything, as on the desktop.

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/outlines.h"
 #include "core/sounds.h"
+#include "platform/asset_fetch.h"
 #include "runtime/world.h"
 
 namespace qm {
@@ -29,9 +30,6 @@ enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
 class Controller;
 class MeaningsFile;
 class ParticleSystem;
-
-// Where an asset that is not in the start-up download stands (the browser page fetches some later).
-enum class AssetFetch { ready, pending, failed };
 
 struct GameConfig {
   std::string assets_dir = "assets";

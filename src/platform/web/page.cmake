@@ -2,7 +2,8 @@
 # Two links of the same objects: the page a player gets (quillomo_web, in the build folder), and the
 # browser test's page (quillomo_web_test, in test-page/), which adds the hook the test reads the game by.
 add_library(quillomo_web_objects OBJECT src/app/web_main.cpp src/platform/web/web_window.cpp
-                                        src/platform/web/web_storage.cpp src/platform/sdl/desktop_device.cpp)
+                                        src/platform/web/web_storage.cpp src/platform/web/web_fetch.cpp
+                                        src/platform/sdl/desktop_device.cpp)
 # Sound: the desktop's OpenAL backend on Emscripten's OpenAL (Web Audio), its Ogg files decoded by
 # libvorbisfile behind the few libsndfile calls it makes.
 add_library(quillomo_web_audio STATIC src/platform/sdl/openal_audio.cpp src/platform/sdl/sound/sound_file.cpp
@@ -25,11 +26,14 @@ function(quillomo_web_page target out_dir exports)
     -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs${exports} -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     -lidbfs.js -lopenal --pre-js "${_web_dir}/pre.js"
     # The tools' own sources and the licences stay out of the download, and so does the meanings file,
-    # which the page fetches beside it the first time a meaning is asked for.
-    --preload-file "${QUILLOMO_ASSETS_DIR}@/assets" --exclude-file "*.svg" --exclude-file "*/meanings.dat")
+    # which the page fetches beside it the first time a meaning is asked for
+    # (CMake would merge two bare --exclude-file options into one.)
+    "SHELL:--preload-file ${QUILLOMO_ASSETS_DIR}@/assets" "SHELL:--exclude-file *.svg"
+    "SHELL:--exclude-file */meanings.dat")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_web_dir}/pre.js")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${_web_dir}/index.html" "${out_dir}/index.html")
+    COMMAND ${CMAKE_COMMAND} -E copy "${_web_dir}/index.html" "${out_dir}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${QUILLOMO_ASSETS_DIR}/meanings.dat" "${out_dir}/meanings.dat")
 endfunction()
 
 quillomo_web_page(quillomo_web "${CMAKE_CURRENT_BINARY_DIR}" "")
