@@ -1,6 +1,7 @@
 #include "game/control.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/assets.h"
 #include "core/depths.h"
@@ -69,7 +70,7 @@ void objControl::late_update() {
   // A Back press made while a wipe left the last scene acts on the scene the wipe led to.
   if (back_waiting && !leaving_scene(game())) {
     back_waiting = false;
-    back_key();
+    back_key(true);
   }
   if (load != 1) return;
   run_loading_step(game(), progress);
@@ -104,10 +105,10 @@ void objControl::draw() {
 }
 
 void objControl::on_key(Key key) {
-  if (key == Key::back) back_key();
+  if (key == Key::back) back_key(false);
 }
 
-void objControl::back_key() {
+void objControl::back_key(bool carried) {
   Game& gm = game();
   // Acting now would change the scene being left; the press waits for the wipe to switch instead.
   if (leaving_scene(gm)) {
@@ -124,7 +125,13 @@ void objControl::back_key() {
   } else if (state == state_paused) {
     game_resume(gm);
   } else {
-    if (objMenu* m = gm.first<objMenu>(); m && real_eq(m->target_xview, W())) gm.device().end_application();
+    // Back on the main page ends the game, but only on a menu that has stood still: faded in, its camera
+    // at rest and no wipe on screen. A second Back pressed to leave the game-over screen quickly, held
+    // across the wipe, must not also close the application.
+    if (objMenu* m = gm.first<objMenu>(); m && real_eq(m->target_xview, W()) && !carried &&
+                                          !gm.exists<objTransition>() && !real_gt(m->a, 0) &&
+                                          std::fabs(gm.camera_x - W()) <= 1)
+      gm.device().end_application();
     for (objBackButton* b : gm.all<objBackButton>()) b->go_back();
   }
 }

@@ -25,7 +25,8 @@ class objControl : public Controller {
   bool back_waiting = false;
 
  private:
-  void back_key();
+  // `carried`: the press came while a wipe was leaving the last scene.
+  void back_key(bool carried);
 };
 
 }  // namespace qm

@@ -99,7 +99,8 @@ void objLevel::on_key(Key key) {
   if (key == Key::space) {
     if (objMode* m = game().first<objMode>()) m->drop_row();
   }
-  if (key == Key::enter) easteregg(game(), "reverse");
+  // The round's own key; once the round has ended (the game-over stamp is up) it does nothing.
+  if (key == Key::enter && game().state() == state_playing) easteregg(game(), "reverse");
 }
 
 void objLevel::late_update() {

@@ -84,10 +84,11 @@ void objShop::on_create() {
 
 void objShop::late_update() {
   Game& gm = game();
+  target_xview = page * W();
   if (pressed)
     gm.camera_x = press_camera_x + press_pointer_x - gm.pointer().x;
   else
-    gm.camera_x = smooth_move(gm.camera_x, page * W(), 0.05);
+    gm.camera_x = smooth_move(gm.camera_x, target_xview, 0.05);
   // The Back button and the tabs stay on screen while the pages move under them.
   if (objBackButton* b = back_button.get()) b->x = b->targetx = gm.camera_x + W() / 2;
   for (size_t i = 0; i < tabs.size(); ++i)

@@ -13,7 +13,8 @@ namespace qm {
 
 class objTab;
 
-class objShop : public Object {
+// Its camera eases to `target_xview`, the page's x.
+class objShop : public PagedScreen {
  public:
   static constexpr int kPages = 4;
 

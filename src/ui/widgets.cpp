@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/assets.h"
@@ -60,6 +61,11 @@ void open_services_view(Game& gm, bool achievements) {
 
 }  // namespace
 
+bool page_turning(const Game& game) {
+  const PagedScreen* p = game.first<PagedScreen>();
+  return p && std::fabs(game.camera_x - p->target_xview) > 1;
+}
+
 // --- objSmoothMove ----------------------------------------------------------------------------------
 
 void objSmoothMove::on_create() {
@@ -97,7 +103,7 @@ void objButton::set_size(double size) {
 }
 
 void objButton::on_pressed_over() {
-  if (popup_open(game())) return;
+  if (popup_open(game()) || page_turning(game())) return;
   audio_play(game(), sndClickDown, 1);
   pressed = true;
 }
@@ -306,7 +312,7 @@ void objHelpButton::set_size(double size) {
 }
 
 void objHelpButton::on_pressed_over() {
-  if (popup_open(game())) return;
+  if (popup_open(game()) || page_turning(game())) return;
   pressed = true;
   col = colours::grey;
 }

@@ -21,6 +21,9 @@ class PagedScreen : public Object {
  public:
   double target_xview = 0;
 };
+// Whether a paged screen's camera is still easing to its page (more than a pixel away). Its controls
+// take no press meanwhile: a second tap of a double tap would land on whatever scrolls under the finger.
+bool page_turning(const Game& game);
 
 class objSmoothMove : public Object {
  public:

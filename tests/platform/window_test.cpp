@@ -1,9 +1,13 @@
 // The window's first size against the display's usable area.
 #include "platform/sdl/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -34,6 +38,74 @@ TEST(WindowFirstSizeTest, LargestPhoneShapeWithinNineTenthsOfTheUsableArea) {
       EXPECT_TRUE(h + 16 > c.usable_h * 0.9 || w + 9 > c.usable_w * 0.9) << what;
     }
   }
+}
+
+// The window's events on SDL's dummy driver, pushed as the system would send them.
+class WindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window = std::make_unique<SdlWindow>(90, 160, "events");
+    if (!window->ok()) GTEST_SKIP() << "no dummy video driver: " << window->error();
+    renderer = window->create_renderer();
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  void window_event(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+  bool pump() { return window->pump(input, device, *renderer); }
+
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<Renderer> renderer;
+  DesktopDevice device;
+  QueuedInput input;
+};
+
+TEST_F(WindowEvents, AnotherWindowTakingTheFocusPutsTheGameInTheBackgroundAsMinimisingDoes) {
+  struct Step {
+    Uint8 event;
+    bool background;  // after it
+  };
+  // An expose or a show while another window has the focus (it was moved over ours) does not bring the
+  // game back; only the focus does, and a minimised window stays in the background until restored.
+  const Step steps[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true},   {SDL_WINDOWEVENT_EXPOSED, true},
+                        {SDL_WINDOWEVENT_SHOWN, true},        {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                        {SDL_WINDOWEVENT_MINIMIZED, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, true},
+                        {SDL_WINDOWEVENT_RESTORED, false},    {SDL_WINDOWEVENT_HIDDEN, true},
+                        {SDL_WINDOWEVENT_FOCUS_LOST, true},   {SDL_WINDOWEVENT_SHOWN, true},
+                        {SDL_WINDOWEVENT_FOCUS_GAINED, false}};
+  ASSERT_TRUE(pump());
+  EXPECT_FALSE(device.in_background());
+  for (const Step& s : steps) {
+    window_event(s.event);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(device.in_background(), s.background) << static_cast<int>(s.event);
+  }
+}
+
+TEST_F(WindowEvents, EscapeIsBackOnlyWhileADialogShowsAndClosingTheWindowEndsThePump) {
+  auto escape = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(pump());
+    return input.next_frame().keys;
+  };
+  EXPECT_TRUE(escape().empty());
+  device.question("Continue?");
+  EXPECT_EQ(escape(), std::vector<Key>{Key::back});
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(pump());
 }
 
 }  // namespace

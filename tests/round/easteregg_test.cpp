@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "round/mode.h"
 #include "services/identifiers.h"
 #include "support/answers.h"
 #include "support/egg_checks.h"
@@ -166,6 +167,19 @@ TEST_F(EasterEggs, EnterTogglesReversedGravityAndGrantsTheAchievementEachTime) {
     EXPECT_EQ(game().count<objReverse>(), i % 2 == 0 ? 1 : 0);
     EXPECT_EQ(egg_achievements(), i + 1);
   }
+}
+
+TEST_F(EasterEggs, EnterDoesNothingOnceTheRoundHasEnded) {
+  level_end(game());
+  // Through the game-over stamp's two seconds.
+  for (int f = 0; f < seconds(2) - 2; f += 6) {
+    ask("key enter");
+    frames(1);
+    EXPECT_EQ(game().count<objReverse>(), 0) << f;
+    frames(5);
+  }
+  EXPECT_EQ(egg_achievements(), 0);
+  EXPECT_EQ(game().scene(), "play");
 }
 
 // Each row once more, spelled on a Timed board that holds the word's letters and submitted with the

@@ -13,6 +13,7 @@
 #include "persistence/settings.h"
 #include "platform/headless/fakes.h"
 #include "round/loader.h"
+#include "round/mode.h"
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/game_fixture.h"
@@ -229,6 +230,66 @@ TEST_F(MenuTest, TheBackKeyScrollsHomeFromTheSidePagesAndEndsTheGameOnTheMainPag
     EXPECT_EQ(ask("state")["ended"], c.ended);
     EXPECT_EQ(game().scene(), "menu");
   }
+}
+
+TEST_F(MenuTest, ABackHeldAcrossTheWipeFromTheGameOverScreenNeverEndsTheGame) {
+  // The first Back leaves the game-over screen behind the wipe; a second one, at any frame of the wipe
+  // (about nine frames, switching halfway) or while the menu is still fading in (ten frames from the
+  // switch), lands on the main page and must not end the game there.
+  for (int second = 0; second <= 12; ++second) {
+    SCOPED_TRACE(second);
+    sim = std::make_unique<Simulator>(sim_options());
+    to_menu();
+    game().g.settings.modeMessage = 0;
+    run("start normal");
+    ASSERT_TRUE(run("until play 400"));
+    level_end(game());
+    ASSERT_TRUE(run("until gameover 200"));
+    frames(40);
+    run("key back");
+    frames(1 + second);
+    run("key back");
+    frames(1);
+    ASSERT_TRUE(run("until menu 40"));
+    frames(2);
+    EXPECT_FALSE(ask("state")["ended"]);
+    // On a menu that has stood still, Back ends the game as before.
+    settle();
+    run("key back");
+    frames(1);
+    EXPECT_TRUE(ask("state")["ended"]);
+  }
+}
+
+TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
+  // The second tap of a double tap, a few frames after the first, at the same point: the mode buttons
+  // scroll under it. On a fresh profile Timed is locked, so a press that got through would open its pop-up.
+  for (int gap = 0;; ++gap) {
+    SCOPED_TRACE(gap);
+    sim = std::make_unique<Simulator>(sim_options());
+    to_menu();
+    settle();
+    const nlohmann::json play = control("objPlayButton", "Play!");
+    tap(play);
+    frames(gap);
+    if (std::fabs(game().camera_x - 2 * W()) <= 1) break;  // the page stands: a tap now is meant
+    tap(play);
+    frames(60);
+    EXPECT_EQ(menu()->target_xview, 2 * W());
+    EXPECT_FALSE(game().exists<objPopUp>());
+    EXPECT_FALSE(game().exists<objTransition>());
+    EXPECT_EQ(game().scene(), "menu");
+  }
+  // Once the page stands, the same point picks what is there: Timed, locked.
+  sim = std::make_unique<Simulator>(sim_options());
+  to_menu();
+  settle();
+  const nlohmann::json play = control("objPlayButton", "Play!");
+  tap(play);
+  settle();
+  tap(play);
+  frames(2);
+  EXPECT_TRUE(game().exists<objPopUp>());
 }
 
 TEST_F(MenuTest, TheMenusOtherButtonsLeadWhereTheySay) {

@@ -120,6 +120,29 @@ TEST_F(ShopTest, ATapOffTheTabsSettlesWhileEasingAndATabWinsOverTheNearestPage) 
   EXPECT_EQ(shop()->page, 3);
 }
 
+TEST_F(ShopTest, AnItemsButtonTakesNoPressWhileThePageEasesOntoIt) {
+  open_from_menu();
+  game().g.settings.theme = 0;
+  auto* space = item<objSpaceItem>();
+  ASSERT_NE(space, nullptr);
+  // The themes' page asked for; past halfway there, a finger lands on its "Space" button as it slides.
+  run("key right");
+  for (int f = 0; f < 100 && game().camera_x < 0.6 * W(); ++f) frames(1);
+  ASSERT_GT(std::fabs(game().camera_x - W()), 1);
+  objShopItemButton* button = space->button.get();
+  const auto tap_button = [&] {
+    run("tap " + std::to_string(button->x - game().camera_x) + " " + std::to_string(button->y));
+  };
+  tap_button();
+  EXPECT_EQ(game().g.settings.theme, 0);
+  EXPECT_EQ(space->active, 0);
+  EXPECT_EQ(shop()->page, 1);
+  // At rest, the same tap activates it.
+  settle();
+  tap_button();
+  EXPECT_EQ(game().g.settings.theme, 1);
+}
+
 TEST_F(ShopTest, ThemesLightTheirPanelAndTheOtherItemsChangeNothing) {
   open_from_menu();
   game().g.settings.ads = 1;
