@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     renderer->present();
     if (log_frames) {
       const Clock::time_point end = Clock::now();
-      std::fprintf(stderr, "frame %ld %s %.3f %.3f\n", frame++, game.scene().c_str(), ms(end - begin),
+      std::fprintf(stderr, "frame %ld %s %.3f %.3f\n", frame++, scene_name(game.scene()), ms(end - begin),
                    ms(end.time_since_epoch()));
     }
     window.wait_next_frame(qm::World::kFrameRate);

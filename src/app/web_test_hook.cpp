@@ -24,7 +24,7 @@ std::string test_state(const WebPage& page) {
   Game& gm = *page.game;
   nlohmann::json s;
   s["frame"] = gm.frame();
-  s["scene"] = gm.scene();
+  s["scene"] = scene_name(gm.scene());
   s["state"] = gm.state();
   s["mode"] = gm.mode() < 0 ? nlohmann::json(nullptr) : nlohmann::json(gm.mode());
   s["view"] = {gm.W(), gm.H()};

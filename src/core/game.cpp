@@ -1,5 +1,7 @@
 #include "core/game.h"
 
+#include <cassert>
+
 #include "core/controller.h"
 #include "core/helpers.h"
 #include "core/transition.h"
@@ -16,7 +18,7 @@ void Game::boot(void (*register_scenes)(Game&)) {
     if (!audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg")))
       sounds_intact_ = false;
   register_scenes(*this);
-  start("start_loading");
+  start(scene_name(Scene::start_loading));
 }
 
 int Game::state() const { return control_ ? control_->state : state_menu; }
@@ -38,10 +40,16 @@ const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
 
 bool Game::data_intact() { return sounds_intact_ && renderer().failed_files().empty(); }
 
-void Game::room_change(const std::string& scene) {
+Scene Game::scene() const {
+  const std::optional<Scene> shown = scene_named(World::scene());
+  assert(shown && "the world shows a scene that is not in the game's table");
+  return shown.value_or(Scene::start_loading);
+}
+
+void Game::room_change(Scene scene) {
   // On a phone every scene's camera already covers the whole display, which is all we have.
-  if (World::scene() == "start_loading") {
-    switch_scene(scene);
+  if (World::scene() == scene_name(Scene::start_loading)) {
+    switch_scene(scene_name(scene));
     return;
   }
   auto* t = create<objTransition>(0, 0);

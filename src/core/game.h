@@ -9,6 +9,7 @@
 
 #include "core/globals.h"
 #include "core/outlines.h"
+#include "core/scene.h"
 #include "core/sounds.h"
 #include "platform/asset_fetch.h"
 #include "runtime/world.h"
@@ -71,7 +72,14 @@ class Game : public World {
   double scale() const { return g.scale; }
 
   // Switches scenes: at once from the loading screen, otherwise behind the wipe.
-  void room_change(const std::string& scene);
+  void room_change(Scene scene);
+  // The scenes by the game's own names for them (the world knows them by their names as text).
+  void add_scene(Scene scene, Colour clear, SceneBuilder build) {
+    World::add_scene(scene_name(scene), clear, std::move(build));
+  }
+  Scene scene() const;
+  void set_keep_intact(Scene scene, bool keep) { World::set_keep_intact(scene_name(scene), keep); }
+  bool keep_intact(Scene scene) const { return World::keep_intact(scene_name(scene)); }
 
   // The round's pause and resume, installed by the scene table, so that the pop-up dialog and the
   // buttons below the round can pause it without knowing it.

@@ -1,9 +1,11 @@
 // The game's global variables, by the names the game uses for them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/scene.h"
 #include "platform/data.h"
 #include "platform/renderer.h"
 
@@ -90,7 +92,7 @@ struct Globals {
   std::string close_save;
   double ad_height = 0;
   FontId letter_font = nullptr;
-  std::string previous_room;
+  std::optional<Scene> previous_room;  // the scene a settings, shop or records screen goes back to
   int previous_state = 0;
   double score = 0;  // the round's counted score
   // Results a finished round leaves for the game-over screen.

@@ -16,7 +16,7 @@ void objTransition::on_create() {
 void objTransition::late_update() {
   xx += inc;
   if (xx > W() + 10 && changed == 0) {
-    game().switch_scene(next);
+    game().switch_scene(scene_name(next));
     changed = 1;
   }
   if (xx > 2 * W()) game().destroy(this);

@@ -1,8 +1,6 @@
 // objTransition: the black wipe that sweeps across the screen and switches scenes while it covers it.
 #pragma once
 
-#include <string>
-
 #include "core/object.h"
 
 namespace qm {
@@ -15,7 +13,7 @@ class objTransition : public Object {
   void late_update() override;
   void draw() override;
 
-  std::string next;
+  Scene next = Scene::menu;
   double xx = 0;
   double inc = 0;
   int changed = 0;

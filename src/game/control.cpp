@@ -80,7 +80,7 @@ void objControl::late_update() {
 
 void objControl::draw() {
   Renderer& r = gfx();
-  if (game().scene() == "start_loading") {
+  if (game().scene() == Scene::start_loading) {
     // The loading scene's backdrop: the first menu pattern, twice its size, barely there.
     const Sprite* back = game().image("menu_backdrop_1", lazy_layout("menu_backdrop_1"));
     double tw = back->width * 2, th = back->height * 2;
@@ -99,7 +99,7 @@ void objControl::draw() {
     r.text(W() / 2, H() / 2, "Loading");
     r.set_alpha(1);
   } else if (real_eq(a, 0)) {
-    game().room_change("menu");
+    game().room_change(Scene::menu);
     a = -1;
   }
 }

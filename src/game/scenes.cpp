@@ -29,17 +29,17 @@ void register_scenes(Game& game) {
   };
 
   const Colour backdrop = backdrop_colour();
-  game.add_scene("start_loading", colours::black, [](World& w) { w.create<objControl>(0, 0); });
+  game.add_scene(Scene::start_loading, colours::black, [](World& w) { w.create<objControl>(0, 0); });
   // The menu, settings, game-over, shop and records screens are built on the shared backdrop colour; their
   // controllers come with their screens.
-  game.add_scene("menu", backdrop, [](World& w) { w.create<objMenu>(0, 0); });
-  game.add_scene("settings", backdrop, [](World& w) { w.create<objSettings>(0, 0); });
-  game.add_scene("gameover", backdrop, [](World& w) { w.create<objGameover>(0, 0); });
-  game.add_scene("shop", backdrop, [](World& w) { w.create<objShop>(0, 0); });
-  game.add_scene("achievements", backdrop, [](World& w) { w.create<objAchievements>(0, 0); });
-  game.add_scene("leaderboards", backdrop, [](World& w) { w.create<objLeaderboards>(0, 0); });
-  game.add_scene("level_loading", colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });
-  game.add_scene("play", Colour::rgb(97, 97, 115), [](World& w) { w.create<objLevel>(0, 0); });
+  game.add_scene(Scene::menu, backdrop, [](World& w) { w.create<objMenu>(0, 0); });
+  game.add_scene(Scene::settings, backdrop, [](World& w) { w.create<objSettings>(0, 0); });
+  game.add_scene(Scene::gameover, backdrop, [](World& w) { w.create<objGameover>(0, 0); });
+  game.add_scene(Scene::shop, backdrop, [](World& w) { w.create<objShop>(0, 0); });
+  game.add_scene(Scene::achievements, backdrop, [](World& w) { w.create<objAchievements>(0, 0); });
+  game.add_scene(Scene::leaderboards, backdrop, [](World& w) { w.create<objLeaderboards>(0, 0); });
+  game.add_scene(Scene::level_loading, colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });
+  game.add_scene(Scene::play, Colour::rgb(97, 97, 115), [](World& w) { w.create<objLevel>(0, 0); });
 }
 
 }  // namespace qm

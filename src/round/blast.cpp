@@ -33,7 +33,7 @@ void objExplosion::on_create() {
   const double s = scale();
   // Four or more at once.
   if (gm.state() != state_over && gm.count<objExplosion>() > 3)
-    complete_achievement(gm, "ach_chain_explosions");
+    complete_achievement(gm, Achievement::chain_explosions);
   explode(gm, x, y);
   for (objLetter* t : gm.all<objLetter>()) {
     if (gone(t)) continue;
@@ -70,7 +70,7 @@ void objLightning::on_create() {
   const double s = scale();
   depth = depth::lightning;
   if (gm.state() != state_over && gm.count<objLightning>() > 3)
-    complete_achievement(gm, "ach_lightning_storm");
+    complete_achievement(gm, Achievement::lightning_storm);
   // The bolt's points every 30 x scale down the column, and one on the board's bottom.
   colour = colours::white;
   alpha = 1;

@@ -209,7 +209,7 @@ void easteregg(Game& game, const std::string& word) {
   const std::optional<Egg> egg = egg_for(word);
   if (!egg) return;
   if (const objLevel* lv = round_level(game)) start(game, *egg, *lv);
-  complete_achievement(game, "ach_easter_egg");
+  complete_achievement(game, Achievement::easter_egg);
 }
 
 }  // namespace qm

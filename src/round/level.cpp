@@ -92,7 +92,7 @@ void objLevel::on_create() {
 
 void objLevel::on_timer(int i) {
   if (i == count_timer) increase_score = 1;
-  if (i == end_timer) game().room_change("gameover");
+  if (i == end_timer) game().room_change(Scene::gameover);
 }
 
 void objLevel::on_key(Key key) {

@@ -61,9 +61,9 @@ void objLevelLoader::step(int n) {
     case 8:
       if (static_cast<long>(gl.words.size()) != kExpectedWords || !gm.data_intact()) {
         gm.device().message_box(kDataEditedMessage);
-        gm.room_change("menu");
+        gm.room_change(Scene::menu);
       } else {
-        gm.room_change("play");
+        gm.room_change(Scene::play);
       }
       load = 0;
       break;

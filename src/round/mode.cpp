@@ -195,7 +195,7 @@ void objMode::tile_destroyed() {
     m->sprite = g().sprites.clear_sprite;
     get_score(gm, 100, W() / 2, H() * 2 / 3);
     set_timer(row_timer, seconds(1));
-    complete_achievement(gm, "ach_board_cleared");
+    complete_achievement(gm, Achievement::board_cleared);
   }
   lv->letters_used += 1;
   if (lv->letters_used % lv->levelup == 0) {

@@ -135,7 +135,7 @@ void objExitButton::act() {
   // The round is kept now, whatever was saved of it for a close.
   gm.g.close_save.clear();
   if (objLevel* level = gm.first<objLevel>()) save_level(*level, saved_round_file(gm.mode()));
-  gm.room_change("menu");
+  gm.room_change(Scene::menu);
 }
 
 }  // namespace qm

@@ -181,9 +181,10 @@ void objWordPicker::submit_word() {
     audio_play(gm, sndWrong, 1);
     return;
   }
-  if (bombs > 0 && lightninggems > 0 && multipliergems > 0) complete_achievement(gm, "ach_all_specials");
-  if (multiplier >= 16) complete_achievement(gm, "ach_multiplier_16");
-  if (word.size() >= 9) complete_achievement(gm, "ach_nine_letters");
+  if (bombs > 0 && lightninggems > 0 && multipliergems > 0)
+    complete_achievement(gm, Achievement::all_specials);
+  if (multiplier >= 16) complete_achievement(gm, Achievement::multiplier_16);
+  if (word.size() >= 9) complete_achievement(gm, Achievement::nine_letters);
   const double points = current_score * multiplier;
   const std::string accepted = word;
   g().log.insert(g().log.begin(), accepted);

@@ -96,10 +96,10 @@ bool save_round_for_close(Game& game) {
   // The play scene showing, or kept whole behind the settings or the shop it opened.
   std::vector<Entity*> round;
   int state = game.state();
-  if (game.scene() == "play") {
+  if (game.scene() == Scene::play) {
     round = game.everything();
   } else {
-    round = game.kept_entities("play");
+    round = game.kept_entities(scene_name(Scene::play));
     state = game.g.previous_state;
   }
   if (state == state_over) return false;

@@ -1,6 +1,7 @@
 #include "runtime/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace qm {
 
@@ -96,10 +97,13 @@ void World::add_scene(const std::string& name, Colour clear, SceneBuilder build)
 }
 
 void World::switch_scene(const std::string& name) {
+  // A scene that was never added is a fault of the caller; a release build stays where it is.
+  assert(scenes_.count(name) && "switch to a scene that was never added");
   if (scenes_.count(name)) pending_scene_ = name;
 }
 
 void World::start(const std::string& name) {
+  assert(scenes_.count(name) && "start of a scene that was never added");
   pending_scene_ = name;
   do_switch();
 }

@@ -99,14 +99,14 @@ void objGameover::on_create() {
   const int stars = recorded_stars(score_);
   struct ModeRecord {
     double* best_stars;
-    const char* three_stars;
+    Achievement three_stars;
     int* unlocks;  // the lock the first star opens, if any
     const char* unlocked_name;
   };
   const ModeRecord records[3] = {
-      {&st.normalstars, "ach_normal_three_stars", &set.timedLocked, "Timed"},
-      {&st.timedstars, "ach_timed_three_stars", &set.puzzleLocked, "Puzzle"},
-      {&st.puzzlestars, "ach_puzzle_three_stars", nullptr, nullptr},
+      {&st.normalstars, Achievement::normal_three_stars, &set.timedLocked, "Timed"},
+      {&st.timedstars, Achievement::timed_three_stars, &set.puzzleLocked, "Puzzle"},
+      {&st.puzzlestars, Achievement::puzzle_three_stars, nullptr, nullptr},
   };
   const ModeRecord& rec = records[mode_];
   if (stars > *rec.best_stars) *rec.best_stars = stars;
@@ -117,7 +117,7 @@ void objGameover::on_create() {
     save_settings(gm);
   }
   // A score of 5000 is an achievement of its own, whatever the mode.
-  if (score_ >= 5000) complete_achievement(gm, "ach_score_5000");
+  if (score_ >= 5000) complete_achievement(gm, Achievement::score_5000);
 
   // The high score; equalling it is no record.
   stats_list.clear();
@@ -179,9 +179,9 @@ void objGameover::on_create() {
 
   // Granted again at every round end while they hold.
   if (st.normalhighscore > 0 && st.timedhighscore > 0 && st.puzzlehighscore > 0)
-    complete_achievement(gm, "ach_all_modes_scored");
-  if (gl.time >= 7200) complete_achievement(gm, "ach_two_hours");
-  if (st.lettersused >= 10000) complete_achievement(gm, "ach_ten_thousand_letters");
+    complete_achievement(gm, Achievement::all_modes_scored);
+  if (gl.time >= 7200) complete_achievement(gm, Achievement::two_hours);
+  if (st.lettersused >= 10000) complete_achievement(gm, Achievement::ten_thousand_letters);
 
   // The mode's best goes to its leaderboard; its top entry, when it comes, fills a seventh row.
   const std::string board = leaderboard_of_mode(mode_);

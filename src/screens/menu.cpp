@@ -227,7 +227,7 @@ void objModeButton::act() {
   if (gm.storage().exists(savefile))
     msg = gm.device().question(kContinueQuestion);
   else
-    gm.room_change("level_loading");
+    gm.room_change(Scene::level_loading);
 }
 
 void objModeButton::on_async(const AsyncEvent& event) {
@@ -240,7 +240,7 @@ void objModeButton::on_async(const AsyncEvent& event) {
     g().load = 1;
   else
     gm.storage().remove(savefile);
-  gm.room_change("level_loading");
+  gm.room_change(Scene::level_loading);
 }
 
 void objModeButton::show_info() {

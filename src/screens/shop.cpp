@@ -260,7 +260,7 @@ void open_shop(Game& game) {
   game.g.previous_room = game.scene();
   game.g.previous_state = game.state();
   game.set_keep_intact(game.scene(), true);
-  game.room_change("shop");
+  game.room_change(Scene::shop);
 }
 
 }  // namespace qm

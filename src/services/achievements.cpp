@@ -6,7 +6,8 @@
 
 namespace qm {
 
-void complete_achievement(Game& game, const std::string& name) {
+void complete_achievement(Game& game, Achievement achievement) {
+  const std::string name = achievement_name(achievement);
   GameServices& s = game.platform().services;
   if (s.available()) s.post_achievement(service_id(name), 100);
   // The device keeps its own record too, for the achievements screen where no platform exists.

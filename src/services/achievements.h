@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "services/identifiers.h"
+
 namespace qm {
 
 class Game;
 
-// Posts the achievement (by its game name) with completion 100 when the platform is available; the
-// sign-in and the network are not looked at.
-void complete_achievement(Game& game, const std::string& name);
+// Posts the achievement with completion 100 when the platform is available; the sign-in and the
+// network are not looked at.
+void complete_achievement(Game& game, Achievement achievement);
 // Start-up: when the platform is available and the player is not signed in, the sign-in starts. Its
 // outcome is the platform's business.
 void sign_in_at_start(Game& game);

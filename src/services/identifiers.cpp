@@ -14,13 +14,10 @@ struct Entry {
   const char* id;
 };
 
-constexpr Entry kAchievements[] = {QM_SERVICE(ach_easter_egg),        QM_SERVICE(ach_all_specials),
-                                   QM_SERVICE(ach_multiplier_16),     QM_SERVICE(ach_nine_letters),
-                                   QM_SERVICE(ach_board_cleared),     QM_SERVICE(ach_normal_three_stars),
-                                   QM_SERVICE(ach_timed_three_stars), QM_SERVICE(ach_puzzle_three_stars),
-                                   QM_SERVICE(ach_score_5000),        QM_SERVICE(ach_all_modes_scored),
-                                   QM_SERVICE(ach_two_hours),         QM_SERVICE(ach_ten_thousand_letters),
-                                   QM_SERVICE(ach_lightning_storm),   QM_SERVICE(ach_chain_explosions)};
+// In the enum's order, so that an achievement is its own index.
+#define QM_ACHIEVEMENT_ENTRY(name) QM_SERVICE(ach_##name),
+constexpr Entry kAchievements[] = {QM_ACHIEVEMENTS(QM_ACHIEVEMENT_ENTRY)};
+#undef QM_ACHIEVEMENT_ENTRY
 
 constexpr Entry kLeaderboards[] = {QM_SERVICE(lb_normal), QM_SERVICE(lb_timed), QM_SERVICE(lb_puzzle)};
 
@@ -32,6 +29,10 @@ std::vector<std::string> names_of(const Entry (&table)[N]) {
 }
 
 }  // namespace
+
+const char* achievement_name(Achievement achievement) {
+  return kAchievements[static_cast<size_t>(achievement)].name;
+}
 
 const std::vector<std::string>& achievement_names() {
   static const std::vector<std::string> names = names_of(kAchievements);

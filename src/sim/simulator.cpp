@@ -305,9 +305,11 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          Game& gm = *sim.game_;
          long max = 3000;
          if (a.size() == 2 && !count(a[1], kMaxFrames, &max)) return std::nullopt;
-         if (!gm.has_scene(a[0])) return err("unknown scene " + quoted(a[0]));
-         for (long ran = 0; gm.scene() != a[0] && ran < max && !sim.device_->ended; ++ran) sim.run_frames(1);
-         return json{{"ok", gm.scene() == a[0]}, {"frame", gm.frame()}, {"scene", gm.scene()}};
+         const std::optional<Scene> scene = scene_named(a[0]);
+         if (!scene) return err("unknown scene " + quoted(a[0]));
+         for (long ran = 0; gm.scene() != *scene && ran < max && !sim.device_->ended; ++ran)
+           sim.run_frames(1);
+         return json{{"ok", gm.scene() == *scene}, {"frame", gm.frame()}, {"scene", scene_name(gm.scene())}};
        }},
       {"press", "press X Y", "press the pointer at screen pixel (X, Y) in the next frame", 2, 2,
        [](Simulator& sim, const Args& a) { return pointer(sim, a, &QueuedInput::press); }},
@@ -362,10 +364,10 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          auto mode = modes.find(a[0]);
          if (mode == modes.end()) return std::nullopt;
          Game& gm = *sim.game_;
-         if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
+         if (!gm.control() || gm.scene() == Scene::start_loading) return err("the game is still loading");
          gm.control()->mode = mode->second;
          gm.g.load = 0;
-         gm.room_change("level_loading");
+         gm.room_change(Scene::level_loading);
          return done;
        }},
       {"open", "open shop", "record the scene and state as the settings button does and switch to the shop",
@@ -373,7 +375,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        [](Simulator& sim, const Args& a) -> Answer {
          if (a[0] != "shop") return std::nullopt;
          Game& gm = *sim.game_;
-         if (!gm.control() || gm.scene() == "start_loading") return err("the game is still loading");
+         if (!gm.control() || gm.scene() == Scene::start_loading) return err("the game is still loading");
          open_shop(gm);
          return done;
        }},
@@ -408,7 +410,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        "run the easter-egg dispatcher with WORD, as an accepted word does (play scene only)", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
          Game& gm = *sim.game_;
-         if (gm.scene() != "play") return err("egg needs the play scene");
+         if (gm.scene() != Scene::play) return err("egg needs the play scene");
          easteregg(gm, a[0]);
          return done;
        }},
@@ -684,7 +686,7 @@ json Simulator::state() {
   Globals& g = gm.g;
   json s;
   s["frame"] = gm.frame();
-  s["scene"] = gm.scene();
+  s["scene"] = scene_name(gm.scene());
   s["state"] = gm.state();
   s["mode"] = gm.mode() < 0 ? json(nullptr) : json(gm.mode());
   s["camera"] = {gm.camera_x, gm.camera_y};
@@ -729,13 +731,13 @@ json Simulator::state() {
       {"ad_height", g.ad_height},
       {"words_count", g.words.size()},
       {"expected_words", kExpectedWords},
-      {"previous_room", g.previous_room},
+      {"previous_room", g.previous_room ? scene_name(*g.previous_room) : ""},
       {"previous_state", g.previous_state},
       {"AppId", g.AppId},
       {"ZoneId", g.ZoneId},
       {"control",
        ctl ? json{{"load", ctl->load}, {"progress", ctl->progress}, {"a", ctl->a}} : json(nullptr)},
-      {"keep_intact", {{"play", gm.keep_intact("play")}, {"menu", gm.keep_intact("menu")}}},
+      {"keep_intact", {{"play", gm.keep_intact(Scene::play)}, {"menu", gm.keep_intact(Scene::menu)}}},
   };
 
   objLevel* lv = gm.first<objLevel>();

@@ -35,7 +35,7 @@ void objPopUp::on_create() {
   x = gm.camera_x + W() / 2;
   y = gm.camera_y + H() / 2;
   // A round waits while the player reads. Without a pause button the round is already paused or over.
-  if (gm.scene() == "play") gm.pause_round_for_dialog();
+  if (gm.scene() == Scene::play) gm.pause_round_for_dialog();
   set_timer(0, 1);
 }
 
@@ -74,7 +74,7 @@ void objPopUp::draw() {
 
 void objPopUp::on_destroy() {
   Game& gm = game();
-  if (gm.scene() == "play") gm.resume_round();
+  if (gm.scene() == Scene::play) gm.resume_round();
   if (objOkButton* ok = buttonId.get()) gm.destroy(ok);
 }
 

@@ -29,7 +29,7 @@ objPopUp* open_popup(Game& gm, const std::string& title, const std::string& body
 
 // A records screen returns to the scene it was opened from as it was left, as the settings screen does:
 // the menu's page, the game-over screen (whose creation must not run twice) or a paused round.
-void open_records_screen(Game& gm, const char* scene) {
+void open_records_screen(Game& gm, Scene scene) {
   gm.g.previous_room = gm.scene();
   gm.g.previous_state = gm.state();
   gm.set_keep_intact(gm.scene(), true);
@@ -41,7 +41,7 @@ void open_records_screen(Game& gm, const char* scene) {
 // player is told so.
 void open_services_view(Game& gm, bool achievements) {
   if (device_keeps_records(gm)) {
-    open_records_screen(gm, achievements ? "achievements" : "leaderboards");
+    open_records_screen(gm, achievements ? Scene::achievements : Scene::leaderboards);
     return;
   }
   Device& dev = gm.device();
@@ -153,7 +153,7 @@ void objButton::draw_icon() {
 
 void objPlayButton::on_create() {
   objButton::on_create();
-  text = game().scene() == "menu" ? "Play!" : "Resume";
+  text = game().scene() == Scene::menu ? "Play!" : "Resume";
 }
 
 void objPlayButton::act() {
@@ -189,7 +189,7 @@ void objRestartButton::on_create() {
 
 void objRestartButton::act() {
   g().load = 0;
-  game().room_change("level_loading");
+  game().room_change(Scene::level_loading);
 }
 
 void objBackButton::on_create() {
@@ -209,20 +209,19 @@ void objBackButton::go_back() {
       if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = W();
       break;
     case state_records:
-      gm.room_change(g().previous_room.empty() ? "menu" : g().previous_room);
+      gm.room_change(g().previous_room.value_or(Scene::menu));
       gm.set_state(g().previous_state);
       break;
     case state_settings:
     case state_shop: {
       // A screen reached without the cog has nowhere recorded to return to: the menu then.
-      const std::string room = g().previous_room.empty() ? "menu" : g().previous_room;
-      gm.room_change(room);
+      gm.room_change(g().previous_room.value_or(Scene::menu));
       gm.set_state(g().previous_state);
       save_settings(gm);
       break;
     }
     case state_over:
-      gm.room_change("menu");
+      gm.room_change(Scene::menu);
       break;
     default:  // a running or paused round has its own ways out
       break;
@@ -280,7 +279,7 @@ void objSettingsButton::act() {
   g().previous_room = gm.scene();
   g().previous_state = gm.state();
   gm.set_keep_intact(gm.scene(), true);
-  gm.room_change("settings");
+  gm.room_change(Scene::settings);
 }
 
 void objLeadersButton::on_create() {

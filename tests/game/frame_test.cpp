@@ -42,21 +42,21 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   ASSERT_NE(game().g.sprites.circle_sprite, nullptr);
   // The fade began in that frame; the switch comes on the tenth frame after it.
   frames(9);
-  EXPECT_EQ(game().scene(), "start_loading");
+  EXPECT_EQ(game().scene(), Scene::start_loading);
   frames(1);
-  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_EQ(game().scene(), Scene::menu);
   EXPECT_FALSE(game().exists<objTransition>());  // no wipe from the loading screen...
   auto s = ask("state");
   for (auto& snd : s["sounds"]) EXPECT_NE(snd["sound"], "sndTransition");  // ...and no sound
   frames(30);
-  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_EQ(game().scene(), Scene::menu);
   EXPECT_LT(static_cast<objControl*>(game().control())->a, 0);
 }
 
 TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
   to_menu();
   run("state");
-  game().room_change("settings");
+  game().room_change(Scene::settings);
   auto* wipe = game().first<objTransition>();
   ASSERT_NE(wipe, nullptr);
   bool heard = false;
@@ -68,9 +68,9 @@ TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
   }
   EXPECT_TRUE(heard);
   frames(4);
-  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_EQ(game().scene(), Scene::menu);
   frames(1);
-  EXPECT_EQ(game().scene(), "settings");
+  EXPECT_EQ(game().scene(), Scene::settings);
   frames(3);
   EXPECT_TRUE(game().exists<objTransition>());
   frames(1);  // xx passes 2 x W in its ninth frame
@@ -79,9 +79,9 @@ TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
 
 TEST_F(Frame, ASecondSwitchDuringAWipeMakesItsOwnWipe) {
   to_menu();
-  game().room_change("settings");
+  game().room_change(Scene::settings);
   frames(2);
-  game().room_change("gameover");
+  game().room_change(Scene::gameover);
   EXPECT_EQ(game().count<objTransition>(), 2);
   EXPECT_TRUE(run("until gameover 20"));
 }
@@ -129,9 +129,9 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   const EntityId level_id = level()->id();
   tap_at(cog->x, cog->y);
   ASSERT_TRUE(run("until settings 20"));
-  EXPECT_EQ(game().g.previous_room, "play");
+  EXPECT_EQ(game().g.previous_room, Scene::play);
   EXPECT_EQ(game().g.previous_state, state_paused);
-  EXPECT_FALSE(game().keep_intact("settings"));
+  EXPECT_FALSE(game().keep_intact(Scene::settings));
   EXPECT_EQ(game().state(), state_settings);
   // Back in the round: the same entities, still paused, and the flag cleared by the scene start.
   run("key back");
@@ -139,7 +139,7 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   EXPECT_EQ(level()->id(), level_id);
   EXPECT_EQ(tile_count(game()), tiles);
   EXPECT_EQ(game().state(), state_paused);
-  EXPECT_FALSE(game().keep_intact("play"));
+  EXPECT_FALSE(game().keep_intact(Scene::play));
   EXPECT_TRUE(game().exists<objPause>());
 }
 
@@ -154,7 +154,7 @@ TEST_F(Frame, BackPressedDuringAWipeWaitsAndActsOnTheSceneItLeadsTo) {
   // The wipe is on its way to the settings screen: Back must not resume the round it leaves...
   run("key back");
   frames(1);
-  EXPECT_EQ(game().scene(), "play");
+  EXPECT_EQ(game().scene(), Scene::play);
   EXPECT_EQ(game().state(), state_paused);
   // ...it waits, and once the settings screen shows it takes the player back, as it would there.
   ASSERT_TRUE(run("until settings 20"));
@@ -188,7 +188,7 @@ TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
   long first = game().frame() - start;
   EXPECT_EQ(static_cast<long>(game().g.words.size()), kExpectedWords);
   EXPECT_GT(kExpectedWords, 100000);
-  game().room_change("level_loading");
+  game().room_change(Scene::level_loading);
   ASSERT_TRUE(run("until level_loading 20"));
   start = game().frame();
   ASSERT_TRUE(run("until play 100"));

@@ -154,7 +154,7 @@ TEST_F(EasterEggs, AnAdvertWordWithoutAnInterstitialShowsNothingButCounts) {
 }
 
 TEST_F(EasterEggs, TheEggCommandNeedsThePlayScene) {
-  game().room_change("menu");
+  game().room_change(Scene::menu);
   ASSERT_TRUE(ask("until menu 200")["ok"]);
   EXPECT_FALSE(ask("egg COW")["ok"]);
   EXPECT_FALSE(ask("egg")["ok"]);

@@ -365,14 +365,14 @@ TEST_F(EggEffects, NoLoopOrEffectOutlivesThePlayScene) {
     void (*leave)(Game&);
     const char* scene;
   } cases[] = {
-      {"Save & Exit", [](Game& gm) { gm.room_change("menu"); }, "menu"},
-      {"Restart", [](Game& gm) { gm.room_change("level_loading"); }, "level_loading"},
+      {"Save & Exit", [](Game& gm) { gm.room_change(Scene::menu); }, "menu"},
+      {"Restart", [](Game& gm) { gm.room_change(Scene::level_loading); }, "level_loading"},
       {"round end", [](Game& gm) { level_end(gm); }, "gameover"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    if (game().scene() != "menu") {
-      game().room_change("menu");
+    if (game().scene() != Scene::menu) {
+      game().room_change(Scene::menu);
       ASSERT_TRUE(ask("until menu 200")["ok"]);
     }
     start("timed");

@@ -83,7 +83,7 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     game().g.settings.modeMessage = 0;
     game().control()->mode = mode;
     game().g.load = 1;
-    game().room_change("level_loading");
+    game().room_change(Scene::level_loading);
     ASSERT_TRUE(run("until play 400"));
   }
   // Pauses with the Back key: the pause menu slides in.
@@ -176,7 +176,7 @@ TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
     EXPECT_EQ(rules()->timer(objMode::refill_timer), mode == mode_timed ? 3 * World::kFrameRate : 0);
 
     // A second pick of the mode finds nothing to continue: no icon, no question, a fresh round.
-    game().room_change("menu");
+    game().room_change(Scene::menu);
     button = tap_mode_button(mode);
     ASSERT_FALSE(button.is_null());
     EXPECT_FALSE(button["save_icon"]);
@@ -223,7 +223,7 @@ TEST_F(SavedGame, BackOnTheContinueQuestionClosesItAndKeepsTheSavedRoundAndTheMe
   run("key back");
   frames(60);
   EXPECT_FALSE(question_pending());
-  EXPECT_EQ(game().scene(), "menu");
+  EXPECT_EQ(game().scene(), Scene::menu);
   EXPECT_EQ(game().first<objMenu>()->target_xview, 2 * game().W());  // still on the mode page
   EXPECT_EQ(game().storage().read_text("normal.dat"), saved_text);
   // The question is asked again next time, and a yes still continues the round.
@@ -389,7 +389,7 @@ TEST_F(SavedGame, ARestoredTileIsDrawnCollidesAndIsHitAtItsStoredRadius) {
                {lv->cell_x(7), lv->cell_y(9), 3, 'B', 21 * s}};
     r.starting_rows = 0;
     write_file(mode_normal, encode_saved_round(r));
-    game().room_change("menu");
+    game().room_change(Scene::menu);
     continue_round(mode_normal);
     auto tiles = game().all<objLetter>();
     ASSERT_EQ(tiles.size(), 3u);
@@ -450,7 +450,7 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(mode_normal, c.file);
-    game().room_change("menu");
+    game().room_change(Scene::menu);
     continue_round(mode_normal);
     EXPECT_FALSE(saved(mode_normal));
     EXPECT_EQ(tile_count(game()), c.tiles);
@@ -464,7 +464,7 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
     }
     // The round goes on as any other.
     frames(seconds(1));
-    EXPECT_EQ(game().scene(), "play");
+    EXPECT_EQ(game().scene(), Scene::play);
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(GameOver, TheUnlockHappensOnceAndLaterRoundsOpenNoPopUp) {
   frames(1);
   EXPECT_EQ(game().count<objPopUp>(), 0);
   frames(10);
-  EXPECT_EQ(game().scene(), "gameover");
+  EXPECT_EQ(game().scene(), Scene::gameover);
   end_round("normal", {2500});
   frames(3);
   EXPECT_EQ(game().count<objPopUp>(), 0);
@@ -318,11 +318,11 @@ TEST_F(GameOver, WhileTheUnlockPopUpIsOpenTheButtonsTakeNoPresses) {
   ASSERT_EQ(game().count<objPopUp>(), 1);
   tap_entity(game().first<objRestartButton>());
   frames(10);
-  EXPECT_EQ(game().scene(), "gameover");
+  EXPECT_EQ(game().scene(), Scene::gameover);
   ask("key back");
   frames(1);
   EXPECT_EQ(game().count<objPopUp>(), 0);
-  EXPECT_EQ(game().scene(), "gameover");  // the key only closed the pop-up
+  EXPECT_EQ(game().scene(), Scene::gameover);  // the key only closed the pop-up
   tap_entity(game().first<objRestartButton>());
   EXPECT_TRUE(run("until play 200"));
 }

@@ -102,7 +102,7 @@ TEST_F(MenuTest, ModeButtonsShowTheirLookFromTheThirdFrameOn) {
     to_menu();
     Settings& st = game().g.settings;
     st.normalLocked = c.normal, st.timedLocked = c.timed, st.puzzleLocked = c.puzzle;
-    game().room_change("level_loading");          // a fresh menu is built on the way back
+    game().room_change(Scene::level_loading);     // a fresh menu is built on the way back
     game().g.words.insert_or_assign("QQQQ", "");  // the loader refuses the dictionary and returns to the menu
     ASSERT_TRUE(run("until level_loading 60"));
     ASSERT_TRUE(run("until menu 200"));
@@ -152,8 +152,8 @@ TEST_F(MenuTest, LockedModesAndHelpIconsOpenTheModesInformation) {
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0]["title"], c.title);
     EXPECT_EQ(popups[0]["body"].get<std::string>().rfind(c.body_start, 0), 0u) << popups[0]["body"];
-    EXPECT_EQ(game().scene(), "menu");  // no round started
-    frames(15);                         // the box has opened
+    EXPECT_EQ(game().scene(), Scene::menu);  // no round started
+    frames(15);                              // the box has opened
     tap_kind("objOkButton");
     EXPECT_FALSE(game().exists<objPopUp>());
   }
@@ -183,7 +183,7 @@ TEST_F(MenuTest, AnOpenModeAsksToContinueOnlyWhenItHasASavedRound) {
       EXPECT_EQ(questions[0]["text"], kContinueQuestion);
       // The menu keeps running until the answer comes.
       frames(30);
-      EXPECT_EQ(game().scene(), "menu");
+      EXPECT_EQ(game().scene(), Scene::menu);
       EXPECT_TRUE(game().all<objTransition>().empty());
       ASSERT_TRUE(run(std::string("answer ") + c.answer));
       frames(1);
@@ -191,7 +191,7 @@ TEST_F(MenuTest, AnOpenModeAsksToContinueOnlyWhenItHasASavedRound) {
     EXPECT_EQ(game().g.load, c.load);
     EXPECT_EQ(game().storage().exists("normal.dat"), c.file_after);
     ASSERT_EQ(game().all<objTransition>().size(), 1u);
-    EXPECT_EQ(game().all<objTransition>()[0]->next, "level_loading");
+    EXPECT_EQ(game().all<objTransition>()[0]->next, Scene::level_loading);
   }
 }
 
@@ -228,7 +228,7 @@ TEST_F(MenuTest, TheBackKeyScrollsHomeFromTheSidePagesAndEndsTheGameOnTheMainPag
     EXPECT_EQ(menu()->target_xview, c.target_after * W());
     EXPECT_FALSE(game().exists<objPopUp>());
     EXPECT_EQ(ask("state")["ended"], c.ended);
-    EXPECT_EQ(game().scene(), "menu");
+    EXPECT_EQ(game().scene(), Scene::menu);
   }
 }
 
@@ -331,8 +331,8 @@ TEST_F(MenuTest, TheMenusOtherButtonsLeadWhereTheySay) {
     const auto& boxes = sim->device().messages;
     EXPECT_EQ(boxes.empty() ? "" : boxes.back(), c.message);
     auto wipes = game().all<objTransition>();
-    EXPECT_EQ(wipes.empty() ? "" : wipes[0]->next, c.wipe);
-    EXPECT_EQ(game().keep_intact("menu"), !c.wipe.empty());
+    EXPECT_EQ(wipes.empty() ? std::string() : scene_name(wipes[0]->next), c.wipe);
+    EXPECT_EQ(game().keep_intact(Scene::menu), !c.wipe.empty());
   }
 }
 

@@ -19,7 +19,7 @@ class RecordsScreens : public GameOverFixture {
   std::string save_dir() { return dynamic_cast<FolderStorage&>(game().storage()).dir(); }
   // From the menu's main page, once its buttons have slid into place.
   void from_menu(const std::string& kind, const std::string& scene) {
-    if (game().scene() != "menu") {
+    if (game().scene() != Scene::menu) {
       ASSERT_TRUE(run("until menu 300"));
     }
     frames(40);

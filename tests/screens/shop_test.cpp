@@ -44,7 +44,7 @@ TEST_F(ShopTest, OpensOnItsFirstPageInTheShopState) {
   EXPECT_EQ(game().count<objShopItem>(), 13);  // three grids of four and the one on the last page
   EXPECT_EQ(game().count<objShopItemButton>(), 13);
   EXPECT_EQ(game().count<objShopItemHelp>(), 13);
-  EXPECT_EQ(game().g.previous_room, "menu");
+  EXPECT_EQ(game().g.previous_room, Scene::menu);
   EXPECT_EQ(game().g.previous_state, state_menu);
   auto* no_ads = item<objNoAdsItem>();
   EXPECT_DOUBLE_EQ(no_ads->x, 3.5 * W());

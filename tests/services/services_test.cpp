@@ -42,6 +42,21 @@ TEST(Identifiers, EveryNameHasAnIdentifierOfThePlatformsForm) {
   EXPECT_EQ(advert_zone_id().size(), 20u);
 }
 
+TEST(Identifiers, EachAchievementOfTheEnumIsTheCataloguesNameInItsPlace) {
+  const std::vector<std::pair<Achievement, const char*>> cases = {
+      {Achievement::easter_egg, "ach_easter_egg"},
+      {Achievement::nine_letters, "ach_nine_letters"},
+      {Achievement::chain_explosions, "ach_chain_explosions"},
+  };
+  for (const auto& [achievement, name] : cases) EXPECT_STREQ(achievement_name(achievement), name);
+  const auto& names = achievement_names();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char* name = achievement_name(static_cast<Achievement>(i));
+    EXPECT_EQ(name, names[i]);
+    EXPECT_NE(service_id(name), "") << name;
+  }
+}
+
 struct Device {
   OsKind os;
   bool available, signed_in, network;

@@ -127,13 +127,13 @@ TEST_F(Protocol, AutoplayPlaysEveryModeFromStartToTheEnd) {
   }
   // A timed round ends by itself, and the game moves on to its game-over scene.
   run("autoplay 3000");
-  EXPECT_EQ(game().scene(), "play");
+  EXPECT_EQ(game().scene(), Scene::play);
   sim = std::make_unique<Simulator>(test::sim_options(360, 640, 5));
   to_menu();
   run("start timed");
   ASSERT_TRUE(run("until play 100"));
   run("autoplay 4000");
-  EXPECT_EQ(game().scene(), "gameover");
+  EXPECT_EQ(game().scene(), Scene::gameover);
   EXPECT_EQ(game().g.time, 120);
   EXPECT_GT(game().g.points, 0);
 }

@@ -10,7 +10,7 @@ class Soak : public test::RoundFixture {
   void checked_frames(int n) {
     for (int i = 0; i < n; ++i) {
       frames(1);
-      if (game().scene() != "play") continue;
+      if (game().scene() != Scene::play) continue;
       EXPECT_LE(tile_count(game()), 40) << "frame " << game().frame();
       for (objLetter* t : game().all<objLetter>()) {
         double sx = t->x - game().camera_x, sy = t->y - game().camera_y;
@@ -53,7 +53,8 @@ void Soak::play_randomly(const char* mode, int length, Random& chaos) {
       checked_frames(1 + chaos.irandom(30));
     }
     checked_frames(1);
-    if (game().scene() != "play" && game().scene() != "level_loading" && !game().exists<objLevel>()) {
+    if (game().scene() != Scene::play && game().scene() != Scene::level_loading &&
+        !game().exists<objLevel>()) {
       // The round ended (or the menu was reached): start the next one of this mode.
       run(std::string("start ") + mode);
       run("until play 100");

@@ -24,7 +24,7 @@ class GameOverFixture : public WithAnswers<RoundFixture> {
  protected:
   // Plays a round of `mode` that ends with `result`, and waits for the game-over screen.
   objGameover* end_round(const std::string& mode, const RoundResult& result) {
-    if (game().scene() == "start_loading") to_menu();
+    if (game().scene() == Scene::start_loading) to_menu();
     game().g.settings.modeMessage = 0;
     run("start " + mode);
     EXPECT_TRUE(run("until play 400"));

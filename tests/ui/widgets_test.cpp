@@ -65,7 +65,7 @@ class WidgetsTest : public RoundFixture {
   // The scenes the running wipes are heading for.
   std::vector<std::string> wipes() {
     std::vector<std::string> out;
-    for (objTransition* t : game().all<objTransition>()) out.push_back(t->next);
+    for (objTransition* t : game().all<objTransition>()) out.push_back(scene_name(t->next));
     return out;
   }
   objPopUp* open_popup() {
@@ -240,7 +240,7 @@ TEST_F(WidgetsTest, GoBackByState) {
     for (objTransition* t : game().all<objTransition>()) game().destroy(t);
     game().storage().remove("set.ini");
     menu->target_xview = 0;
-    g().previous_room = "play";
+    g().previous_room = Scene::play;
     g().previous_state = state_paused;
     game().set_state(c.state);
     back->go_back();
@@ -325,7 +325,7 @@ TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnAnOnlineAndroidAndTheDevi
       if (outcome == "screen") {
         // The device's own screen, and Back returns to the scene as it was left.
         const std::string screen = achievements ? "achievements" : "leaderboards";
-        EXPECT_EQ(wipes[0]->next, screen);
+        EXPECT_EQ(scene_name(wipes[0]->next), screen);
         EXPECT_TRUE(run("until " + screen + " 100"));
         EXPECT_EQ(game().state(), state_records);
         run("key back");
@@ -352,9 +352,9 @@ TEST_F(WidgetsTest, SettingsIconKeepsTheSceneItLeavesAndShopIconOnlyTellsTheShop
 
   game().set_state(state_paused);
   tap(cog->x, cog->y);
-  EXPECT_EQ(g().previous_room, "menu");
+  EXPECT_EQ(g().previous_room, Scene::menu);
   EXPECT_EQ(g().previous_state, state_paused);
-  EXPECT_TRUE(game().keep_intact("menu"));
+  EXPECT_TRUE(game().keep_intact(Scene::menu));
   EXPECT_EQ(wipes(), std::vector<std::string>{"settings"});
 }
 
