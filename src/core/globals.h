@@ -77,6 +77,7 @@ struct Fonts {
   FontId statsFont = nullptr;
   FontId buttonFont = nullptr;
   FontId wordFont = nullptr;  // the word being spelled: the tiles' letters' weight, so it reads at a glance
+  FontId meaningFont = nullptr;  // what a word means: smaller, for two or three lines under the word
 };
 
 struct Globals {
@@ -85,6 +86,9 @@ struct Globals {
   int gamesPlayedThisSession = 0;
   StringMap words;               // the dictionary
   std::vector<std::string> log;  // the round's accepted words, newest first
+  // What each word of `log` scored, in the same order; below 0 where it is not known (the longest word
+  // a continued round brings back from its saved file).
+  std::vector<double> log_scores;
   int showAd = 0;
   std::string AppId, ZoneId;
   int load = 0;  // 1: the next round restores the mode's saved round

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -46,6 +48,39 @@ void outlined_text(Renderer& r, double x, double y, const std::string& text, Col
   r.set_colour(fill);
   r.set_alpha(a);
   r.text_transformed(x, y, text, xscale, 1, 0);
+}
+
+std::string wrap_text(Renderer& r, const std::string& text, double width, int max_lines) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '#')) ++i;
+    const size_t end = std::min(text.find_first_of(" #", i), text.size());
+    if (end == i) break;
+    const std::string word = text.substr(i, end - i);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && r.text_width(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    i = end;
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (max_lines > 0 && static_cast<int>(lines.size()) > max_lines) {
+    lines.resize(static_cast<size_t>(max_lines));
+    std::string& last = lines.back();
+    while (!last.empty() && r.text_width(last + "...") > width) {
+      const size_t space = last.rfind(' ');
+      last.resize(space == std::string::npos ? 0 : space);
+    }
+    last += "...";
+  }
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "#") + l;
+  return out;
 }
 
 }  // namespace qm

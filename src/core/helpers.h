@@ -30,6 +30,11 @@ std::string number_string(double v);
 // Seconds to frames at the game's frame rate.
 constexpr int seconds(double s) { return static_cast<int>(s * World::kFrameRate + 0.5); }
 
+// The text broken into lines ('#') of at most `width` pixels in the current font, at spaces (a word wider
+// than the width stands alone on its line). With `max_lines` above 0, a text that needs more lines ends
+// its last one with "...".
+std::string wrap_text(Renderer& r, const std::string& text, double width, int max_lines = 0);
+
 // Text over a busy background: dark copies all around it, `width` pixels out, then the text itself in
 // the current colour. The width grows with the screen so that the edge reads on a phone as it does at
 // 320 wide. xscale shrinks the text sideways (1: as it is).

@@ -11,6 +11,7 @@
 #include "game/loading.h"
 #include "round/pause.h"
 #include "screens/menu.h"
+#include "screens/word_list.h"
 #include "services/achievements.h"
 #include "services/adverts.h"
 #include "ui/popup.h"
@@ -120,6 +121,10 @@ void objControl::back_key(bool carried) {
     for (objPopUp* p : popups) gm.destroy(p);
     return;
   }
+  if (objWordList* list = gm.first<objWordList>()) {
+    list->close();
+    return;
+  }
   if (state == state_playing) {
     for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, true);
   } else if (state == state_paused) {
@@ -141,8 +146,8 @@ void objControl::on_scene_start() { game().set_keep_intact(game().scene(), false
 void objControl::on_game_end() {
   Renderer& r = gfx();
   Fonts& f = g().fonts;
-  for (FontId* font :
-       {&f.arialFont, &f.vrindaFont, &f.buttonFont, &f.statsFont, &f.messageFont, &f.wordFont}) {
+  for (FontId* font : {&f.arialFont, &f.vrindaFont, &f.buttonFont, &f.statsFont, &f.messageFont, &f.wordFont,
+                       &f.meaningFont}) {
     if (*font) r.font_delete(*font);
     *font = nullptr;
   }

@@ -35,6 +35,7 @@ void run_loading_step(Game& game, int step) {
     g.fonts.arialFont = r.font_add("arialFont", font_file(game, "Arial.ttf"), 18 * g.scale, false);
     g.fonts.vrindaFont = r.font_add("vrindaFont", font_file(game, "Vrinda.ttf"), 19 * g.scale, true);
     g.fonts.wordFont = r.font_add("wordFont", font_file(game, "Arial.ttf"), 18 * g.scale, true);
+    g.fonts.meaningFont = r.font_add("meaningFont", font_file(game, "Arial.ttf"), 13 * g.scale, false);
   } else if (step == 15) {
     g.fonts.statsFont = r.font_add("statsFont", font_file(game, "AGENCYB.ttf"), 17 * g.scale, true);
     g.fonts.buttonFont = r.font_add("buttonFont", font_file(game, "Britanic.ttf"), 24 * g.scale, false);

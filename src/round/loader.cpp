@@ -51,6 +51,7 @@ void objLevelLoader::step(int n) {
       break;
     case 5:
       gl.log.clear();
+      gl.log_scores.clear();
       break;
     case 6:
       gl.ad_height = 0;

@@ -49,13 +49,43 @@ void objPauseButton::draw() {
   r.set_filter(true);
 }
 
+void objPause::on_create() {
+  depth = depth::dimmer;
+  last_word = g().log.empty() ? "" : g().log.front();
+  if (!last_word.empty()) meaning = word_meaning(game(), last_word);
+}
+
 void objPause::draw() {
   Renderer& r = gfx();
+  const double cx = game().camera_x, cy = game().camera_y, s = scale();
   r.set_colour(colours::black);
   r.set_alpha(0.75);
-  r.rect(game().camera_x, game().camera_y, game().camera_x + W(), game().camera_y + H());
+  r.rect(cx, cy, cx + W(), cy + H());
   r.set_colour(colours::white);
   r.set_alpha(1);
+  if (last_word.empty()) return;
+  // In the browser the meaning may still be on its way.
+  if (meaning.status == WordMeaning::Status::loading) meaning = word_meaning(game(), last_word);
+  // Over the menu's first button, which stands at two fifths of the screen's height.
+  const double buttons = std::round(H() / 2.5);
+  // On a dark panel, as the shop's, since the board shows through the veil.
+  r.set_font(g().fonts.meaningFont);
+  const std::string lines = wrap_text(r, meaning_text(meaning), W() - 64 * s, 3);
+  const double top = cy + buttons - 118 * s, bottom = cy + buttons - 82 * s + r.text_height(lines);
+  r.set_colour(colours::black);
+  r.set_alpha(0.5);
+  r.roundrect(cx + 24 * s, top, cx + W() - 24 * s, bottom);
+  r.set_alpha(1);
+  r.set_font(g().fonts.statsFont);
+  r.set_colour(colours::orange);
+  r.text(cx + W() / 2, top + 14 * s, last_word);
+  r.set_font(g().fonts.meaningFont);
+  r.set_valign(VAlign::top);
+  const bool found = meaning.status == WordMeaning::Status::found;
+  r.set_colour(found ? colours::white : colours::grey);
+  r.text(cx + W() / 2, top + 28 * s, lines);
+  r.set_valign(VAlign::middle);
+  r.set_colour(colours::white);
 }
 
 namespace {

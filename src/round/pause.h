@@ -1,7 +1,10 @@
 // Pausing and resuming a round; the pause button and the dimmer.
 #pragma once
 
+#include <string>
+
 #include "core/depths.h"
+#include "core/meanings.h"
 #include "core/object.h"
 #include "ui/widgets.h"
 
@@ -19,11 +22,15 @@ class objPauseButton : public Object {
   int frame = 0;
 };
 
+// The pause menu's dark veil, with the last word played and what it means over the buttons.
 class objPause : public Object {
  public:
   const char* kind() const override { return "objPause"; }
-  void on_create() override { depth = depth::dimmer; }
+  void on_create() override;
   void draw() override;
+
+  std::string last_word;  // "" before the round's first word
+  WordMeaning meaning;
 };
 
 // Pauses the round; `caller` is the entity asking (suspended last), may be null.

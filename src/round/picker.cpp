@@ -188,6 +188,7 @@ void objWordPicker::submit_word() {
   const double points = current_score * multiplier;
   const std::string accepted = word;
   g().log.insert(g().log.begin(), accepted);
+  g().log_scores.insert(g().log_scores.begin(), points);
   // The word's average position, over its L tiles.
   const double L = static_cast<double>(accepted.size());
   double sx = 0, sy = 0;

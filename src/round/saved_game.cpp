@@ -148,7 +148,11 @@ void load_level(objMode& mode, const std::string& file_name) {
   if (r.row_timer) mode.set_timer(objMode::row_timer, *r.row_timer);
   if (r.level_speed) mode.level_speed = *r.level_speed;
   if (r.starting_rows) mode.starting_rows = *r.starting_rows;
-  if (r.longest_word) game.g.log.push_back(*r.longest_word);
+  if (r.longest_word) {
+    game.g.log.push_back(*r.longest_word);
+    game.g.log_scores.resize(game.g.log.size() - 1, -1);
+    game.g.log_scores.push_back(-1);
+  }
   mode.set_timer(objMode::start_rows_timer, World::kFrameRate / 2);
 }
 

@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
+#include "screens/word_list.h"
 #include "services/achievements.h"
 #include "services/adverts.h"
 #include "services/device_records.h"
@@ -27,6 +28,9 @@ constexpr double kShownThresholds[3][3] = {
 };
 
 int valid_mode(int mode) { return mode >= mode_normal && mode <= mode_puzzle ? mode : mode_normal; }
+
+// How far above the screen's lower edge the "Words" button stands: over the other three, 52 apart.
+constexpr double kWordsButtonRise = 204;
 
 // What stands before a new record's name, so that "NEW" fits in front of it.
 constexpr const char* kNewGap = "         ";
@@ -65,7 +69,7 @@ RowLayout stats_row_layout(double /*width*/, double height, double scale, int ro
   if (rows <= 0) return out;
   // The room between the stars' lower tips and the highest button's top edge, with a small margin.
   const double room_top = (64 + 44) * scale;
-  const double room_bottom = height - (152 + 28) * scale;
+  const double room_bottom = height - (kWordsButtonRise + 28) * scale;
   const double needed = rows * pitch;
   const double last_bottom = out.top + (rows - 1) * pitch + pitch / 2;
   if (last_bottom <= room_bottom) return out;
@@ -195,6 +199,8 @@ void objGameover::on_create() {
   gm.create<objBackButton>(W() / 2, H() - 48 * s);
   gm.create<objRestartButton>(W() / 2, H() - 100 * s);
   gm.create<objLeaderboardsButton>(W() / 2, H() - 152 * s);
+  // The round's words and what they mean, above the rest.
+  gm.create<objWordsButton>(W() / 2, H() - kWordsButtonRise * s);
 
   // The stars come out one every half second.
   set_timer(star_timer, seconds(0.5));

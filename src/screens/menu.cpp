@@ -9,6 +9,8 @@
 #include "core/controller.h"
 #include "core/depths.h"
 #include "core/helpers.h"
+#include "core/meanings.h"
+#include "core/transition.h"
 #include "persistence/settings.h"
 #include "screens/backdrop.h"
 #include "screens/gameover.h"
@@ -154,6 +156,11 @@ void objStats::on_create() {
   x = W() / 2;
   y = H() / 2.5;
   timeformatted = format_time(g().stats.timeplayed);
+  if (!g().stats.longestword.empty()) {
+    auto* l = game().create<objLongestWord>(x, y);
+    l->word = g().stats.longestword;
+    longest = l;
+  }
 }
 
 void objStats::draw() {
@@ -182,8 +189,40 @@ void objStats::draw() {
   r.set_halign(HAlign::right);
   r.set_colour(Colour::rgb(0xFF, 0xA0, 0x40));
   r.text_transformed(x + 128 * s, cy, values, k, k, 0);
+  // The longest word is the block's last line: its tap area stands over it, and a faint rule under it
+  // says it can be tapped.
+  if (objLongestWord* l = longest.get()) {
+    const double line = r.text_height("A") * k;
+    l->w = r.text_width(st.longestword) * k;
+    l->h = line;
+    l->x = x + 128 * s - l->w / 2;
+    l->y = cy + tall * k / 2 - line / 2;
+    r.set_alpha(0.5);
+    r.line(l->x - l->w / 2, l->y + line / 2, l->x + l->w / 2, l->y + line / 2, std::max(1.0, s));
+    r.set_alpha(1);
+  }
   r.set_halign(HAlign::centre);
   r.set_colour(colours::white);
+}
+
+// --- objLongestWord -----------------------------------------------------------------------------------
+
+bool objLongestWord::hit_test(double px, double py) const {
+  // A little taller than the text, so that a finger finds it.
+  const double pad = 6 * scale();
+  return w > 0 && std::abs(px - x) <= w / 2 + pad && std::abs(py - y) <= h / 2 + pad;
+}
+
+void objLongestWord::on_released_over() {
+  Game& gm = game();
+  if (!pressed || gm.exists<objPopUp>() || leaving_scene(gm)) return;
+  pressed = false;
+  const WordMeaning m = word_meaning(gm, word);
+  Renderer& r = gfx();
+  r.set_font(g().fonts.statsFont);
+  auto* p = gm.create<objPopUp>(W() / 2, H() / 2);
+  p->title = word;
+  p->body = wrap_text(r, meaning_text(m), 232 * scale(), 4);
 }
 
 // --- objModeButton -------------------------------------------------------------------------------------

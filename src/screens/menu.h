@@ -33,6 +33,21 @@ class objTitle : public objStar {
   bool shakes_on_landing() const override;
 };
 
+// The longest word on the statistics page, which the player can tap for what it means (in a pop-up).
+// The page places it over the word as it draws it.
+class objLongestWord : public Object {
+ public:
+  const char* kind() const override { return "objLongestWord"; }
+  bool hit_test(double px, double py) const override;
+  void on_pressed_over() override { pressed = true; }
+  void on_released_over() override;
+  void on_released() override { pressed = false; }
+
+  std::string word;
+  double w = 0, h = 0;  // the word's box, centred on (x, y)
+  bool pressed = false;
+};
+
 // The statistics page: the lifetime statistics as read when the menu was built.
 class objStats : public Object {
  public:
@@ -41,6 +56,7 @@ class objStats : public Object {
   void draw() override;
 
   std::string timeformatted;
+  Handle<objLongestWord> longest;
 };
 
 // A mode of the mode page: purple, and grey reading "Locked" from its third frame on when the mode is

@@ -8,6 +8,7 @@
 #include "screens/records.h"
 #include "screens/settings_screen.h"
 #include "screens/shop.h"
+#include "screens/word_list.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -66,6 +67,10 @@ json controls_state(Game& game) {
       box = {t->x2 - t->w / 2, (t->y1 + t->y2) / 2, t->w, t->y2 - t->y1};
       text = t->text;
       extra["value"] = t->value;
+    } else if (auto* l = dynamic_cast<objLongestWord*>(e)) {
+      if (l->w <= 0) continue;
+      box = {l->x, l->y, l->w, l->h};
+      text = l->word;
     } else {
       continue;
     }
@@ -124,6 +129,18 @@ json records_state(Game& game) {
     return out;
   }
   return nullptr;
+}
+
+json words_state(Game& game) {
+  const objWordList* list = game.first<objWordList>();
+  if (!list) return nullptr;
+  json out = json::array();
+  for (const objWordList::Entry& e : list->entries)
+    out.push_back({{"word", e.word},
+                   {"score", e.score >= 0 ? json(e.score) : json(nullptr)},
+                   {"pos", e.meaning.meaning.pos},
+                   {"text", e.meaning.meaning.text}});
+  return out;
 }
 
 }  // namespace qm

@@ -18,5 +18,8 @@ nlohmann::json shop_state(Game& game);
 // The records the achievements screen shows, [{name, title, how, earned, when}], or the leaderboards
 // screen's, {mode: [{score, date, longest}]} best first; null elsewhere.
 nlohmann::json records_state(Game& game);
+// The game-over screen's word list, [{word, score, pos, text}] longest first (score null where it is not
+// known, pos and text "" where there is no meaning or it is still loading), or null when it is not open.
+nlohmann::json words_state(Game& game);
 
 }  // namespace qm

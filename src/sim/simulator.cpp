@@ -858,6 +858,7 @@ json Simulator::state() {
   for (auto& c : s["controls"]) c["x"] = c["x"].get<double>() + screen_.offset_x;  // physical pixels
   s["menu"] = menu_state(gm);
   s["shop"] = shop_state(gm);
+  s["words"] = words_state(gm);
   s["records"] = records_state(gm);
   s["ended"] = device_->ended;
   s["message_boxes"] = device_->messages;

@@ -49,13 +49,18 @@ TEST(RowLayout, RowsHangAtAQuarterOnPhonesAndFitBetweenStarsAndButtonsEverywhere
       const double s = c.w / 320.0;
       const RowLayout lay = stats_row_layout(c.w, c.h, s, rows);
       if (c.as_laid_out) {
-        EXPECT_DOUBLE_EQ(lay.top, c.h / 4.0);
+        // A seventh row (the top score) would reach the "Words" button: the rows move up, at full size.
+        if (rows == 6) {
+          EXPECT_DOUBLE_EQ(lay.top, c.h / 4.0);
+        } else {
+          EXPECT_LT(lay.top, c.h / 4.0);
+        }
         EXPECT_DOUBLE_EQ(lay.pitch, 32 * s);
         EXPECT_DOUBLE_EQ(lay.text_scale, 1);
       }
-      // Clear of the stars' tips (64 + 40 x scale) and of the top button's edge (H - 176 x scale).
+      // Clear of the stars' tips (64 + 40 x scale) and of the top button's edge (H - 228 x scale).
       EXPECT_GE(lay.top - lay.pitch / 2, 104 * s);
-      EXPECT_LE(lay.top + (rows - 0.5) * lay.pitch, c.h - 176 * s);
+      EXPECT_LE(lay.top + (rows - 0.5) * lay.pitch, c.h - 228 * s);
       EXPECT_GE(lay.text_scale, 0.4);
       EXPECT_LE(lay.text_scale, 1);
     }

@@ -18,6 +18,7 @@ struct RoundResult {
   double seconds = 60;  // the round clock: time played, or in Timed mode time left
   int letters = 10;
   std::vector<std::string> log = {};  // newest first
+  std::vector<double> scores = {};    // what each word of the log scored
 };
 
 class GameOverFixture : public WithAnswers<RoundFixture> {
@@ -35,6 +36,7 @@ class GameOverFixture : public WithAnswers<RoundFixture> {
     lv->seconds = result.seconds;
     lv->letters_used = result.letters;
     game().g.log = result.log;
+    game().g.log_scores = result.scores;
     level_end(game());
     EXPECT_TRUE(run("until gameover 200"));
     return game().first<objGameover>();

@@ -1,0 +1,204 @@
+// What the round's words mean, where the player reads it: the game-over screen's word list, the pause
+// menu and the statistics page's longest word.
+#include "screens/word_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persistence/settings.h"
+#include "round/pause.h"
+#include "support/gameover_fixture.h"
+
+namespace qm::test {
+namespace {
+
+class WordList : public GameOverFixture {
+ protected:
+  // The texts of the last frame drawn, with their line breaks as spaces.
+  std::vector<std::string> drawn_texts() {
+    std::vector<std::string> out;
+    const nlohmann::json draws = ask("draws")["draws"];
+    for (const auto& d : draws)
+      if (d["op"] == "text") out.push_back(one_line(d["text"]));
+    return out;
+  }
+  static std::string one_line(std::string text) {
+    for (char& c : text)
+      if (c == '#') c = ' ';
+    return text;
+  }
+  bool drew_text_starting(const std::string& start) {
+    for (const std::string& t : drawn_texts())
+      if (t.rfind(start, 0) == 0) return true;
+    return false;
+  }
+  std::vector<std::string> control_kinds() {
+    std::vector<std::string> out;
+    const nlohmann::json controls = ask("state")["controls"];
+    for (const auto& c : controls) out.push_back(c["kind"]);
+    return out;
+  }
+};
+
+TEST_F(WordList, ListsTheRoundsWordsLongestFirstWithScoresAndMeaningsAndClosesBackToTheScreen) {
+  // Newest first: ANTIQUING was played first, CAT last.
+  end_round("normal", {.score = 400,
+                       .log = {"CAT", "JELLIES", "TROLLFACE", "DOG", "ANTIQUING"},
+                       .scores = {18, 98, 120, 18, 160}});
+  frames(40);
+  EXPECT_TRUE(ask("state")["words"].is_null());
+  tap_control("objWordsButton", "Words");
+  frames(5);
+  const nlohmann::json words = ask("state")["words"];
+  ASSERT_EQ(words.size(), 5u);
+  struct Row {
+    const char* word;
+    double score;
+    const char* pos;
+    const char* text_starts;
+  } rows[] = {
+      // Words of one length come in the order they were played.
+      {"ANTIQUING", 160, "verb", "shop for antiques"},
+      {"TROLLFACE", 120, "", ""},
+      {"JELLIES", 98, "noun", "an edible jelly"},
+      {"DOG", 18, "noun", "a member of the genus Canis"},
+      {"CAT", 18, "noun", "feline mammal"},
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(rows[i].word);
+    EXPECT_EQ(words[i]["word"], rows[i].word);
+    EXPECT_EQ(words[i]["score"], rows[i].score);
+    EXPECT_EQ(words[i]["pos"], rows[i].pos);
+    EXPECT_EQ(words[i]["text"].get<std::string>().rfind(rows[i].text_starts, 0), 0u) << words[i]["text"];
+  }
+  // What the player reads: the form a meaning is of, and a word WordNet lacks said plainly.
+  EXPECT_TRUE(drew_text_starting("antique (verb): shop for antiques"));
+  EXPECT_TRUE(drew_text_starting("no meaning found"));
+  // The list covers the screen: only its own Back can be pressed.
+  EXPECT_EQ(control_kinds(), std::vector<std::string>{"objWordListBack"});
+  // The Back key closes the list and the screen is as it was; a second one leaves for the menu.
+  ask("key back");
+  frames(2);
+  EXPECT_TRUE(ask("state")["words"].is_null());
+  EXPECT_EQ(ask("state")["scene"], "gameover");
+  EXPECT_EQ(control_kinds(), (std::vector<std::string>{"objBackButton", "objRestartButton",
+                                                       "objLeaderboardsButton", "objWordsButton"}));
+  tap_control("objWordsButton");
+  frames(5);
+  tap_control("objWordListBack", "Back");
+  frames(2);
+  EXPECT_TRUE(ask("state")["words"].is_null());
+  ask("key back");
+  EXPECT_TRUE(run("until menu 200"));
+}
+
+TEST_F(WordList, ALongListTurnsPagesByKeysAndSwipesAsTheShopDoes) {
+  RoundResult result{.score = 900};
+  for (const char* w : {"CAT", "DOG", "HOUSE", "AGIO", "HOATZIN", "SYZYGY", "JELLIES", "GEESE", "MEN", "RAN",
+                        "SAW", "BIGGEST", "CHURCHES", "GLASSES", "ZOMBIE", "SHEEP", "PORTAL", "QUICKLY"}) {
+    result.log.push_back(w);
+    result.scores.push_back(10);
+  }
+  end_round("normal", result);
+  frames(40);
+  tap_control("objWordsButton");
+  frames(5);
+  objWordList* list = game().first<objWordList>();
+  ASSERT_TRUE(list);
+  ASSERT_GE(list->pages, 2);
+  // Every entry stands inside its page, between the bands.
+  for (const objWordList::Entry& e : list->entries) {
+    EXPECT_GE(e.page, 0);
+    EXPECT_LT(e.page, list->pages);
+    EXPECT_GT(e.top, 72 * game().scale());
+    EXPECT_LT(e.top, game().H() - 100 * game().scale());
+  }
+  ask("key right");
+  frames(90);
+  EXPECT_EQ(list->page, 1);
+  EXPECT_DOUBLE_EQ(game().camera_x, game().W());
+  EXPECT_EQ(ask("state")["controls"][0]["x"], game().W() / 2);  // its Back stays on screen
+  list->page = list->pages - 1;
+  ask("key right");  // from the last page round to the first
+  frames(90);
+  EXPECT_EQ(list->page, 0);
+  // A swipe to the left past half the screen turns to the next page.
+  const double w = game().W(), h = game().H();
+  press(0.8 * w, h / 2);
+  move(0.5 * w, h / 2);
+  move(0.2 * w, h / 2);
+  release(0.2 * w, h / 2);
+  frames(90);
+  EXPECT_EQ(list->page, 1);
+  // Closed, the screen stands at its own place again.
+  ask("key back");
+  frames(2);
+  EXPECT_DOUBLE_EQ(game().camera_x, 0);
+}
+
+TEST_F(WordList, SaysLoadingUntilTheMeaningsFileHasArrived) {
+  AssetFetch fetch = AssetFetch::pending;
+  int asked = 0;
+  game().fetch_asset = [&](const std::string& name) {
+    EXPECT_EQ(name, "meanings.dat");
+    ++asked;
+    return fetch;
+  };
+  end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
+  frames(40);
+  EXPECT_EQ(asked, 0);  // nothing asks before the list opens
+  tap_control("objWordsButton");
+  frames(5);
+  EXPECT_TRUE(drew_text_starting("loading"));
+  EXPECT_EQ(ask("state")["words"][0]["text"], "");
+  fetch = AssetFetch::ready;
+  frames(2);
+  EXPECT_TRUE(drew_text_starting("noun: feline mammal"));
+  EXPECT_EQ(ask("state")["words"][0]["pos"], "noun");
+  const int asks = asked;
+  frames(10);
+  EXPECT_EQ(asked, asks);  // once there, the file is not asked for again
+}
+
+TEST_F(WordList, ThePauseMenuShowsTheLastWordPlayedAndItsMeaning) {
+  start("normal");
+  game().g.log = {"GEESE", "CAT"};
+  ask("key back");
+  frames(30);
+  objPause* pause = game().first<objPause>();
+  ASSERT_TRUE(pause);
+  EXPECT_EQ(pause->last_word, "GEESE");
+  EXPECT_TRUE(drew_text_starting("goose (noun): web-footed"));
+  // Before the round's first word there is nothing to say.
+  ask("key back");
+  frames(5);
+  game().g.log.clear();
+  ask("key back");
+  frames(30);
+  ASSERT_TRUE(game().first<objPause>());
+  EXPECT_FALSE(drew_text_starting("no meaning found"));
+}
+
+TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
+  to_menu();
+  game().g.stats.longestword = "ANTIQUING";
+  save_stats(game());
+  end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
+  ask("key back");
+  ASSERT_TRUE(run("until menu 200"));
+  frames(40);
+  tap_control("objStatsButton");
+  frames(60);
+  tap_control("objLongestWord", "ANTIQUING");
+  frames(5);
+  const nlohmann::json popups = ask("state")["popups"];
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0]["title"], "ANTIQUING");
+  EXPECT_EQ(one_line(popups[0]["body"]).rfind("antique (verb): shop for antiques", 0), 0u)
+      << popups[0]["body"];
+}
+
+}  // namespace
+}  // namespace qm::test
