@@ -179,7 +179,7 @@ TEST_F(EasterEggs, EnterDoesNothingOnceTheRoundHasEnded) {
     frames(5);
   }
   EXPECT_EQ(egg_achievements(), 0);
-  EXPECT_EQ(game().scene(), "play");
+  EXPECT_EQ(game().scene(), Scene::play);
 }
 
 // Each row once more, spelled on a Timed board that holds the word's letters and submitted with the

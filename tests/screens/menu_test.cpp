@@ -278,7 +278,7 @@ TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
     EXPECT_EQ(menu()->target_xview, 2 * W());
     EXPECT_FALSE(game().exists<objPopUp>());
     EXPECT_FALSE(game().exists<objTransition>());
-    EXPECT_EQ(game().scene(), "menu");
+    EXPECT_EQ(game().scene(), Scene::menu);
   }
   // Once the page stands, the same point picks what is there: Timed, locked.
   sim = std::make_unique<Simulator>(sim_options());
