@@ -39,6 +39,11 @@ const Sprite* image(Game& game, const char* name) { return game.image(name, lazy
 
 // --- freeze ------------------------------------------------------------------------------------------
 
+namespace {
+constexpr int kHeldTimers[] = {objMode::clock_timer, objMode::row_timer, objMode::start_rows_timer,
+                               objMode::refill_timer};
+}  // namespace
+
 void objFreeze::on_create() {
   Game& gm = game();
   audio_loop(gm, sndTickTock, 1);
@@ -48,6 +53,9 @@ void objFreeze::on_create() {
     row_timer = m->timer(objMode::row_timer);
     start_rows_timer = m->timer(objMode::start_rows_timer);
     refill_timer = m->timer(objMode::refill_timer);
+    // Held from now, before the next frame's count: written back only after the count, a timer one
+    // frame from firing would fire every frame.
+    for (int t : kHeldTimers) m->hold_timer(t, true);
   }
   depth = depth::freeze_tint;
   set_timer(life_timer, seconds(10));
@@ -60,6 +68,11 @@ void objFreeze::on_timer(int i) {
 void objFreeze::on_destroy() {
   Game& gm = game();
   gm.audio().stop_sound(sndTickTock);
+  // The timers count again once no other freeze holds them (this one still counts while it ends).
+  int freezes = gm.count<objFreeze>() + static_cast<int>(gm.all_suspended<objFreeze>().size());
+  if (freezes <= 1)
+    if (objMode* m = any_of<objMode>(gm))
+      for (int t : kHeldTimers) m->hold_timer(t, false);
   // A paused round keeps its board still whatever ends meanwhile; resuming it lets the board go.
   if (gm.state() != state_paused)
     if (PhysicsWorld* p = gm.physics()) p->set_paused(false);

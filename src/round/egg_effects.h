@@ -10,9 +10,10 @@ namespace qm {
 
 class objLevel;
 
-// Stops the board for 10 seconds: the physics world is paused, objMode's four round timers stand
-// still, a tick-tock loop plays and the screen takes a cyan tint. Several can run at once; the first
-// to end lets the board move again and silences every tick-tock loop.
+// Stops the board for 10 seconds: the physics world is paused, objMode's four round timers are held
+// (they neither count down nor fire, and go on from where they stood once no freeze is left), a
+// tick-tock loop plays and the screen takes a cyan tint. Several can run at once; the first to end
+// lets the board move again and silences every tick-tock loop.
 class objFreeze : public Object {
  public:
   static constexpr int life_timer = 0;

@@ -10,6 +10,14 @@ void Entity::set_timer(int i, int frames) {
   if (world_ && world_->counting_timers()) fresh_timers_ |= 1u << i;
 }
 
+void Entity::hold_timer(int i, bool held) {
+  (void)timers_.at(i);
+  if (held)
+    held_timers_ |= 1u << i;
+  else
+    held_timers_ &= ~(1u << i);
+}
+
 bool Entity::hit_test(double px, double py) const {
   return mask && mask->hit(px, py, x, y, image_xscale, image_yscale, image_angle);
 }

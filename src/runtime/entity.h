@@ -70,6 +70,10 @@ class Entity {
   // that n frames are n frames wherever it is armed from.
   void set_timer(int i, int frames);
   int timer(int i) const { return timers_.at(i); }
+  // A held timer keeps its frames left: it neither counts down nor fires until let go. Arming it while
+  // held sets the frames it will count from.
+  void hold_timer(int i, bool held);
+  bool timer_held(int i) const { return (held_timers_ >> i) & 1u; }
 
   // --- state ---------------------------------------------------------------------------------------
   EntityId id() const { return id_; }
@@ -92,6 +96,7 @@ class Entity {
   std::string scene_;
   std::array<int, kTimers> timers_{};
   uint32_t fresh_timers_ = 0;  // armed during this frame's count: not counted in it
+  uint32_t held_timers_ = 0;
   bool suspended_ = false;
   bool dying_ = false;
   bool destroyed_ = false;

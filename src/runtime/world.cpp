@@ -147,7 +147,7 @@ void World::run_frame() {
   each_active([](Entity* e) {
     for (int i = 0; i < Entity::kTimers; ++i) {
       if (!e->active()) return;
-      if (e->fresh_timers_ & (1u << i)) continue;
+      if ((e->fresh_timers_ | e->held_timers_) & (1u << i)) continue;
       if (e->timers_[i] > 0 && --e->timers_[i] == 0) e->on_timer(i);
     }
   });

@@ -80,6 +80,38 @@ TEST_F(EggEffects, FreezeInTimedModeHoldsTheClockTenSecondsAndTheTilesInMidAir) 
   EXPECT_GT(t->y, ty);
 }
 
+TEST_F(EggEffects, AFreezeHoldsTheFourRoundTimersAtAnyValueInEveryMode) {
+  const int timers[] = {objMode::clock_timer, objMode::row_timer, objMode::start_rows_timer,
+                        objMode::refill_timer};
+  for (const char* mode : {"normal", "timed", "puzzle"})
+    for (int held : {1, 2, 10}) {
+      SCOPED_TRACE(std::string(mode) + ", held at " + std::to_string(held));
+      sim = std::make_unique<Simulator>(test::sim_options());
+      start(mode);
+      quiet_board();
+      objLevel* lv = level();
+      objMode* m = rules();
+      // Every timer one step from what it does: a second off the clock, a row, an opening row, a refill.
+      m->starting_rows = 2;
+      lv->seconds = 60;
+      for (int t : timers) m->set_timer(t, held);
+      ask("egg FREEZE");
+      for (int f = 0; f < 90; ++f) {
+        frames(1);
+        for (int t : timers) ASSERT_EQ(m->timer(t), held) << "timer " << t << ", frame " << f;
+        ASSERT_EQ(lv->seconds, 60) << f;
+        ASSERT_EQ(tile_count(game()), 0) << f;
+        ASSERT_EQ(game().state(), state_playing);
+      }
+      // Once the freeze is over they go on from where they stood.
+      while (game().exists<objFreeze>()) frames(1);
+      EXPECT_EQ(lv->seconds, 60);
+      frames(held);
+      EXPECT_EQ(lv->seconds, std::string(mode) == "timed" ? 59 : 61);
+      EXPECT_GT(tile_count(game()), 0);
+    }
+}
+
 TEST_F(EggEffects, TwoFreezesTheFirstEndingFreesTheBoardAndSilencesBothLoops) {
   ask("egg FREEZE");
   frames(100);

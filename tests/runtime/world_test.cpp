@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/handle.h"
 #include "support/test_platform.h"
 
@@ -173,6 +175,31 @@ TEST_F(WorldTest, TimersArmDisarmAndCanBeRead) {
   world.run_frame();
   EXPECT_EQ(journal.front(), "p.timer1");
   EXPECT_EQ(p->timer(1), 0);
+}
+
+TEST_F(WorldTest, AHeldTimerNeitherCountsNorFiresAndGoesOnWhenLetGo) {
+  for (int left : {1, 2, 10}) {
+    SCOPED_TRACE(left);
+    auto* p = world.create<Probe>(0, 0);
+    p->set_timer(0, left);
+    p->set_timer(1, left);
+    p->hold_timer(0, true);
+    journal.clear();
+    for (int f = 0; f < 20; ++f) world.run_frame();
+    EXPECT_EQ(p->timer(0), left);
+    EXPECT_TRUE(p->timer_held(0));
+    EXPECT_FALSE(p->timer_held(1));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.timer0"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.timer1"), 1);  // the other one counted
+    p->set_timer(0, left + 1);  // armed while held: counts from there once let go
+    world.run_frame();
+    EXPECT_EQ(p->timer(0), left + 1);
+    p->hold_timer(0, false);
+    journal.clear();
+    for (int f = 0; f < left + 1; ++f) world.run_frame();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.timer0"), 1);
+    world.destroy(p);
+  }
 }
 
 TEST_F(WorldTest, ATimerArmedDuringTheTimerStepFiresAfterItsFullCount) {
