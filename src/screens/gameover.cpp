@@ -20,12 +20,9 @@ namespace qm {
 
 namespace {
 
-// The screen's own star thresholds, by mode: Timed rounds are short, so their stars come sooner.
-constexpr double kShownThresholds[3][3] = {
-    {1000, 2000, 3000},  // Normal
-    {500, 1000, 1500},   // Timed
-    {1000, 2000, 3000},  // Puzzle
-};
+// The points each star takes, one table for what the screen shows and what is recorded (best stars,
+// the unlocks, the three-star achievements), the same in every mode: stored records keep their meaning.
+constexpr double kStarThresholds[3] = {1000, 2000, 3000};
 
 int valid_mode(int mode) { return mode >= mode_normal && mode <= mode_puzzle ? mode : mode_normal; }
 
@@ -47,21 +44,14 @@ void open_unlock_popup(Game& gm, const char* mode_name) {
 }  // namespace
 
 int recorded_stars(double score) {
-  const double first = first_star_score();
-  if (score >= 3 * first) return 3;
-  if (score >= 2 * first) return 2;
-  if (score >= first) return 1;
-  return 0;
-}
-
-double first_star_score() { return 1000; }
-
-int shown_stars(double score, int mode) {
-  const int m = valid_mode(mode);
   int n = 0;
-  while (n < 3 && score >= kShownThresholds[m][n]) ++n;
+  while (n < 3 && score >= kStarThresholds[n]) ++n;
   return n;
 }
+
+double first_star_score() { return kStarThresholds[0]; }
+
+int shown_stars(double score, int /*mode*/) { return recorded_stars(score); }
 
 RowLayout stats_row_layout(double /*width*/, double height, double scale, int rows) {
   const double pitch = 32 * scale;
@@ -86,7 +76,7 @@ RowLayout stats_row_layout(double /*width*/, double height, double scale, int ro
 
 void get_mode_thresholds(objGameover& screen) {
   for (int n = 1; n <= 3; ++n)
-    for (int m = 0; m < 3; ++m) screen.star[n][m] = kShownThresholds[m][n - 1];
+    for (int m = 0; m < 3; ++m) screen.star[n][m] = kStarThresholds[n - 1];
 }
 
 void objGameover::on_create() {

@@ -64,7 +64,8 @@ RowLayout stats_row_layout(double width, double height, double scale, int rows);
 int recorded_stars(double score);
 // The score the first recorded star takes: what unlocks the next mode.
 double first_star_score();
-// The stars this screen shows for a score in a mode, by its own thresholds.
+// The stars this screen shows for a score in a mode: the recorded ones, so that what a player sees is
+// what unlocks the next mode.
 int shown_stars(double score, int mode);
 // Fills `star` of the screen with every mode's thresholds.
 void get_mode_thresholds(objGameover& screen);

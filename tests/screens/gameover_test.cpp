@@ -18,7 +18,7 @@ const objStatsItem* row(const objGameover* go, const std::string& name) {
   return nullptr;
 }
 
-TEST(Stars, RecordedStarsUseOneScaleAndShownStarsTheModesOwn) {
+TEST(Stars, ShownAndRecordedStarsUseOneScaleInEveryMode) {
   struct Case {
     int mode;
     double score;
@@ -26,8 +26,8 @@ TEST(Stars, RecordedStarsUseOneScaleAndShownStarsTheModesOwn) {
   } cases[] = {
       {mode_normal, 0, 0, 0},    {mode_normal, 999, 0, 0},  {mode_normal, 1000, 1, 1},
       {mode_normal, 2999, 2, 2}, {mode_normal, 3000, 3, 3}, {mode_timed, 499, 0, 0},
-      {mode_timed, 500, 0, 1},   {mode_timed, 999, 0, 1},   {mode_timed, 1000, 1, 2},
-      {mode_timed, 1500, 1, 3},  {mode_timed, 2999, 2, 3},  {mode_timed, 3000, 3, 3},
+      {mode_timed, 500, 0, 0},   {mode_timed, 999, 0, 0},   {mode_timed, 1000, 1, 1},
+      {mode_timed, 1500, 1, 1},  {mode_timed, 2999, 2, 2},  {mode_timed, 3000, 3, 3},
       {mode_puzzle, 1999, 1, 1}, {mode_puzzle, 2000, 2, 2}, {mode_puzzle, 90000, 3, 3},
   };
   for (const Case& c : cases) {
@@ -193,7 +193,7 @@ TEST_F(GameOver, NewRecordsAreDrawnWithTheirMarkerAndThresholdsFaintly) {
   }
   EXPECT_EQ(news, 2);  // the high score and the highest level
   EXPECT_EQ(faint_stars, 3);
-  EXPECT_EQ(thresholds, (std::vector<std::string>{"500", "1000", "1500"}));
+  EXPECT_EQ(thresholds, (std::vector<std::string>{"1000", "2000", "3000"}));
 }
 
 TEST_F(GameOver, LifetimeStatisticsAddUpAndAreSaved) {
@@ -272,19 +272,26 @@ TEST_F(GameOver, StarsComeDownHalfASecondApartAndStay) {
   EXPECT_GT(go->timer(objGameover::star_timer), 0);  // it keeps firing, to no effect
 }
 
-TEST_F(GameOver, ShownStarsFollowTheModesThresholds) {
+TEST_F(GameOver, ShownStarsAndTheirPointsAreTheRecordedOnesInEveryMode) {
   struct Case {
     const char* mode;
     double score;
     int shown;
-  } cases[] = {{"normal", 400, 0}, {"timed", 999, 1}, {"timed", 1500, 3}, {"puzzle", 2000, 2}};
+  } cases[] = {{"normal", 400, 0},  {"timed", 999, 0},  {"timed", 1000, 1},  {"timed", 1500, 1},
+               {"timed", 3000, 3},  {"puzzle", 2000, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
     sim = std::make_unique<Simulator>(test::sim_options());
     to_menu();
-    end_round(c.mode, {c.score});
+    objGameover* go = end_round(c.mode, {c.score});
+    ASSERT_TRUE(go);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(go->star[n][game().mode()], 1000 * n);
     frames(80);
     EXPECT_EQ(ask("state")["gameover"]["stars"], c.shown);
+    // One star shown is one star recorded: what the Timed unlock of Puzzle asks for.
+    if (std::string(c.mode) == "timed") {
+      EXPECT_EQ(game().g.settings.puzzleLocked, c.shown >= 1 ? 0 : 1);
+    }
   }
 }
 
