@@ -7,6 +7,7 @@
 #include "core/depths.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
+#include "ui/popup.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -75,6 +76,8 @@ void objSlider::show_volume(const char* label, double volume) {
 }
 
 void objSlider::on_pressed() {
+  // Nothing under an open pop-up takes a press: its OK button may lie right over a control.
+  if (game().exists<objPopUp>()) return;
   const double px = game().pointer_x(), py = game().pointer_y();
   if (px >= x1 - w && px <= x2 + w && py >= y1 && py <= y2) pressed = true;
 }
@@ -166,6 +169,7 @@ void objToggle::set_up(const char* label, int current) {
 }
 
 void objToggle::on_pressed() {
+  if (game().exists<objPopUp>()) return;
   const double px = game().pointer_x(), py = game().pointer_y();
   if (px < x2 - w || px > x2 || py < y1 || py > y2) return;
   value = value == 1 ? 0 : 1;

@@ -101,6 +101,8 @@ void objShop::on_key(Key key) {
 }
 
 void objShop::on_pressed() {
+  // The pages stay put under an open pop-up.
+  if (game().exists<objPopUp>()) return;
   pressed = true;
   press_camera_x = game().camera_x;
   press_pointer_x = game().pointer().x;

@@ -2,10 +2,13 @@
 #include "screens/settings_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/helpers.h"
@@ -159,16 +162,67 @@ TEST_F(SettingsTest, ASwitchFlipsOnThePressInsideItsBoxOnly) {
   }
 }
 
-TEST_F(SettingsTest, SlidersAndSwitchesStillReactUnderAHelpPopUp) {
+TEST_F(SettingsTest, NothingUnderAHelpPopUpTakesAPressAndItsOkChangesNoSwitch) {
+  // On a large phone the pop-up's OK button lies over the "Pop Up Hints" switch.
+  for (auto [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    sim = std::make_unique<Simulator>(sim_options(w, h));
+    open();
+    frames(30);
+    const Settings before = settings();
+    auto* help = game().first<objMessageHelp>();
+    tap_at(help->x, help->y);
+    ASSERT_EQ(game().count<objPopUp>(), 1);
+    frames(2);
+    // Every switch's box and both sliders' knobs, pressed and dragged while the pop-up is open.
+    for (objToggle* t : game().all<objToggle>()) {
+      press(t->x2 - 5, t->y);
+      release(t->x2 - 5, t->y);
+    }
+    for (objSlider* sl : game().all<objSlider>()) {
+      press(sl->xx, sl->y + sl->height / 2);
+      move(sl->x1, sl->y + sl->height / 2);
+      release(sl->x1, sl->y + sl->height / 2);
+    }
+    EXPECT_EQ(game().count<objPopUp>(), 1);
+    // Its OK closes it, wherever it lies, and flips nothing.
+    objOkButton* ok = game().first<objOkButton>();
+    ASSERT_NE(ok, nullptr);
+    tap_at(ok->x, ok->y);
+    frames(2);
+    EXPECT_EQ(game().count<objPopUp>(), 0);
+    EXPECT_EQ(settings().timeBar, before.timeBar);
+    EXPECT_EQ(settings().alarmSound, before.alarmSound);
+    EXPECT_EQ(settings().modeMessage, before.modeMessage);
+    EXPECT_EQ(settings().soundVolume, before.soundVolume);
+    EXPECT_EQ(settings().musicVolume, before.musicVolume);
+  }
+}
+
+TEST_F(SettingsTest, ToldToStopOnTheSettingsScreenTheGameKeepsTheChanges) {
+  const std::string dir = ::testing::TempDir() + "quillomo-settings-close-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  SimOptions o = sim_options();
+  o.save_dir = dir;
+  sim = std::make_unique<Simulator>(o);
   open();
-  auto* help = game().first<objTimeBarHelp>();
-  tap_at(help->x, help->y);
-  ASSERT_EQ(game().count<objPopUp>(), 1);
-  EXPECT_EQ(game().first<objPopUp>()->title, "Time Bar");
-  auto* t = game().first<objMessageToggle>();
+  auto* t = game().first<objAlarmToggle>();
   press(t->x2 - 5, t->y);
-  EXPECT_EQ(settings().modeMessage, 0);
   release(t->x2 - 5, t->y);
+  auto* sound = game().first<objSoundSlider>();
+  press(sound->xx, sound->y + sound->height / 2);
+  move(sound->x1, sound->y + sound->height / 2);
+  release(sound->x1, sound->y + sound->height / 2);
+  ASSERT_EQ(settings().alarmSound, 0);
+  ASSERT_EQ(settings().soundVolume, 0);
+  run("signal term");
+  EXPECT_TRUE(sim->quitting());
+  sim = std::make_unique<Simulator>(o);
+  to_menu();
+  EXPECT_EQ(settings().alarmSound, 0);
+  EXPECT_EQ(settings().soundVolume, 0);
+  sim.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SettingsTest, BackWritesTheFileAndReturnsToTheMenuAsItWasLeft) {

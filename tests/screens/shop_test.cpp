@@ -143,6 +143,20 @@ TEST_F(ShopTest, AnItemsButtonTakesNoPressWhileThePageEasesOntoIt) {
   EXPECT_EQ(game().g.settings.theme, 1);
 }
 
+TEST_F(ShopTest, ASwipeUnderAnOpenPopUpTurnsNoPage) {
+  open_from_menu();
+  settle();
+  tap_entity(game().first<objShopItemHelp>());
+  ASSERT_EQ(game().count<objPopUp>(), 1);
+  const double y = game().H() * 0.8;
+  press(W() * 0.9, y);
+  for (double x = W() * 0.8; x > W() * 0.1; x -= W() * 0.1) move(x, y);
+  release(W() * 0.1, y);
+  settle();
+  EXPECT_EQ(shop()->page, 0);
+  EXPECT_EQ(game().camera_x, 0);
+}
+
 TEST_F(ShopTest, ThemesLightTheirPanelAndTheOtherItemsChangeNothing) {
   open_from_menu();
   game().g.settings.ads = 1;
