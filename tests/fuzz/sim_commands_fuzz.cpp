@@ -1,25 +1,21 @@
 // The simulator's command lines: every line gets exactly one line of JSON (or nothing, for a blank line
-// or a comment). One simulator takes every input, as a script would; commands that run frames are kept
-// to a few so that a run stays fast. An input whose first line is `# quillomo-sim --seed N --size WxH`
-// runs on a simulator of its own started with that seed and screen size (a comment to the simulator
-// itself), so that a fault found only on some screens is kept as it was found.
-#include <memory>
+// or a comment). Every input is a script of its own, played by a new simulator, so that what an input
+// costs and what it finds never depend on the inputs before it. Commands that run many frames are
+// skipped, and an input stops once it has run 20 s of play, so that an input stopped by the time limit
+// is slow in the game, not long by chance. An input whose first line is
+// `# quillomo-sim --seed N --size WxH` starts its simulator with that seed and screen size (a comment to
+// the simulator itself), so that a fault found only on some screens is kept as it was found.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "core/game.h"
 #include "fuzz_common.h"
 #include "sim/simulator.h"
 
 namespace {
-qm::Simulator& simulator() {
-  static qm::Simulator* sim = [] {
-    qm::SimOptions o;
-    o.assets_dir = QUILLOMO_ASSETS_DIR;
-    return new qm::Simulator(o);  // lives for the whole run
-  }();
-  return *sim;
-}
+// The frames one input may run in all: enough to reach a round and play in it.
+constexpr long kFrameBudget = 600;
 
 // The options of an input's first line, or nullopt when it names none. Screens up to 8192 pixels a side.
 std::optional<qm::SimOptions> own_options(const std::string& first_line) {
@@ -63,13 +59,14 @@ bool runs_many_frames(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = qm::fuzz::text(data, size);
-  std::unique_ptr<qm::Simulator> own;
-  if (auto o = own_options(input.substr(0, input.find('\n')))) own = std::make_unique<qm::Simulator>(*o);
-  qm::Simulator& sim = own ? *own : simulator();
+  qm::SimOptions defaults;
+  defaults.assets_dir = QUILLOMO_ASSETS_DIR;
+  qm::Simulator sim(own_options(input.substr(0, input.find('\n'))).value_or(defaults));
   std::istringstream lines(input);
   std::string line;
-  while (std::getline(lines, line)) {
-    if (runs_many_frames(line) || line.rfind("screenshot", 0) == 0 || line.rfind("quit", 0) == 0) continue;
+  while (!sim.quitting() && sim.game().frame() < kFrameBudget && std::getline(lines, line)) {
+    // A screenshot would write wherever the input names.
+    if (runs_many_frames(line) || line.rfind("screenshot", 0) == 0) continue;
     const std::string answer = sim.handle(line);
     if (answer.empty()) continue;
     qm::fuzz::require(answer.find('\n') == std::string::npos, "one line per answer");
