@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   # the layering and comment checks, the dictionary tool's tests; the format check
   python3 clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
