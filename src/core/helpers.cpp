@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ std::string format_time(double seconds) {
   long long h = static_cast<long long>(std::floor(t / 60 / 60));
   long long m = static_cast<long long>(std::floor((t - h * 3600.0) / 60));
   long long s = static_cast<long long>(t - h * 3600.0 - m * 60.0);
-  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  return two(h) + ":" + two(m) + ":" + two(s);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", h, m, s);
+  return text;
 }
 
 void outlined_text(Renderer& r, double x, double y, const std::string& text, Colour edge, double width,

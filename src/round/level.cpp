@@ -141,7 +141,7 @@ void objLevel::draw() {
   outlined_text(r, 16 * s, top + 16 * s, label, colours::black, level_label_edge(s));
   // Score, with what is still pending.
   std::string score = number_string(g().score);
-  if (add_score > 0) score += "+" + number_string(add_score);
+  if (add_score > 0) score.append("+").append(number_string(add_score));
   r.text(16 * s, top + 56 * s, score);
   // Clock.
   r.set_halign(HAlign::right);

@@ -31,7 +31,7 @@ bool word_exists(const Game& game, const std::string& word) { return game.g.word
 
 void get_score(Game& game, double points, double x, double y) {
   if (game.state() != state_playing) return;
-  text_popup(game, x, y, "+" + number_string(points));
+  text_popup(game, x, y, std::string("+").append(number_string(points)));
   if (objLevel* lv = game.first<objLevel>()) lv->add_score += points;
 }
 
@@ -237,7 +237,7 @@ void objWordPicker::draw() {
   r.set_colour(colours::white);
   if (word.empty()) return;
   std::string score = number_string(current_score);
-  if (multiplier > 1) score += "x" + number_string(multiplier);
+  if (multiplier > 1) score.append("x").append(number_string(multiplier));
   // The word sits over the bottom row of the frame: a heavy face with an edge that grows with the
   // screen, squeezed sideways when it is too long to fit between the cross and the tick.
   const double edge = word_edge(s);

@@ -49,7 +49,7 @@ TEST(MapText, DamagedTextReadsAsFarAsItMakesSense) {
 
 TEST(MapText, HoldsAHundredThousandKeysAndReassignsValues) {
   StringMap m;
-  for (int i = 0; i < 100000; ++i) m.insert_or_assign("K" + std::to_string(i), "");
+  for (int i = 0; i < 100000; ++i) m.insert_or_assign(std::string("K").append(std::to_string(i)), "");
   m.insert_or_assign("K5", "five");
   EXPECT_EQ(m.size(), 100000u);
   EXPECT_EQ(*m.find("K5"), "five");

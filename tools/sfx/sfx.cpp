@@ -610,7 +610,8 @@ double chimeTone(Phase& carrier, Phase& modulator, double f, double t, double ta
 Mono pause() {
   Mono out(samples(1.3));
   const std::array<std::pair<double, double>, 2> notes{{{0.0, 880.0}, {0.13, 659.26}}};  // A5, E5
-  for (const auto& [at, f] : notes) {
+  for (const auto& [at, note] : notes) {
+    const double f = note;  // Clang 14 cannot capture a structured binding in a lambda
     Phase c, m, c2;
     addAt(out, render(1.15, [&](double t) {
             return chimeTone(c, m, f, t, 0.16) + 0.2 * std::sin(c2(f * 3.0)) * decay(t, 0.05) * rise(t, 0.004);
@@ -678,7 +679,8 @@ Mono letterSelect() {
 Mono wrong() {
   Mono out(samples(0.48));
   const std::array<std::tuple<double, double, double>, 2> notes{{{0.0, 311.13, 0.14}, {0.16, 233.08, 0.24}}};
-  for (const auto& [at, f, len] : notes) {
+  for (const auto& [at, note, length] : notes) {
+    const double f = note, len = length;  // as above: the lambda captures copies
     Osc a, b(0.3);
     Svf lp;
     lp.set(1500.0, 0.8);
@@ -900,7 +902,6 @@ Mono tickTock() {
 // The round's music: 32 bars at 120 bpm in C major, 64 s, stereo.
 
 constexpr double kBeat = 0.5;
-constexpr double kEighth = kBeat / 2.0;
 constexpr double kBar = 4.0 * kBeat;
 constexpr int kBars = 32;
 constexpr double kSongLength = kBars * kBar;
