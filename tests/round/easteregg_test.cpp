@@ -2,6 +2,7 @@
 // simulator's `egg` command and spelled on a real board) and the achievement that every match grants.
 #include "round/easteregg.h"
 
+#include <cctype>
 #include <set>
 
 #include "round/mode.h"
@@ -184,41 +185,54 @@ TEST_F(EasterEggs, EnterDoesNothingOnceTheRoundHasEnded) {
 
 // Each row once more, spelled on a Timed board that holds the word's letters and submitted with the
 // tick, as a player would. The seeds come from tools/eggs/find_seeds.py; when the game's tile supply
-// changes, the search goes on from there for a while.
-class SpelledEggs : public test::WithAnswers<test::RoundFixture> {};
+// changes, the search goes on from there for a while. One test a row, so that the rows run side by side.
+struct SpelledRow {
+  Egg egg;
+  int seed_hint;
+};
+class SpelledEggs : public test::WithAnswers<test::RoundFixture>,
+                    public testing::WithParamInterface<SpelledRow> {};
 
-TEST_F(SpelledEggs, EveryRowSpelledOnABoardStartsItsEffect) {
-  const std::pair<Egg, int> rows[] = {
-      {Egg::sheep, 5},   {Egg::cow, 2},        {Egg::duck, 3},        {Egg::chicken, 3},    {Egg::zombie, 9},
-      {Egg::explode, 6}, {Egg::lightning, 14}, {Egg::earthquake, 15}, {Egg::troll, 1},      {Egg::rain, 1},
-      {Egg::snow, 2},    {Egg::blind, 1},      {Egg::advert, 1},      {Egg::motivation, 8}, {Egg::flappy, 18},
-      {Egg::heart, 1},   {Egg::portal, 2},     {Egg::quote, 1},       {Egg::fire, 1},       {Egg::freeze, 4},
-      {Egg::reverse, 8},
-  };
-  for (auto [egg, hint] : rows) {
-    const std::string word = test::shortest_word(egg);
-    SCOPED_TRACE(word);
-    bool spelled = false;
-    for (int seed = hint; seed < hint + 40 && !spelled; ++seed) {
-      sim = std::make_unique<Simulator>(test::sim_options(360, 640, static_cast<uint64_t>(seed)));
-      ask("set services 1");
-      ask("set interstitial 1");
-      start("timed");
-      frames(150);
-      spelled = ask("spell " + word)["ok"].get<bool>();
-    }
-    ASSERT_TRUE(spelled) << "no board nearby holds " << word << "; rerun tools/eggs/find_seeds.py";
-    ask("state");  // drain
-    ask("submit");
-    auto s = ask("state");
-    ASSERT_FALSE(s["log"].empty());
-    EXPECT_EQ(s["log"][0], word);
-    test::expect_started(game(), egg, s, 1);
-    EXPECT_EQ(std::count(s["services"]["achievements"].begin(), s["services"]["achievements"].end(),
-                         "ach_easter_egg"),
-              1);
+TEST_P(SpelledEggs, StartsItsEffect) {
+  const auto [egg, hint] = GetParam();
+  const std::string word = test::shortest_word(egg);
+  bool spelled = false;
+  for (int seed = hint; seed < hint + 40 && !spelled; ++seed) {
+    sim = std::make_unique<Simulator>(test::sim_options(360, 640, static_cast<uint64_t>(seed)));
+    ask("set services 1");
+    ask("set interstitial 1");
+    start("timed");
+    frames(150);
+    spelled = ask("spell " + word)["ok"].get<bool>();
   }
+  ASSERT_TRUE(spelled) << "no board nearby holds " << word << "; rerun tools/eggs/find_seeds.py";
+  ask("state");  // drain
+  ask("submit");
+  auto s = ask("state");
+  ASSERT_FALSE(s["log"].empty());
+  EXPECT_EQ(s["log"][0], word);
+  test::expect_started(game(), egg, s, 1);
+  EXPECT_EQ(std::count(s["services"]["achievements"].begin(), s["services"]["achievements"].end(),
+                       "ach_easter_egg"),
+            1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRow, SpelledEggs,
+    testing::Values(SpelledRow{Egg::sheep, 5}, SpelledRow{Egg::cow, 2}, SpelledRow{Egg::duck, 3},
+                    SpelledRow{Egg::chicken, 3}, SpelledRow{Egg::zombie, 9}, SpelledRow{Egg::explode, 6},
+                    SpelledRow{Egg::lightning, 14}, SpelledRow{Egg::earthquake, 15},
+                    SpelledRow{Egg::troll, 1}, SpelledRow{Egg::rain, 1}, SpelledRow{Egg::snow, 2},
+                    SpelledRow{Egg::blind, 1}, SpelledRow{Egg::advert, 1}, SpelledRow{Egg::motivation, 8},
+                    SpelledRow{Egg::flappy, 18}, SpelledRow{Egg::heart, 1}, SpelledRow{Egg::portal, 2},
+                    SpelledRow{Egg::quote, 1}, SpelledRow{Egg::fire, 1}, SpelledRow{Egg::freeze, 4},
+                    SpelledRow{Egg::reverse, 8}),
+    [](const testing::TestParamInfo<SpelledRow>& row) {
+      std::string name;
+      for (char c : test::shortest_word(row.param.egg))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
 
 }  // namespace
 }  // namespace qm
