@@ -10,7 +10,7 @@ const std::vector<ImageEntry>& loading_images() {
       {2, "square_gem_sprite", "square_gem", "square_gem_mask", 1, true, HitShape::rectangle,
        &S::square_gem_sprite},
       {3, "hex_gem_sprite", "hex_gem", "hex_gem_mask", 1, true, HitShape::ellipse, &S::hex_gem_sprite},
-      {4, "reflection_sprite", "reflection", "reflection_mask", 1, false, {}, &S::reflection_sprite},
+      {4, "reflection_sprite", "reflection", "reflection_mask", 1, false, {}, &S::reflection_sprite, 1, true},
       {5, "title_sprite", "title", "title_mask", 1, false, {}, &S::title_sprite},
       {6, "levelup_sprite", "levelup", "levelup_mask", 1, false, {}, &S::levelup_sprite},
       {7, "clear_sprite", "clear", "clear_mask", 1, false, {}, &S::clear_sprite},

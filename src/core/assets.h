@@ -19,6 +19,7 @@ struct ImageEntry {
   HitShape tile_shape;
   const Sprite* Sprites::*slot;
   double density = 1;  // image pixels per drawn pixel: the icons come from 4x images
+  bool trim = false;   // mostly clear: only the part that shows is drawn (the tiles' reflection)
 };
 const std::vector<ImageEntry>& loading_images();
 

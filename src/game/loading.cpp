@@ -14,6 +14,7 @@ void run_loading_step(Game& game, int step) {
       SpriteLayout layout;
       layout.frames = e.frames;
       layout.density = e.density;
+      layout.trim = e.trim;
       if (e.tile) {
         // Tiles are hit well inside their outline: the shape fitted to source pixels 24..231.
         layout.hit_shape = e.tile_shape;

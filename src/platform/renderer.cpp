@@ -60,6 +60,16 @@ const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::st
   int fw = layout.equal_frame_width > 0 ? layout.equal_frame_width : std::max(1, w / n);
   for (int i = 0; i < n; ++i) s->frames.push_back(IRect{i * fw, 0, fw, h});
   for (const IRect& r : layout.extra_frames) s->frames.push_back(r);
+  if (layout.trim && s->texture >= 0) {
+    // Two pixels more on each side than shows, so that filtering at the part's edges finds the same
+    // clear neighbours as it did in the whole frame.
+    for (const IRect& f : s->frames) {
+      const IRect b = do_shown_box(s->texture, f);
+      const int x0 = std::max(f.x, b.x - 2), y0 = std::max(f.y, b.y - 2);
+      const int x1 = std::min(f.x + f.w, b.x + b.w + 2), y1 = std::min(f.y + f.h, b.y + b.h + 2);
+      s->shown.push_back(x1 > x0 && y1 > y0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{f.x, f.y, 0, 0});
+    }
+  }
   const double d = layout.density > 0 ? layout.density : 1;
   s->density = d;
   s->width = std::max(1, static_cast<int>(fw / d + 0.5));
@@ -186,8 +196,11 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   }
   if (s->texture < 0 || alpha <= 0) return;
   const double d = s->density;
-  put_texture(s->texture, s->frames[f],
-              Quad{vx(x), vy(y), xscale / d, yscale / d, angle, s->origin_x * d, s->origin_y * d}, c,
+  const IRect& src = s->shown.empty() ? s->frames[f] : s->shown[f];
+  if (src.w <= 0 || src.h <= 0) return;
+  const double ox = s->origin_x * d - (src.x - s->frames[f].x),
+               oy = s->origin_y * d - (src.y - s->frames[f].y);
+  put_texture(s->texture, src, Quad{vx(x), vy(y), xscale / d, yscale / d, angle, ox, oy}, c,
               std::min(1.0, alpha), fog);
 }
 
@@ -213,7 +226,10 @@ void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCo
     if (c.alpha > 0)
       batch_.push_back(QuadCopy{vx(c.x), vy(c.y), c.xscale / d, c.yscale / d, c.cos_a, c.sin_a, c.colour,
                                 std::min(1.0, c.alpha)});
-  if (!batch_.empty()) put_texture_batch(s->texture, s->frames[f], s->origin_x * d, s->origin_y * d);
+  const IRect& src = s->shown.empty() ? s->frames[f] : s->shown[f];
+  if (batch_.empty() || src.w <= 0 || src.h <= 0) return;
+  put_texture_batch(s->texture, src, s->origin_x * d - (src.x - s->frames[f].x),
+                    s->origin_y * d - (src.y - s->frames[f].y));
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
@@ -286,6 +302,35 @@ void Renderer::text_transformed(double x, double y, const std::string& str, doub
     put_glyphs(font_->handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_,
                std::min(1.0, alpha_));
   }
+}
+
+void Renderer::text_batch(std::span<const TextCopy> copies) {
+  if (recording_) {
+    for (const TextCopy& t : copies) {
+      DrawCall call = base_call("text", t.x, t.y);
+      call.colour = t.colour;
+      call.alpha = t.alpha;
+      call.text = t.text;
+      call.font = font_ ? font_->name : "";
+      call.args = {1, 1, 0};
+      record(std::move(call));
+    }
+  }
+  if (!font_ || font_->handle < 0) return;
+  const double lh = do_line_height(font_->handle);
+  const double top = valign_ == VAlign::top ? 0 : valign_ == VAlign::middle ? -lh / 2 : -lh;
+  runs_.clear();
+  for (const TextCopy& t : copies) {
+    if (t.alpha <= 0) continue;
+    const double w = do_line_width(font_->handle, t.text);
+    const double left = halign_ == HAlign::left ? 0 : halign_ == HAlign::centre ? -w / 2 : -w;
+    runs_.push_back(GlyphRun{vx(t.x) + left, vy(t.y) + top, t.text, t.colour, std::min(1.0, t.alpha)});
+  }
+  if (!runs_.empty()) put_glyph_batch(font_->handle);
+}
+
+void Renderer::do_glyph_batch(int font, const std::vector<GlyphRun>& runs) {
+  for (const GlyphRun& g : runs) do_glyphs(font, g.x, g.y, g.line, 1, 1, 0, g.c, g.alpha);
 }
 
 void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
@@ -494,6 +539,47 @@ void Renderer::draw_target_part(int id, const IRect& part, double x, double y, d
       std::min(1.0, alpha));
 }
 
+void Renderer::draw_target_parts(int id, std::span<const TargetPartCopy> copies) {
+  if (recording_) {
+    for (const TargetPartCopy& p : copies) {
+      DrawCall call = base_call("target_part", p.x, p.y);
+      call.colour = colours::white;
+      call.alpha = 1;
+      if (p.shows) {
+        call.sprite = p.shows->name;
+        call.frame = p.frame;
+      }
+      call.args = {static_cast<double>(id),
+                   static_cast<double>(p.part.x),
+                   static_cast<double>(p.part.y),
+                   static_cast<double>(p.part.w),
+                   static_cast<double>(p.part.h),
+                   p.origin_x,
+                   p.origin_y,
+                   p.scale,
+                   p.scale,
+                   p.angle};
+      record(std::move(call));
+    }
+  }
+  if (!target_exists(id)) return;
+  const Target& t = targets_[id];
+  parts_.clear();
+  for (const TargetPartCopy& p : copies) {
+    const int x0 = std::max(p.part.x, 0), y0 = std::max(p.part.y, 0);
+    const int x1 = std::min(p.part.x + p.part.w, t.w), y1 = std::min(p.part.y + p.part.h, t.h);
+    if (x1 <= x0 || y1 <= y0) continue;
+    parts_.push_back(PartQuad{IRect{x0, y0, x1 - x0, y1 - y0},
+                              Quad{vx(p.x), vy(p.y), p.scale, p.scale, p.angle, p.origin_x - (x0 - p.part.x),
+                                   p.origin_y - (y0 - p.part.y)}});
+  }
+  if (!parts_.empty()) put_target_parts(t.backend);
+}
+
+void Renderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
+  for (const PartQuad& p : parts) do_target_part(id, p.src, p.q, colours::white, 1);
+}
+
 void Renderer::mark_targets_lost() {
   for (auto& t : targets_) t.lost = true;
   redraw();
@@ -636,6 +722,30 @@ void Renderer::put_target_part(int id, const IRect& src, const Quad& q, Colour c
     mix(c, alpha);
   }
   put(9, [=, this] { do_target_part(id, src, q, c, alpha); });
+}
+
+void Renderer::put_target_parts(int id) {
+  for (const PartQuad& p : parts_) fill_ += std::abs(p.src.w * p.q.xscale * p.src.h * p.q.yscale);
+  if (!deferring()) return do_target_parts(id, parts_);
+  mix(static_cast<uint64_t>(static_cast<int64_t>(id)));
+  for (const PartQuad& p : parts_)
+    for (double v : {double(p.src.x), double(p.src.y), double(p.src.w), double(p.src.h), p.q.x, p.q.y,
+                     p.q.xscale, p.q.yscale, p.q.angle, p.q.origin_x, p.q.origin_y})
+      mix(v);
+  put(10, [=, this, parts = parts_] { do_target_parts(id, parts); });
+}
+
+void Renderer::put_glyph_batch(int font) {
+  for (const GlyphRun& g : runs_) fill_ += std::abs(do_line_width(font, g.line) * do_line_height(font));
+  if (!deferring()) return do_glyph_batch(font, runs_);
+  mix(static_cast<uint64_t>(font));
+  for (const GlyphRun& g : runs_) {
+    for (double v : {g.x, g.y}) mix(v);
+    for (unsigned char ch : g.line) mix(uint64_t{ch});
+    mix(uint64_t{0x100});
+    mix(g.c, g.alpha);
+  }
+  put(11, [=, this, runs = runs_] { do_glyph_batch(font, runs); });
 }
 
 }  // namespace qm

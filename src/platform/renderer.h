@@ -38,6 +38,9 @@ struct SpriteLayout {
   // Hit area in image pixels, [left, right) x [top, bottom). Empty: the whole frame.
   std::optional<HitShape> hit_shape;
   double hit_left = 0, hit_top = 0, hit_right = 0, hit_bottom = 0;
+  // Draw only the part of each frame that shows (where the image is not fully clear, and a little
+  // more), for an image mostly clear: its pixels look the same, at a fraction of the fill.
+  bool trim = false;
 };
 
 struct Sprite {
@@ -45,6 +48,7 @@ struct Sprite {
   int texture = -1;           // backend handle
   int width = 1, height = 1;  // size of frame 0, in drawn pixels at scale 1
   std::vector<IRect> frames;  // in image pixels
+  std::vector<IRect> shown;   // trimmed images: the part of each frame drawn (else empty)
   double density = 1;         // image pixels per drawn pixel
   // The origin and hit area are in drawn pixels at scale 1, like width and height.
   double origin_x = 0, origin_y = 0;
@@ -92,6 +96,25 @@ struct SpriteCopy {
 
   // Sets the turn from degrees, as sprite() turns.
   void turn(double degrees);
+};
+
+// One copy in a batch of parts of a render target (Renderer::draw_target_parts): the part's point
+// (origin_x, origin_y) lands on (x, y), scaled by `scale`, then turned `angle` degrees.
+struct TargetPartCopy {
+  IRect part;
+  double x = 0, y = 0, origin_x = 0, origin_y = 0;
+  double scale = 1, angle = 0;
+  // The image composed into the part, for the draw list.
+  const Sprite* shows = nullptr;
+  int frame = 0;
+};
+
+// One line of text in a batch (Renderer::text_batch), in its own colour and opacity.
+struct TextCopy {
+  double x = 0, y = 0;
+  std::string text;
+  Colour colour = colours::black;
+  double alpha = 1;
 };
 
 class Renderer {
@@ -151,6 +174,9 @@ class Renderer {
   void text(double x, double y, const std::string& str);
   void text_transformed(double x, double y, const std::string& str, double xscale, double yscale,
                         double angle);
+  // Lines of text in the current font and alignment, each upright at scale 1 in its own colour and
+  // opacity, drawn in order as a single draw; recorded as one "text" call a line, as text() records.
+  void text_batch(std::span<const TextCopy> copies);
   double text_width(const std::string& str) const;
   double text_height(const std::string& str) const;
   void rect(double x1, double y1, double x2, double y2, bool outline = false);
@@ -181,6 +207,9 @@ class Renderer {
   void draw_target_part(int id, const IRect& part, double x, double y, double origin_x = 0,
                         double origin_y = 0, double xscale = 1, double yscale = 1, double angle = 0,
                         Colour c = colours::white, double alpha = 1);
+  // Parts of one target drawn in order as a single draw, each as draw_target_part draws it (in white,
+  // opaque); recorded as one "target_part" call a copy, naming the image of the copy.
+  void draw_target_parts(int id, std::span<const TargetPartCopy> copies);
   // Names the image a target holds (frame `frame` of `s`, composed into it), so that the draw list
   // tells which image its parts show, as it does for sprites drawn straight.
   void target_shows(int id, const Sprite* s, int frame);
@@ -240,6 +269,15 @@ class Renderer {
                                 const std::vector<QuadCopy>& copies) = 0;
   virtual void do_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                          double angle, Colour c, double alpha) = 0;
+  // Upright lines at scale 1, each from its top-left corner in its own colour, drawn as one draw. The
+  // default draws them one by one.
+  struct GlyphRun {
+    double x, y;
+    std::string line;
+    Colour c;
+    double alpha;
+  };
+  virtual void do_glyph_batch(int font, const std::vector<GlyphRun>& runs);
   // Filled polygon (convex, in order), or its outline when `outline` is set.
   virtual void do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) = 0;
   virtual void do_weather(bool snow, long frame) = 0;
@@ -250,6 +288,16 @@ class Renderer {
   // `src` of a target as a quad; its colours are already multiplied by their opacity (as a whole,
   // `alpha` multiplies them and the opacity alike).
   virtual void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) = 0;
+  // Parts of one target as one draw, each as do_target_part draws it in white; the default draws them
+  // one by one.
+  struct PartQuad {
+    IRect src;
+    Quad q;
+  };
+  virtual void do_target_parts(int id, const std::vector<PartQuad>& parts);
+  // The box of an image's pixels that are not fully clear, in its pixels; the default (which cannot
+  // tell) the whole `frame`.
+  virtual IRect do_shown_box(int /*texture*/, const IRect& frame) const { return frame; }
   virtual void do_end_frame() {}
 
   Blend blend_ = Blend::normal;
@@ -270,6 +318,8 @@ class Renderer {
   void put_clear(Colour c, double alpha);
   void put_target_draw(int id, double x, double y, Colour c, double alpha);
   void put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha);
+  void put_target_parts(int id);
+  void put_glyph_batch(int font);
   void run_pending();
   bool deferring() const { return skip_still_ && in_frame_; }
   void mix(uint64_t v);
@@ -304,6 +354,8 @@ class Renderer {
   bool recording_ = false;
   std::vector<DrawCall> current_, last_;
   std::vector<QuadCopy> batch_;  // the copies of the batch being drawn, kept for its storage
+  std::vector<PartQuad> parts_;
+  std::vector<GlyphRun> runs_;
   long frames_drawn_ = 0;
   static constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
   bool skip_still_ = false;

@@ -127,18 +127,79 @@ void objSquareGem::build() {
   make_body();
 }
 
-void objLetter::draw() {
-  Renderer& r = gfx();
-  game().outlines.draw(r, sprite, 0, x, y, draw_scale, image_angle, outline_alpha());
-  if (double ra = reflection_alpha(); ra > 0)
-    r.sprite(g().sprites.reflection_sprite, 0, x, y, draw_scale, draw_scale, 0, colours::white, ra);
-  if (game().state() != state_paused && !game().device().in_background() && letter >= 'A' && letter <= 'Z') {
-    r.set_font(g().letter_font);
-    r.set_colour(letter_colour());
-    r.text(x, y, std::string(1, static_cast<char>(letter)));
+// Tiles overlap only at their rims, where the outline and the reflection are clear or nearly so: drawn
+// layer by layer they look as drawn tile by tile, at a third of the draws.
+class TileLayers : public DrawGroup {
+ public:
+  void draw(const std::vector<Entity*>& run) override {
+    if (run.empty()) return;
+    Game& gm = static_cast<objLetter*>(run.front())->game();
+    Renderer& r = gm.renderer();
+    Outlines& outlines = gm.outlines;
+    // Every image into the atlas first: making room there may move the images placed before.
+    for (Entity* e : run) {
+      const auto* t = static_cast<objLetter*>(e);
+      outlines.place(r, t->sprite, 0, t->draw_scale, t->outline_alpha());
+    }
+    parts_.clear();
+    for (Entity* e : run) {
+      const auto* t = static_cast<objLetter*>(e);
+      std::optional<TargetPartCopy> c = outlines.find(t->sprite, 0, t->draw_scale, t->outline_alpha());
+      if (!c) {
+        flush(r, outlines.atlas());
+        Outlines::draw_copies(r, t->sprite, 0, t->x, t->y, t->draw_scale, t->image_angle, t->outline_alpha());
+        continue;
+      }
+      c->x = t->x;
+      c->y = t->y;
+      c->angle = t->image_angle;
+      parts_.push_back(*c);
+    }
+    flush(r, outlines.atlas());
+    copies_.clear();
+    for (Entity* e : run) {
+      const auto* t = static_cast<objLetter*>(e);
+      if (const double ra = t->reflection_alpha(); ra > 0) {
+        SpriteCopy c;
+        c.x = t->x;
+        c.y = t->y;
+        c.xscale = c.yscale = t->draw_scale;
+        c.alpha = ra;
+        copies_.push_back(c);
+      }
+    }
+    r.sprite_batch(gm.g.sprites.reflection_sprite, 0, copies_);
+    if (gm.state() == state_paused || gm.device().in_background()) return;
+    texts_.clear();
+    for (Entity* e : run) {
+      const auto* t = static_cast<objLetter*>(e);
+      if (t->letter >= 'A' && t->letter <= 'Z')
+        texts_.push_back(TextCopy{t->x, t->y, std::string(1, static_cast<char>(t->letter)),
+                                  t->letter_colour(), r.alpha()});
+    }
+    if (texts_.empty()) return;
+    r.set_font(gm.g.letter_font);
+    r.text_batch(texts_);
     r.set_colour(colours::white);
   }
+
+ private:
+  void flush(Renderer& r, int atlas) {
+    if (!parts_.empty()) r.draw_target_parts(atlas, parts_);
+    parts_.clear();
+  }
+  std::vector<TargetPartCopy> parts_;
+  std::vector<SpriteCopy> copies_;
+  std::vector<TextCopy> texts_;
+};
+
+namespace {
+TileLayers tile_layers;
 }
+
+DrawGroup* objLetter::draw_group() { return &tile_layers; }
+
+void objLetter::draw() { tile_layers.draw({this}); }
 
 bool objLetter::nearest_under_pointer() const {
   // Hit areas of touching tiles overlap; a finger means the tile whose centre it is closest to, so one

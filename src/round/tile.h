@@ -27,7 +27,10 @@ class objLetter : public Object {
   void on_released_over() override;
   void on_pointer_left() override;
   void late_update() override;
+  // One tile drawn alone; next to each other in the draw order, the tiles are drawn together in three
+  // layers (every tile's outlined image, then the reflections, then the letters), each one draw.
   void draw() override;
+  DrawGroup* draw_group() override;
 
   // Whether, of the tiles whose hit area holds the pointer, this one's centre is the nearest.
   bool nearest_under_pointer() const;
@@ -49,6 +52,7 @@ class objLetter : public Object {
   virtual double outline_alpha() const { return 0.3; }
   virtual double reflection_alpha() const { return 1; }  // 0: none
   virtual Colour letter_colour() const { return colours::black; }
+  friend class TileLayers;
 };
 
 class objBomb : public objLetter {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/physics.h"
@@ -18,6 +19,17 @@ class World;
 struct Sprite;
 
 using EntityId = uint64_t;  // unique for the whole run, never reused
+
+class Entity;
+
+// Entities drawn together. Where the draw order puts entities of one group next to each other, the
+// group draws that run of them at once instead of each drawing itself (so it can draw them in layers,
+// each layer one draw).
+class DrawGroup {
+ public:
+  virtual ~DrawGroup() = default;
+  virtual void draw(const std::vector<Entity*>& run) = 0;
+};
 
 class Entity {
  public:
@@ -41,6 +53,8 @@ class Entity {
   virtual void on_released() {}  // anywhere
   virtual void late_update() {}
   virtual void draw() {}
+  // The group that draws this entity with its neighbours in the draw order; none by default.
+  virtual DrawGroup* draw_group() { return nullptr; }
   virtual void on_scene_start() {}
   virtual void on_scene_end() {}
   virtual void on_async(const AsyncEvent& /*event*/) {}

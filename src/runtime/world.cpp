@@ -213,8 +213,20 @@ void World::run_frame() {
   std::stable_sort(drawn.begin(), drawn.end(), [](Entity* a, Entity* b) { return a->depth > b->depth; });
   Renderer& r = platform_.renderer;
   r.begin_frame(clear_, camera_x, camera_y);
-  for (Entity* e : drawn)
-    if (e->active()) e->draw();
+  std::vector<Entity*> run;
+  for (size_t i = 0; i < drawn.size();) {
+    Entity* e = drawn[i++];
+    if (!e->active()) continue;
+    DrawGroup* group = e->draw_group();
+    if (!group) {
+      e->draw();
+      continue;
+    }
+    run.assign(1, e);
+    while (i < drawn.size() && drawn[i]->active() && drawn[i]->draw_group() == group)
+      run.push_back(drawn[i++]);
+    group->draw(run);
+  }
   if (overlay_) overlay_();
   r.end_frame();
 

@@ -678,6 +678,128 @@ TEST_F(SurfaceRendererTest, ABatchDrawsWhatItsCopiesDrawOneByOne) {
   }
 }
 
+// Parts of one target drawn as one batch, lines of text drawn as one batch and an image drawn trimmed
+// to the part of it that shows: each the same pixels and the same draw list as the draws one by one of
+// the whole image, on the renderer's own loops and on SDL's.
+TEST_F(SurfaceRendererTest, TargetPartsTextAndTrimmedImagesInBatchesDrawWhatTheyDrawOneByOne) {
+  // An image clear but for a block of colour in its middle.
+  write_png(dir_ / "island.png", 40, 30, [](int x, int y) -> uint32_t {
+    return uint32_t((x * 37 + y * 11) & 255) << 16 | uint32_t((x * 5 + y * 29) & 255) << 8 | 90;
+  });
+  write_png(dir_ / "island_mask.png", 40, 30, [](int x, int y) -> uint32_t {
+    const uint32_t v =
+        x >= 14 && x < 31 && y >= 9 && y < 20 ? static_cast<uint32_t>(120 + (x * 7 + y) % 136) : 0;
+    return v << 16 | v << 8 | v;
+  });
+  constexpr int W = 96, H = 80;
+  struct Part {
+    IRect part;
+    double x, y, scale, angle;
+  };
+  const Part parts[] = {{{0, 0, 20, 14}, 20, 20, 1, 0},
+                        {{10, 6, 20, 14}, 50.5, 30.25, 1.5, 33},
+                        {{4, 2, 30, 20}, 70, 60, 0.75, -120}};
+  struct Line {
+    double x, y;
+    const char* text;
+    Colour colour;
+    double alpha;
+  };
+  const Line lines[] = {{20, 60, "Qa", Colour::hex(0x102030), 1},
+                        {60.5, 20.5, "W", colours::white, 0.6},
+                        {40, 40, "xy", Colour::hex(0xF0E020), 1}};
+  for (auto [direct, trim] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+    SCOPED_TRACE(std::string(direct ? "own loops" : "SDL") + (trim ? ", trimmed" : ""));
+    std::unique_ptr<SdlRenderer> one = SdlRenderer::create_surface(W, H),
+                                 many = SdlRenderer::create_surface(W, H);
+    std::vector<DrawCall> records[2];
+    double fills[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      SdlRenderer& r = i == 0 ? *one : *many;
+      r.set_direct_drawing(direct);
+      r.set_recording(true);
+      SpriteLayout trimmed;
+      trimmed.trim = trim && i == 1;
+      const Sprite* s = r.sprite_from_alpha("island", file("island.png"), file("island_mask.png"), trimmed);
+      ASSERT_GE(s->texture, 0);
+      FontId font = r.font_add("font", kFont, 14, false);
+      const int t = r.target_create(40, 30);
+      r.begin_frame(Colour::hex(0x203040), 0, 0);
+      r.target_set(t);
+      r.sprite(s, 0, 20, 15);
+      r.target_reset();
+      r.end_frame();
+      r.begin_frame(Colour::hex(0x203040), 0, 0);
+      r.set_colour(Colour::hex(0xA0F020));
+      r.rect(0, 0, W / 2.0, H);
+      std::vector<TargetPartCopy> copies;
+      for (const Part& p : parts) {
+        TargetPartCopy c;
+        c.part = p.part;
+        c.x = p.x, c.y = p.y, c.scale = p.scale, c.angle = p.angle;
+        c.origin_x = p.part.w / 2.0, c.origin_y = p.part.h / 2.0;
+        copies.push_back(c);
+      }
+      std::vector<TextCopy> texts;
+      for (const Line& l : lines) texts.push_back(TextCopy{l.x, l.y, l.text, l.colour, l.alpha});
+      r.set_font(font);
+      if (i == 0) {
+        for (const TargetPartCopy& c : copies)
+          r.draw_target_part(t, c.part, c.x, c.y, c.origin_x, c.origin_y, c.scale, c.scale, c.angle);
+        for (const TextCopy& l : texts) {
+          r.set_colour(l.colour);
+          r.set_alpha(l.alpha);
+          r.text(l.x, l.y, l.text);
+        }
+        r.set_alpha(1);
+      } else {
+        r.draw_target_parts(t, copies);
+        r.text_batch(texts);
+      }
+      for (double angle : {0.0, 25.0})
+        r.sprite(s, 0, 30.5 + angle, 50.25, 1.3, 1.3, angle, colours::white, 0.8);
+      r.end_frame();
+      records[i] = r.last_frame();
+      fills[i] = r.frame_fill();
+    }
+    int differ = 0, worst = 0, far = 0;
+    double sum = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int a0 = 0, a1 = 0;
+        const Colour p = one->pixel(x, y, &a0), q = many->pixel(x, y, &a1);
+        differ += p != q || a0 != a1;
+        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        worst = std::max(worst, d);
+        far += d > 32;
+        sum += (q.r - p.r) + (q.g - p.g) + (q.b - p.b);
+      }
+    if (!trim) {
+      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(fills[1], fills[0]);
+    } else {
+      // On the card the trimmed quad samples the same points; SDL's software renderer rounds a smaller
+      // quad's corners otherwise, which moves the texel it takes for a pixel by a fraction: inside the
+      // image a few levels, and at its hard edge a pixel may take its clear neighbour.
+      EXPECT_LE(far, 120);  // of the copies' edge pixels, about 190 (measured: 78)
+      EXPECT_LE(std::abs(sum) / 3 / (W * H), 0.5);
+      // Two copies of 40 x 30 image pixels at 1.3 x 1.3, of which 21 x 15 are drawn.
+      EXPECT_NEAR(fills[0] - fills[1], 2 * (40 * 30 - 21 * 15) * 1.69, 40);
+    }  // the trimmed image covers less
+    ASSERT_EQ(records[0].size(), records[1].size());
+    for (size_t k = 0; k < records[0].size(); ++k) {
+      const DrawCall &a = records[0][k], &b = records[1][k];
+      EXPECT_EQ(a.op, b.op) << k;
+      EXPECT_EQ(a.x, b.x) << k;
+      EXPECT_EQ(a.y, b.y) << k;
+      EXPECT_EQ(a.text, b.text) << k;
+      EXPECT_EQ(a.colour, b.colour) << k;
+      EXPECT_EQ(a.alpha, b.alpha) << k;
+      EXPECT_EQ(a.args, b.args) << k;
+    }
+  }
+}
+
 // The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
 // must give exactly the same pixels: copies at the image's size and scaled, turned and mirrored images,
 // tints, opacities, silhouettes, additive blending, text, rectangles, render targets, and all of them

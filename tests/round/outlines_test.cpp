@@ -166,6 +166,39 @@ TEST_F(TileDrawing, EachTileIsOneDrawOfAnImageComposedOnce) {
   }
 }
 
+// Tiles next to each other in the draw order are drawn in three layers: every tile's outlined image,
+// then every reflection, then every letter, each layer one draw.
+TEST_F(TileDrawing, TilesAreDrawnInThreeLayers) {
+  start("normal");
+  quiet_board();
+  const int kinds[] = {2, 3, 4, 5, 2, 2};
+  std::vector<objLetter*> tiles;
+  for (size_t i = 0; i < std::size(kinds); ++i)
+    tiles.push_back(tile(kinds[i], static_cast<char>('A' + i), static_cast<int>(i), 10));
+  frames(2);
+  std::vector<std::string> layers;  // the layer of each draw at a tile's place, in order
+  for (const DrawCall& d : game().renderer().last_frame())
+    for (const objLetter* t : tiles)
+      if (d.x == t->x && d.y == t->y && !d.target) {
+        const std::string layer = d.op == "target_part"                                  ? "image"
+                                  : d.op == "text"                                       ? "letter " + d.text
+                                  : d.sprite == game().g.sprites.reflection_sprite->name ? "reflection"
+                                                                                         : d.op;
+        if (layers.empty() || layers.back() != layer) layers.push_back(layer);
+        break;
+      }
+  const std::vector<std::string> want = {"image",    "reflection", "letter A", "letter B",
+                                         "letter C", "letter D",   "letter E", "letter F"};
+  EXPECT_EQ(layers, want);
+  int reflections = 0, images = 0;
+  for (const DrawCall& d : game().renderer().last_frame()) {
+    reflections += d.sprite == game().g.sprites.reflection_sprite->name && d.op == "sprite";
+    images += d.op == "target_part" && d.args[0] == game().outlines.atlas();
+  }
+  EXPECT_EQ(reflections, 4);  // plain tiles and the bomb
+  EXPECT_GE(images, static_cast<int>(tiles.size()));
+}
+
 // More sizes on the board at once than images are kept: the ones beyond are drawn copy by copy, every
 // frame the same way, and no image is composed again while all stay on the board.
 TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
@@ -193,43 +226,49 @@ TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
   }
 }
 
-// The cache on its own, with images whose sizes are chosen to run out of room: an image drawn in an
-// earlier frame is freed to make room, and when that is still too little (the rest were drawn this
-// frame) the new image is drawn copy by copy, never from another image's place in the cache.
-TEST(OutlineCache, RoomRunningOutAfterFreeingDrawsTheImageCopyByCopy) {
+// The atlas on its own, with images whose sizes are chosen to run out of room: a full atlas of images
+// drawn in an earlier frame makes room for a big one by letting some go, and when the next one still
+// does not fit beside those drawn in this frame it is drawn copy by copy, never from another image's
+// place in the atlas.
+TEST(OutlineAtlas, RoomRunningOutAfterLettingImagesGoDrawsTheImageCopyByCopy) {
   NullRenderer r(360, 640);
   r.set_recording(true);
-  // Images that cannot be read are one pixel square, so the scale alone sets their size in the cache.
+  // Images that cannot be read are one pixel square, so the scale alone sets their size in the atlas.
   const Sprite* s = r.sprite_from_alpha("dot", "/nonexistent/dot.png", "/nonexistent/dot_mask.png");
-  const double small = 10, big = 1500, bigger = 1501;  // a big image is over half of the room
-  ASSERT_GT(2 * (big + 6) * (big + 6), Outlines::kMaxPixels);
-  ASSERT_LT((big + 6) * (big + 6) + (small + 6) * (small + 6), Outlines::kMaxPixels);
-  Outlines cache;
+  const double big = 1500, bigger = 1501;  // each over half of the atlas's side, with room for small ones
+  Outlines atlas;
   auto draws_at = [&](double x, const std::string& op) {
     int n = 0;
     for (const DrawCall& d : r.last_frame()) n += d.op == op && std::abs(d.x - x) <= 1;  // copies a pixel off
     return n;
   };
   r.begin_frame(colours::black, 0, 0);
-  cache.draw(r, s, 0, 10, 10, small, 0, 0.3);
+  for (size_t i = 0; i < Outlines::kMaxImages; ++i) atlas.draw(r, s, 0, 10, 10, 10.0 + double(i), 0, 0.3);
   r.end_frame();
-  ASSERT_EQ(cache.size(), 1u);
-  int small_target = -1;
-  for (const DrawCall& d : r.last_frame())
-    if (d.op == "target_part") small_target = static_cast<int>(d.args[0]);
-  ASSERT_GE(small_target, 0);
+  ASSERT_EQ(atlas.size(), Outlines::kMaxImages);
   for (int f = 0; f < 2; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
     r.begin_frame(colours::black, 0, 0);
-    cache.draw(r, s, 0, 100, 10, big, 0, 0.3);
-    cache.draw(r, s, 0, 200, 10, bigger, 0, 0.3);
+    atlas.draw(r, s, 0, 100, 10, big, 0, 0.3);
+    atlas.draw(r, s, 0, 200, 10, bigger, 0, 0.3);
     r.end_frame();
-    EXPECT_FALSE(r.target_exists(small_target));  // freed for the big image, or for the bigger one
-    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_LE(atlas.size(), Outlines::kMaxImages);
+    EXPECT_TRUE(atlas.find(s, 0, big, 0.3).has_value());
+    EXPECT_FALSE(atlas.find(s, 0, bigger, 0.3).has_value());
+    size_t small_kept = 0;
+    for (size_t i = 0; i < Outlines::kMaxImages; ++i)
+      small_kept += atlas.find(s, 0, 10.0 + double(i), 0.3).has_value();
+    EXPECT_LT(small_kept, Outlines::kMaxImages);  // some let go for the big one
     EXPECT_EQ(draws_at(100, "target_part"), 1);
     EXPECT_EQ(draws_at(100, "sprite"), 0);
     EXPECT_EQ(draws_at(200, "target_part"), 0);
     EXPECT_EQ(draws_at(200, "sprite"), 5);  // four dark copies and the image
+    for (const DrawCall& d : r.last_frame())
+      if (d.op == "target_part") {
+        EXPECT_EQ(static_cast<int>(d.args[0]), atlas.atlas());
+        EXPECT_TRUE(r.target_exists(atlas.atlas()));
+        EXPECT_EQ(d.args[3], std::ceil(big) + 6);  // the big image's own box
+      }
   }
 }
 
@@ -409,10 +448,13 @@ TEST(TileOutlineLook, OnTheSoftwareRendererIsTheFiveDrawsLook) {
                  ", turned " + std::to_string(kTileCases[i].angle));
     // The software renderer places copies at whole pixels and turns by taking the nearest texel, which
     // for the larger quad of the composed image fall elsewhere: a rim pixel may take its neighbour's
-    // colour (on the smallest tiles, a quarter of the pixels are rim). On average the look is the same.
+    // colour (on the smallest tiles, a quarter of the pixels are rim). The composed image is held at the
+    // size it is drawn, so a tile at a fraction of a pixel is its image sampled once more, a little softer
+    // at the rims (measured: a mean of 2.3 levels and 90 averaged over 3 x 3 at the worst rim; upright at
+    // a whole pixel, 3 levels at most). On average the look is the same.
     EXPECT_GT(l.drawn, 1000);
-    EXPECT_LE(std::abs(l.mean), 2.0);
-    EXPECT_LE(l.blurred, 64);
+    EXPECT_LE(std::abs(l.mean), 2.5);
+    EXPECT_LE(l.blurred, 96);
     EXPECT_LE(l.far, l.drawn / 4);
   }
 }
@@ -443,14 +485,19 @@ TEST(TileOutlineLook, OnTheCardIsTheFiveDrawsLook) {
       const Look& l = looks[i];
       SCOPED_TRACE(std::string(kTileCases[i].image) + " at scale " + std::to_string(kTileCases[i].scale) +
                    ", turned " + std::to_string(kTileCases[i].angle));
-      // Filtered sampling of the composed image at the same points as of the image itself: rims differ
-      // by the rounding of one blend of the sum against five, and of bilinear sampling twice (measured:
-      // up to 34 levels at a pixel, 11 averaged over 3 x 3, a mean of 0.09). Blending the composed image
-      // as a plain one darkens its rims: the bomb's, turned, by 42 averaged over 3 x 3.
+      // The composed image is held at the size it is drawn: upright at a whole pixel it is copied pixel
+      // for pixel (measured: 2 levels at most); turned, or at a fraction of a pixel, it is sampled a
+      // second time, which softens its rims (measured: up to 96 levels at a rim pixel, 31 averaged over
+      // 3 x 3, a mean of 0.63, on the smallest tile half a pixel off). Blending the composed image as a
+      // plain one darkens its rims: the bomb's, turned, by 42 averaged over 3 x 3.
       EXPECT_GT(l.drawn, 1000);
-      EXPECT_LE(std::abs(l.mean), 0.12);
-      EXPECT_LE(l.worst, 40);
-      EXPECT_LE(l.blurred, 14);
+      EXPECT_LE(std::abs(l.mean), 0.7);
+      EXPECT_LE(l.worst, 100);
+      EXPECT_LE(l.blurred, 32);
+      if (kTileCases[i].angle == 0 && kTileCases[i].x == std::floor(kTileCases[i].x) &&
+          kTileCases[i].y == std::floor(kTileCases[i].y)) {
+        EXPECT_LE(l.worst, 4);
+      }
     }
     gl.reset();
   }

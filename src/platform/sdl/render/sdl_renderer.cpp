@@ -160,7 +160,7 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
     img.w = colour->w;
     img.h = colour->h;
   } else {
-    sdl::SurfacePtr pixels = compose(colour_file, mask_file);
+    sdl::SurfacePtr pixels = compose(colour_file, mask_file, &img.shown);
     if (!pixels) return -1;
     img.w = pixels->w;
     img.h = pixels->h;
@@ -183,7 +183,8 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
   return static_cast<int>(images_.size()) - 1;
 }
 
-sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::string& mask_file) {
+sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::string& mask_file,
+                                     IRect* shown) {
   const sdl::SurfacePtr colour = load_argb(colour_file);
   const sdl::SurfacePtr mask = colour ? load_argb(mask_file) : nullptr;
   if (!colour || !mask) return nullptr;
@@ -192,6 +193,7 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
   if (!out) return nullptr;
   // Opacity is the mask's brightness (its luminance when it is in colour); a mask of another size is
   // sampled to fit.
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
   for (int y = 0; y < h; ++y) {
     int my = static_cast<int>(int64_t{y} * mask->h / h);
     for (int x = 0; x < w; ++x) {
@@ -200,8 +202,13 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
       uint32_t lum = (77 * ((m >> 16) & 255) + 150 * ((m >> 8) & 255) + 29 * (m & 255) + 128) >> 8;
       uint32_t a = (lum * (m >> 24) + 127) / 255;
       at(out.get(), x, y) = (a << 24) | (at(colour.get(), x, y) & 0xFFFFFFu);
+      if (a > 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      }
     }
   }
+  if (shown) *shown = x1 > x0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{0, 0, 0, 0};
   return out;
 }
 
@@ -449,12 +456,17 @@ void SdlRenderer::quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w
     for (Uint8* ch : {&col.r, &col.g, &col.b})
       *ch = static_cast<Uint8>(std::lround(*ch * std::min(1.0, alpha)));
   }
-  std::vector<SDL_Vertex> v;
-  std::vector<int> idx;
-  v.reserve(src.size() * 4);
-  idx.reserve(src.size() * 6);
+  batch_vertices_.clear();
+  batch_indices_.clear();
   for (size_t q = 0; q < src.size(); ++q)
-    add_quad(v, idx, &corners[q * 8], src[q], tex_w, tex_h, col, upright);
+    add_quad(batch_vertices_, batch_indices_, &corners[q * 8], src[q], tex_w, tex_h, col, upright);
+  mesh(texture, pixels, premultiplied);
+}
+
+void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied) {
+  const std::vector<SDL_Vertex>& v = batch_vertices_;
+  const std::vector<int>& idx = batch_indices_;
+  if (v.empty()) return;
   if (pixels && (direct() || (premultiplied && blit_ && current_target_ < 0)) &&
       blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
     return;
@@ -547,6 +559,34 @@ void SdlRenderer::do_glyphs(int font, double x, double y, const std::string& lin
   }
   quads(fd.atlas, fd.atlas_pixels.get(), fd.atlas_w, fd.atlas_h, corners, src, c, alpha,
         std::fmod(angle, 360.0) == 0 && xscale > 0 && yscale > 0);
+}
+
+void SdlRenderer::do_glyph_batch(int font, const std::vector<GlyphRun>& runs) {
+  const FontData* fdp = font_data(font);
+  if (!drawing() || !fdp || (!fdp->atlas && !fdp->atlas_pixels)) return;
+  const FontData& fd = *fdp;
+  batch_vertices_.clear();
+  batch_indices_.clear();
+  for (const GlyphRun& run : runs) {
+    const SDL_Color col = sdl_colour(run.c, run.alpha);
+    int pen = 0, prev = -1;
+    for (unsigned char ch : run.line) {
+      if (ch < FontData::kFirst || ch > FontData::kLast) continue;
+      const int i = ch - FontData::kFirst;
+      if (prev >= 0) pen += fd.kern(prev, i);
+      prev = i;
+      const FontData::Glyph& g = fd.glyphs[i];
+      if (g.w > 0) {
+        const float x0 = static_cast<float>(run.x + pen + g.dx), y0 = static_cast<float>(run.y + g.dy);
+        const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
+        const float at[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+        add_quad(batch_vertices_, batch_indices_, at, IRect{g.x, g.y, g.w, g.h}, fd.atlas_w, fd.atlas_h, col,
+                 true);
+      }
+      pen += g.advance;
+    }
+  }
+  mesh(fd.atlas, fd.atlas_pixels.get(), false);
 }
 
 void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) {
@@ -713,6 +753,33 @@ void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour
   if (!t.texture || src.w <= 0 || src.h <= 0) return;
   quads(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
         {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, true);
+}
+
+void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
+  if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
+  Target& t = targets_[id];
+  if (!t.texture) return;
+  batch_vertices_.clear();
+  batch_indices_.clear();
+  const SDL_Color white = sdl_colour(colours::white, 1);
+  for (const PartQuad& p : parts) {
+    if (p.src.w <= 0 || p.src.h <= 0) continue;
+    const std::vector<float> at = corners(p.src, p.q);
+    add_quad(batch_vertices_, batch_indices_, at.data(), p.src, t.w, t.h, white,
+             std::fmod(p.q.angle, 360.0) == 0 && p.q.xscale > 0 && p.q.yscale > 0);
+  }
+  mesh(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, true);
+}
+
+IRect SdlRenderer::do_shown_box(int texture, const IRect& frame) const {
+  if (texture < 0 || texture >= static_cast<int>(images_.size())) return frame;
+  const Image& img = images_[texture];
+  // Measuring reads no pixels: the whole frame.
+  if (!img.texture && !img.pixels) return frame;
+  const IRect& b = img.shown;
+  const int x0 = std::max(frame.x, b.x), y0 = std::max(frame.y, b.y);
+  const int x1 = std::min(frame.x + frame.w, b.x + b.w), y1 = std::min(frame.y + frame.h, b.y + b.h);
+  return x1 > x0 && y1 > y0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{frame.x, frame.y, 0, 0};
 }
 
 // What goes onto the screen surface is drawn by SoftwareBlit; drawing into render targets stays with SDL.

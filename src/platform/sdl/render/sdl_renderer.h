@@ -76,6 +76,9 @@ class SdlRenderer : public Renderer {
   void do_target_set(int id) override;
   void do_target_draw(int id, double x, double y, Colour c, double alpha) override;
   void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) override;
+  void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
+  void do_glyph_batch(int font, const std::vector<GlyphRun>& runs) override;
+  IRect do_shown_box(int texture, const IRect& frame) const override;
   void do_end_frame() override;
 
  private:
@@ -86,6 +89,7 @@ class SdlRenderer : public Renderer {
     sdl::SurfacePtr fog_pixels;          // surface mode: the silhouette's pixels
     std::string colour_file, mask_file;  // window mode: read again for the silhouette
     int w = 0, h = 0;
+    IRect shown;  // the box of the pixels that are not fully clear
   };
   struct FontData;  // a font's glyph metrics and atlas
   struct Target {
@@ -107,7 +111,9 @@ class SdlRenderer : public Renderer {
   // when it cannot.
   bool make_fog(Image& img);
   // The colour image with the mask's brightness as its opacity; null when either cannot be read.
-  static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file);
+  // `shown`, when given, gets the box of the pixels that are not fully clear.
+  static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file,
+                                 IRect* shown = nullptr);
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
@@ -118,6 +124,8 @@ class SdlRenderer : public Renderer {
   void quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w, int tex_h,
              const std::vector<float>& corners, const std::vector<IRect>& src, Colour c, double alpha,
              bool upright, bool premultiplied = false);
+  // Draws a mesh of quads made by add_quad from the texture (or its pixels, as quads() does).
+  void mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied);
   // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry.
   static void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
                        const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright);
