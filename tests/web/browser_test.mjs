@@ -8,7 +8,7 @@
 // continues with the score it was saved with; Space drops rows until it overflows and ends, and the
 // game-over screen's high score and statistics are still there after one more reload.
 //
-// Usage: node --experimental-websocket tests/web/browser_test.mjs PAGE_DIR   (build-web/test-page)
+// Usage: node --experimental-websocket tests/web/browser_test.mjs PAGE_DIR   (build-web/test-site)
 // Chromium is the first of $CHROMIUM, chromium or chromium-browser on PATH. Everything runs on
 // 127.0.0.1; the whole test gives up after four minutes.
 import { spawn, execFileSync } from "node:child_process";
@@ -16,8 +16,8 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const pageDir = process.argv[2] || "build-web/test-page";
-const deadline = setTimeout(() => fail("timed out after 240 s"), 240000);
+const pageDir = process.argv[2] || "build-web/test-site";
+const deadline = setTimeout(() => fail("timed out after 480 s"), 480000);
 const children = [];
 const pageLog = [];
 let profile = null;
@@ -107,12 +107,24 @@ class Page {
     this.ws = new WebSocket(url);
     this.next = 1;
     this.waiting = new Map();
+    this.handlers = new Map();
+    // The page's console errors and uncaught exceptions (a clean load has none).
+    this.errors = [];
     this.ws.onmessage = (e) => {
       const msg = JSON.parse(e.data);
       // The page's console and its uncaught errors, shown when the test fails.
-      if (msg.method === "Runtime.consoleAPICalled")
-        pageLog.push(msg.params.args.map((a) => a.value ?? a.description ?? "").join(" "));
-      if (msg.method === "Runtime.exceptionThrown") pageLog.push(JSON.stringify(msg.params.exceptionDetails).slice(0, 500));
+      if (msg.method === "Runtime.consoleAPICalled") {
+        const text = msg.params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+        pageLog.push(text);
+        if (msg.params.type === "error") this.errors.push(text);
+      }
+      if (msg.method === "Runtime.exceptionThrown") {
+        pageLog.push(JSON.stringify(msg.params.exceptionDetails).slice(0, 500));
+        this.errors.push(msg.params.exceptionDetails.exception?.description ?? msg.params.exceptionDetails.text);
+      }
+      if (msg.method === "Log.entryAdded" && msg.params.entry.level === "error")
+        this.errors.push(`${msg.params.entry.text} ${msg.params.entry.url ?? ""}`);
+      if (msg.method && this.handlers.has(msg.method)) this.handlers.get(msg.method)(msg.params);
       const w = msg.id && this.waiting.get(msg.id);
       if (!w) return;
       this.waiting.delete(msg.id);
@@ -125,6 +137,12 @@ class Page {
       this.ws.onopen = resolve;
       this.ws.onerror = () => reject(new Error("cannot reach the page's DevTools socket"));
     });
+  }
+  on(method, fn) {
+    this.handlers.set(method, fn);
+  }
+  close() {
+    this.ws.close();
   }
   send(method, params = {}) {
     const id = this.next++;
@@ -281,7 +299,11 @@ async function playWord(page, label) {
 async function startRound(page, mode, continueSaved) {
   await tapControl(page, "objPlayButton", "Play!");
   await tapControl(page, "objModeButton", mode);
-  if (continueSaved !== undefined) {
+  if (continueSaved === "if asked") {
+    // A new round whether or not one is saved.
+    const s = await until(page, `the continue question or the ${mode} round`, (s) => s.dialog.length === 2 || s.scene === "play", 5000);
+    if (s.dialog.length === 2) await page.tap(s, s.dialog[1].x, s.dialog[1].y);
+  } else if (continueSaved !== undefined) {
     const s = await until(page, `the continue question of ${mode}`, (s) => s.dialog.length === 2, 5000);
     const b = s.dialog[continueSaved ? 0 : 1];
     await page.tap(s, b.x, b.y);
@@ -408,9 +430,316 @@ async function resize(page, w, h, ratio, label) {
               `${s.view.join(" x ")}, ${shot.colours} colours${shot.bar ? ", bars beside it" : ""}, ${fps} frames a second`);
 }
 
+
+// What the server has sent since the count was last reset: bytes on the wire and the files asked for.
+const served = { bytes: 0, files: [] };
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", [new URL("./serve.py", import.meta.url).pathname, pageDir, "0"], {
+      stdio: ["ignore", "pipe", "pipe"], detached: true, env: { ...process.env, QUILLOMO_SERVE_LOG: "1" },
+    });
+    children.push(server);
+    let text = "";
+    let port = null;
+    server.stdout.on("data", (chunk) => {
+      text += chunk.toString();
+      const lines = text.split("\n");
+      text = lines.pop();
+      for (const line of lines) {
+        const m = line.match(/^sent (\S+) (\d+) (\d+)$/);
+        if (m) {
+          served.bytes += Number(m[3]);
+          served.files.push(`${m[1]} ${m[2]}`);
+        } else if (port === null && /^\d+$/.test(line)) {
+          port = line;
+          resolve({ server, port });
+        }
+      }
+    });
+    server.on("exit", (code) => reject(new Error(`the server exited (${code})`)));
+  });
+}
+
+// A new tab, in the browser context given (or the first one, which shares the first tab's storage).
+async function openTab(browser, http, url, context) {
+  const { targetId } = await browser.send("Target.createTarget", { url: "about:blank", ...(context ? { browserContextId: context } : {}) });
+  const tab = new Page(`${http.replace(/^http/, "ws")}/devtools/page/${targetId}`);
+  tab.targetId = targetId;
+  await tab.open();
+  await tab.send("Page.enable");
+  await tab.send("Runtime.enable");
+  await tab.send("Log.enable");
+  await tab.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 640, deviceScaleFactor: 2, mobile: true });
+  if (url) await tab.send("Page.navigate", { url });
+  return tab;
+}
+async function closeTab(browser, tab) {
+  tab.close();
+  await browser.send("Target.closeTarget", { targetId: tab.targetId });
+}
+
+// The page's own line in place of the game ("Loading…" while the files arrive) and its button.
+const pageMessage = (page) =>
+  page.eval(`(() => { const s = document.getElementById('status'), b = document.getElementById('action');
+    const shown = (e) => e && getComputedStyle(e).display !== 'none';
+    return shown(s) ? { text: document.getElementById('label').textContent, button: shown(b) ? b.textContent : null } : null; })()`);
+async function messageShown(page, what, test, ms = 20000) {
+  const end = Date.now() + ms;
+  let m = null;
+  while (Date.now() < end) {
+    m = await pageMessage(page);
+    if (m && test(m)) return m;
+    await sleep(100);
+  }
+  await fail(`waited ${ms / 1000} s for ${what}; the page shows ${JSON.stringify(m)}`);
+}
+
+// One file of the save folder as the browser's storage holds it (null when it holds none).
+const storedFile = (page, name) =>
+  page.eval(`new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => resolve('cannot open');
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return resolve(null); }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/${name}');
+      get.onsuccess = () => { db.close(); resolve(get.result && get.result.contents ? get.result.contents.length : null); };
+      get.onerror = () => { db.close(); resolve('cannot read'); };
+    };
+  })`);
+
+// A failed download of each kind, each in a new browser context (nothing kept from another visit):
+// the page says what failed and offers Reload, instead of "Loading…" for ever or a blank screen.
+async function failedDownloads(browser, http, url) {
+  const cases = [
+    { label: "the data file's 404", file: "data", answer: "404", expect: /could not be downloaded \(quillomo\.[0-9a-f]{8}\.data: 404/ },
+    { label: "a reset connection", file: "data", answer: "reset", expect: /the connection failed/ },
+    { label: "the script's 404", file: "js", answer: "404", expect: /could not be downloaded \(quillomo\.[0-9a-f]{8}\.js: 404/ },
+    { label: "a truncated data file", file: "data", answer: "short", expect: /arrived damaged: .*has 4096 of its \d+ bytes/ },
+    { label: "a corrupt data file", file: "data", answer: "corrupt", expect: /arrived damaged: quillomo\.[0-9a-f]{8}\.data is not the file/ },
+  ];
+  for (const c of cases) {
+    const { browserContextId } = await browser.send("Target.createBrowserContext");
+    const tab = await openTab(browser, http, null, browserContextId);
+    await tab.send("Fetch.enable", { patterns: [{ urlPattern: `*/quillomo.*.${c.file}` }] });
+    tab.on("Fetch.requestPaused", async ({ requestId }) => {
+      try {
+        if (c.answer === "reset") return await tab.send("Fetch.failRequest", { requestId, errorReason: "ConnectionReset" });
+        if (c.answer === "404") return await tab.send("Fetch.fulfillRequest", { requestId, responseCode: 404, body: "" });
+        // The real file's length in its header, and fewer or wrong bytes in its body.
+        const size = Number((await tab.eval("JSON.stringify(FILES)")).match(/"data":\{[^}]*"size":(\d+)/)[1]);
+        const body = Buffer.alloc(c.answer === "short" ? 4096 : size, 0).toString("base64");
+        await tab.send("Fetch.fulfillRequest", { requestId, responseCode: 200, body,
+          responseHeaders: [{ name: "Content-Type", value: "application/octet-stream" }] });
+      } catch {}
+    });
+    await tab.send("Page.navigate", { url });
+    const m = await messageShown(tab, `the message after ${c.label}`, (m) => m.button === "Reload", 30000);
+    if (!c.expect.test(m.text)) await fail(`after ${c.label} the page says "${m.text}"`);
+    log(`${c.label}: "${m.text}" with ${m.button}`);
+    await closeTab(browser, tab);
+    await browser.send("Target.disposeBrowserContext", { browserContextId });
+  }
+}
+
+// Without IndexedDB, or with the browser refusing it, the game still starts and plays, and the page
+// says once that progress will not be kept.
+async function withoutStorage(browser, http, url) {
+  const cases = [
+    { label: "no IndexedDB", script: "Object.defineProperty(window, 'indexedDB', { get: () => undefined });" },
+    { label: "storage refused", script: `IDBFactory.prototype.open = function() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };` },
+  ];
+  for (const c of cases) {
+    const { browserContextId } = await browser.send("Target.createBrowserContext");
+    const tab = await openTab(browser, http, null, browserContextId);
+    await tab.send("Page.addScriptToEvaluateOnNewDocument", { source: c.script });
+    await tab.send("Page.navigate", { url });
+    await until(tab, `the menu with ${c.label}`, (s) => s.scene === "menu", 60000);
+    const notice = await tab.eval("(() => { const n = document.getElementById('notice'); return getComputedStyle(n).display !== 'none' ? n.textContent : null; })()");
+    if (notice !== "Progress will not be kept in this browser.") await fail(`with ${c.label} the page's notice is ${JSON.stringify(notice)}`);
+    await startRound(tab, "Normal Mode");
+    await playWord(tab, `Normal with ${c.label}`);
+    // Saving it tells nothing more: the one notice stays the only one.
+    await tapControl(tab, "objPauseButton");
+    await until(tab, "the pause menu", (s) => s.state === 3, 5000);
+    await tapControl(tab, "objExitButton", "Save & Exit");
+    await until(tab, "the menu after Save & Exit", (s) => s.scene === "menu", 10000);
+    const lost = await tab.eval("Module.quillomoStorageLost || null");
+    if (!lost) await fail(`with ${c.label} the game did not notice that nothing is kept`);
+    log(`${c.label}: the game plays, "${notice}" (${lost})`);
+    await closeTab(browser, tab);
+    await browser.send("Target.disposeBrowserContext", { browserContextId });
+  }
+}
+
+// The keys the game does not answer reach the browser: nothing cancels their default. Each key event
+// the page gets is seen by a listener that runs before every other, which reads the result once the
+// event has been handled. F5 and Ctrl+R do what they do: the page reloads.
+const KEY_WATCH = `window.quillomoKeys = [];
+  window.addEventListener('keydown', (e) => setTimeout(() => window.quillomoKeys.push(
+    (e.ctrlKey ? 'Ctrl+' : '') + e.key + (e.defaultPrevented ? ' taken' : ' passed'))), true);`;
+async function pressKey(page, k) {
+  const e = { key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk, modifiers: k.ctrl ? 2 : 0 };
+  await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...e });
+  await page.send("Input.dispatchKeyEvent", { type: "keyUp", ...e });
+}
+async function browserKeys(page, browser, targetId) {
+  // Zoom in, out and back, and full screen.
+  const keys = [
+    { name: "Ctrl+=", key: "=", code: "Equal", vk: 187, ctrl: true },
+    { name: "Ctrl+-", key: "-", code: "Minus", vk: 189, ctrl: true },
+    { name: "Ctrl+0", key: "0", code: "Digit0", vk: 48, ctrl: true },
+    { name: "F11", key: "F11", code: "F11", vk: 122 },
+  ];
+  await page.eval("window.quillomoKeys.length = 0");
+  for (const k of keys) await pressKey(page, k);
+  await sleep(300);
+  const seen = await page.eval("window.quillomoKeys.slice()");
+  const expected = keys.map((k) => `${k.name} passed`);
+  if (JSON.stringify(seen) !== JSON.stringify(expected))
+    await fail(`the browser's keys: ${JSON.stringify(seen)}, not ${JSON.stringify(expected)}`);
+  // F11 made the window full screen; it goes back to normal for the rest.
+  const { windowId, bounds } = await browser.send("Browser.getWindowForTarget", { targetId });
+  if (bounds.windowState !== "fullscreen") await fail(`after F11 the window is ${bounds.windowState}`);
+  await browser.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+  for (const k of [{ name: "F5", key: "F5", code: "F5", vk: 116 }, { name: "Ctrl+R", key: "r", code: "KeyR", vk: 82, ctrl: true }]) {
+    await page.eval("window.quillomoMarker = 'before the key'");
+    await pressKey(page, k);
+    const end = Date.now() + 5000;
+    while ((await page.eval("window.quillomoMarker || null").catch(() => "before the key")) === "before the key") {
+      if (Date.now() > end) await fail(`${k.name} did not reload the page`);
+      await sleep(100);
+    }
+    await until(page, `the menu after ${k.name}`, (s) => s.scene === "menu", 60000);
+  }
+  log(`the browser's own keys reach it: ${keys.map((k) => k.name).join(" ")} passed (F11 made the window full screen), F5 and Ctrl+R reloaded`);
+}
+
+// The tab hidden (its window minimised: the browser gives it no more animation frames) in a running
+// round: the round pauses and is saved, the sound stops; shown again, the pause menu waits, and the
+// copy saved for a closed tab is dropped, as the round goes on.
+async function hiddenTab(page, browser, targetId) {
+  const { windowId } = await browser.send("Browser.getWindowForTarget", { targetId });
+  const file = "normal.dat";
+  if ((await storedFile(page, file)) !== null) await fail(`${file} is stored before the tab is hidden`);
+  const saved = await page.eval("Module.quillomoSaved");
+  const sound = () => page.eval("typeof AL === 'object' ? Object.values(AL.contexts).map((c) => c.audioCtx.state).join(',') : 'none'");
+  await browser.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } });
+  const end = Date.now() + 5000;
+  while ((await page.eval("document.visibilityState")) !== "hidden") {
+    if (Date.now() > end) await fail("the minimised tab is still visible");
+    await sleep(50);
+  }
+  await until(page, "the hidden tab's round to pause", (s) => s.state === 3, 5000);
+  await synced(page, saved);
+  const size = await storedFile(page, file);
+  if (!(size > 0)) await fail(`the hidden tab's round is not in the browser's storage (${size})`);
+  const hiddenSound = await sound();
+  if (hiddenSound.includes("running") || hiddenSound === "none") await fail(`the hidden tab's sound is ${hiddenSound}`);
+  await browser.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+  await until(page, "the pause menu when the tab is shown", (s) => s.state === 3 && control(s, "objPlayButton", "Resume"), 5000);
+  const dropEnd = Date.now() + 5000;
+  while ((await storedFile(page, file)) !== null) {
+    if (Date.now() > dropEnd) await fail(`${file} is still stored while the round goes on`);
+    await sleep(100);
+  }
+  log(`hidden tab: paused, ${file} (${size} bytes) stored, sound ${hiddenSound}; shown: the pause menu, ${file} dropped`);
+}
+
+// The browser's Back (a phone's Back gesture) in a running round is the game's Back: the pause menu,
+// and Back again resumes; the page stays.
+async function backGesture(page) {
+  const marker = await page.eval("window.quillomoMarker = String(Math.random())");
+  const href = await page.eval("location.href");
+  await page.eval("history.back()");
+  await until(page, "Back to pause the round", (s) => s.state === 3, 5000);
+  await sleep(300);
+  await page.eval("history.back()");
+  await until(page, "Back again to resume the round", (s) => s.state === 1, 5000);
+  const still = await page.eval("[window.quillomoMarker, location.href]");
+  if (still[0] !== marker || still[1] !== href) await fail(`Back left the page (${JSON.stringify(still)})`);
+  log("Back in the browser paused the round and resumed it, and the page stayed");
+}
+
+// Back on the menu's first page leaves the page, as Back does there.
+async function leaveFromMenu(page, url) {
+  await until(page, "the menu's first page", (s) => s.scene === "menu" && control(s, "objPlayButton", "Play!"));
+  await settled(page, "objPlayButton", "Play!");
+  await page.eval("history.back()");
+  const end = Date.now() + 5000;
+  let where = null;
+  while (Date.now() < end) {
+    where = await page.eval("location.href").catch(() => null);
+    if (where === "about:blank") break;
+    await sleep(100);
+  }
+  if (where !== "about:blank") await fail(`Back on the menu's first page stayed on ${where}`);
+  log("Back on the menu's first page left the page");
+  await page.send("Page.navigate", { url });
+  await until(page, "the menu after coming back", (s) => s.scene === "menu", 60000);
+}
+
+// A click on the bars beside the game leaves the keys with the game.
+async function barsKeepKeys(page) {
+  const at = await page.eval("(() => { const b = Module.canvas.getBoundingClientRect(); return [b.left / 2, b.top + b.height / 2]; })()");
+  const base = { x: at[0], y: at[1], button: "left", clickCount: 1 };
+  await page.send("Input.dispatchMouseEvent", { type: "mousePressed", ...base });
+  await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...base });
+  await sleep(100);
+  const focused = await page.eval("document.activeElement === Module.canvas");
+  if (!focused) await fail(`after a click on the bar at ${at.map(Math.round)} the keys go to ${await page.eval("document.activeElement.tagName")}`);
+  log("a click on the bar beside the game leaves the keys with it");
+}
+
+// Two tabs: the second says the game is open in the other and starts nothing; "Play here" takes the
+// game, the first saves its round and stops, and the second continues it. A file the second did not
+// write stays in the storage when it saves.
+async function twoTabs(page, browser, http, url) {
+  await startRound(page, "Normal Mode", "if asked");
+  await playWord(page, "Normal in the first tab");
+  const score = fullScore(await page.state());
+  const second = await openTab(browser, http, url);
+  const m = await messageShown(second, "the second tab's message", (m) => m.button !== null);
+  if (m.text !== "Quillomo is open in another tab" || m.button !== "Play here")
+    await fail(`the second tab says ${JSON.stringify(m)}`);
+  await sleep(1000);
+  if (await second.eval("!!(window.Module && Module.calledRun)")) await fail("the second tab started the game as well");
+  // The first tab, behind the second now, still holds the game.
+  if ((await pageMessage(page)) !== null) await fail(`the first tab says ${JSON.stringify(await pageMessage(page))}`);
+  await second.eval("document.getElementById('action').click()");
+  const first = await messageShown(page, "the first tab to give up the game", (m) => m.button !== null, 10000);
+  if (first.text !== "Quillomo is open in another tab" || first.button !== "Play here")
+    await fail(`the first tab says ${JSON.stringify(first)}`);
+  await until(second, "the menu in the second tab", (s) => s.scene === "menu", 60000);
+  if (!(await page.eval("Module.quillomoStopped === true"))) await fail("the first tab's game did not stop");
+  await modesAre(second, "the second tab took the game", ["Normal Mode saved", "Timed Mode saved", "Puzzle Mode saved"]);
+  const s = await startRound(second, "Normal Mode", true);
+  if (fullScore(s) !== score) await fail(`the second tab continued with ${fullScore(s)} points, the first saved ${score}`);
+  // Another writer's file in the same storage, then a save here.
+  const put = await second.eval(`new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array([1, 2, 3]) }, '/save/other.dat');
+      tx.oncomplete = () => { open.result.close(); resolve('ok'); };
+      tx.onerror = () => resolve(String(tx.error));
+    };
+    open.onerror = () => resolve(String(open.error));
+  })`);
+  if (put !== "ok") await fail(`writing another file into the storage: ${put}`);
+  await saveAndExit(second);
+  const other = await storedFile(second, "other.dat");
+  if (other !== 3) await fail(`after the second tab saved, the other file is ${other}`);
+  log(`two tabs: the second waited, took the game, continued the first's round (${score}); another file kept`);
+  await closeTab(browser, second);
+  await page.send("Page.reload", { ignoreCache: true });
+  await sleep(300);
+  await until(page, "the menu in the first tab again", (s) => s.scene === "menu", 60000);
+}
+
 async function main() {
   const chromium = findChromium();
-  const [, port] = await startAndRead("python3", [new URL("./serve.py", import.meta.url).pathname, pageDir, "0"], /^(\d+)\n/m);
+  const { server, port } = await startServer();
   profile = mkdtempSync(join(tmpdir(), "quillomo-chromium-"));
   const flags = [
     "--headless",
@@ -440,15 +769,37 @@ async function main() {
   await page.open();
   await page.send("Page.enable");
   await page.send("Runtime.enable");
+  await page.send("Log.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: KEY_WATCH });
+  // The browser itself: its windows, tabs and contexts.
+  const browser = new Page(devtools);
+  await browser.open();
   // A phone's viewport whatever the window's frame takes: 360 x 640 CSS pixels, two device pixels each.
   await page.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 640, deviceScaleFactor: 2, mobile: true });
   const url = `http://127.0.0.1:${port}/`;
   const started = Date.now();
+  served.bytes = 0;
   await page.send("Page.navigate", { url });
 
   // A new profile: the menu, with Timed and Puzzle locked.
   let s = await until(page, "the menu", (s) => s.scene === "menu", 60000);
   log(`menu after ${((Date.now() - started) / 1000).toFixed(1)} s, view ${s.view.join(" x ")}`);
+  // The first visit also leaves the page's files with its service worker, for the next visits and for
+  // no network: every file of this build in the worker's cache.
+  const kept = await page.eval(`navigator.serviceWorker.ready.then(async () => {
+    const names = (await caches.keys()).filter((n) => n.startsWith('quillomo-'));
+    if (names.length !== 1) return 'caches ' + JSON.stringify(names);
+    const cache = await caches.open(names[0]);
+    const urls = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+    const want = ['', 'favicon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'manifest.webmanifest',
+                  FILES.data.name, FILES.js.name, FILES.wasm.name].sort();
+    return JSON.stringify(urls) === JSON.stringify(want) ? names[0] : 'kept ' + JSON.stringify(urls);
+  })`);
+  if (!/^quillomo-[0-9a-f]{8}$/.test(kept)) await fail(`the service worker's cache: ${kept}`);
+  const firstBytes = served.bytes;
+  log(`first visit: ${(firstBytes / 1024).toFixed(0)} KiB from the server (${served.files.length} answers), the files kept in ${kept}`);
+  if (page.errors.length) await fail(`a clean load logged errors: ${JSON.stringify(page.errors)}`);
+  await browserKeys(page, browser, target.id);
   if (!s.sound) await fail("the game found no sound output (OpenAL)");
   // Every voice made: one refused source setting once left the page a single voice.
   if (s.voices !== 32) await fail(`the game made ${s.voices} of its 32 voices`);
@@ -472,6 +823,10 @@ async function main() {
   await until(page, "the paused round again", (s) => s.scene === "play");
   await tapControl(page, "objPlayButton", "Resume");
   await until(page, "the round to run again", (s) => s.state === 1);
+  await hiddenTab(page, browser, target.id);
+  await tapControl(page, "objPlayButton", "Resume");
+  await until(page, "the round to run after the tab was shown", (s) => s.state === 1);
+  await backGesture(page);
   const normalScore = await saveAndExit(page);
 
   // The settings file as the game wrote it, with both modes open: as if Normal and Timed had each earned a
@@ -497,6 +852,7 @@ async function main() {
 
   // Landscape: the game in a 9:16 box between bars, a Timed round played by taps in it.
   await resize(page, 640, 360, 1.5, "landscape");
+  await barsKeepKeys(page);
   await startRound(page, "Timed Mode");
   await playWord(page, "Timed");
   // A tall phone, in the middle of the round; the round goes on there, and then on the first phone again.
@@ -552,6 +908,38 @@ async function main() {
     await fail(`after the reload the records are ${JSON.stringify(records(s))}, not ${expected}`);
   await modesAre(page, "the third reload", ["Normal Mode", "Timed Mode saved", "Puzzle Mode saved"]);
   log(`Normal ended after ${drops} Space presses with ${restored}; records kept across the reload ${JSON.stringify(records(s))}`);
+
+  await twoTabs(page, browser, http, url);
+  await failedDownloads(browser, http, url);
+  await withoutStorage(browser, http, url);
+  await leaveFromMenu(page, url);
+
+  // A second visit: the page itself from the server, everything else from the worker's cache.
+  served.bytes = 0;
+  served.files = [];
+  await page.send("Page.reload", { ignoreCache: false });
+  await sleep(300);
+  await until(page, "the menu on the second visit", (s) => s.scene === "menu", 60000);
+  const secondBytes = served.bytes;
+  log(`second visit: ${(secondBytes / 1024).toFixed(1)} KiB from the server (${served.files.join(", ")})`);
+  if (served.files.some((f) => /quillomo\./.test(f))) await fail(`the second visit downloaded ${served.files.join(", ")}`);
+  if (secondBytes > firstBytes / 50) await fail(`the second visit cost ${secondBytes} bytes, the first ${firstBytes}`);
+
+  // No network at all: the server gone and the browser offline; the page starts from the worker's cache
+  // and a round is played.
+  await page.send("Network.enable");
+  await page.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  process.kill(-server.pid, "SIGKILL");
+  await new Promise((r) => (server.exitCode !== null || server.signalCode !== null ? r() : server.once("exit", r)));
+  const offlineStart = Date.now();
+  await page.send("Page.reload", { ignoreCache: false });
+  await sleep(300);
+  await until(page, "the menu with no network", (s) => s.scene === "menu", 60000);
+  const offlineMs = Date.now() - offlineStart;
+  if (!(await page.eval("navigator.onLine === false"))) await fail("the browser was not offline");
+  await startRound(page, "Normal Mode", "if asked");
+  await playWord(page, "Normal with no network");
+  log(`with no network the page started in ${(offlineMs / 1000).toFixed(1)} s and a round was played`);
   clearTimeout(deadline);
   await cleanup();
   console.log("1 passed, 0 failed");

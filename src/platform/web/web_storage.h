@@ -1,6 +1,7 @@
 // Saves in the browser: the save folder is a file system kept in the browser's IndexedDB (the page
-// mounts it and reads it back before the game starts), and every write, rename or removal is copied
-// there at once, so settings, statistics and a saved round survive a reload or a closed tab.
+// mounts it and reads it back before the game starts), and each file written or removed is copied
+// there at once, so settings, statistics and a saved round survive a reload or a closed tab. Only that
+// file is copied: another tab's saves in the same storage are never removed.
 #pragma once
 
 #include "platform/storage.h"
@@ -24,8 +25,8 @@ class WebStorage : public Storage {
   std::vector<std::string> list() const override { return folder_.list(); }
 
  private:
-  // Copies the folder to IndexedDB; a copy asked for while one runs follows it.
-  static void sync();
+  // Copies the file (or its removal) to IndexedDB; copies asked for while one runs follow it.
+  void sync(const std::string& name, bool removed);
   FolderStorage folder_;
 };
 

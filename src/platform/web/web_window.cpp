@@ -126,10 +126,6 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         break;
     }
   }
-  // A hidden tab is the game in the background (the pause menu opens, the music stops).
-  EmscriptenVisibilityChangeEvent vis;
-  if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS)
-    device.set_background(vis.hidden != 0);
   device.set_display(EM_ASM_INT({ return screen.width * (window.devicePixelRatio || 1); }),
                      EM_ASM_INT({ return screen.height * (window.devicePixelRatio || 1); }));
 }
@@ -177,4 +173,42 @@ void page_ready() {
   });
 }
 
+namespace {
+std::function<void(PageEvent)>& page_event_handler() {
+  static std::function<void(PageEvent)> handler;
+  return handler;
+}
+}  // namespace
+
+void on_page_event(std::function<void(PageEvent)> handler) { page_event_handler() = std::move(handler); }
+
+void suspend_sound(bool suspend) {
+  EM_ASM(
+      {
+        if (typeof AL != 'object' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+          var c = AL.contexts[id];
+          if (c && c.audioCtx) $0 ? c.audioCtx.suspend() : c.audioCtx.resume();
+        }
+      },
+      suspend);
+}
+
+void page_frame_done(bool round_running, bool ending) {
+  static int last = -1;
+  const int now = (round_running ? 1 : 0) | (ending ? 2 : 0);
+  if (now == last) return;
+  last = now;
+  EM_ASM(
+      {
+        if (Module['gameChanged']) Module['gameChanged']($0 != 0, $1 != 0);
+      },
+      round_running, ending);
+}
+
 }  // namespace qm
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quillomo_page_event(int event) {
+  auto& handler = qm::page_event_handler();
+  if (handler && event >= 0 && event <= 3) handler(static_cast<qm::PageEvent>(event));
+}

@@ -32,8 +32,8 @@ class WebWindow {
   int canvas_width() const { return canvas_w_; }
   int canvas_height() const { return canvas_h_; }
   std::unique_ptr<Renderer> create_renderer();
-  // Turns the events that arrived into input, and the page's visibility into the background switch.
-  // A canvas whose size on the page changed gets a backing store of its new size in device pixels.
+  // Turns the events that arrived into input. A canvas whose size on the page changed gets a backing
+  // store of its new size in device pixels.
   void pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
 
   // Runs `frame` at `fps` frames per second on the browser's animation frames, for ever; the browser
@@ -50,9 +50,25 @@ class WebWindow {
   std::string error_;
 };
 
+// What the page tells the game between frames (index.html calls Module._quillomo_page_event).
+enum class PageEvent {
+  shown = 0,     // the tab is visible again
+  hidden = 1,    // the tab was hidden or is being closed
+  given_up = 2,  // another tab plays now: this one stops for good
+  back = 3,      // the browser's Back (a phone's Back gesture)
+};
+// The game's answer to the page's events; set once, before the loop runs.
+void on_page_event(std::function<void(PageEvent)> handler);
+// Emscripten's OpenAL plays through Web Audio contexts: suspended, a hidden tab is silent and costs
+// nothing; resumed, the sound goes on where it stopped.
+void suspend_sound(bool suspend);
+
 // The page shows a one-line message in place of the game (no WebGL, say).
 void show_page_message(const std::string& text);
 // Hides the page's loading indicator once the game draws.
 void page_ready();
+// Tells the page, after each frame, whether a round is running (the screen is kept awake meanwhile)
+// and whether the game asked to end (Back on the menu's first page: the page leaves as Back does).
+void page_frame_done(bool round_running, bool ending);
 
 }  // namespace qm
