@@ -1,6 +1,5 @@
 // Quillomo in a browser page (built with Emscripten).
 #include <string>
-#include <vector>
 
 #include "app/web_page.h"
 #include "core/assets.h"
@@ -13,10 +12,7 @@
 #include "platform/web/web_storage.h"
 #include "platform/web/web_window.h"
 #include "round/level.h"
-#include "round/mode.h"
 #include "round/pause.h"
-#include "round/saved_game.h"
-#include "round/tile.h"
 
 namespace qm {
 WebPage& web_page() {
@@ -31,28 +27,13 @@ QueuedInput& page_input() {
   return input;
 }
 
-// The file the round was saved to when the tab was hidden; empty when none is waiting.
-std::string& saved_when_hidden() {
-  static std::string name;
-  return name;
-}
-
-// The round, paused as the background pauses it (the pause menu over it), and saved as "Save & Exit"
-// saves it, but left on screen: a tab the browser ends while hidden keeps its round.
-void pause_and_save_round(Game& gm) {
-  if (gm.scene() != "play" || gm.state() == state_over) return;
-  objLevel* level = gm.first<objLevel>();
-  if (level && gm.state() != state_paused) game_pause(gm, level, true);
-  // Paused, the round's controller, rules and tiles wait suspended: awake for the save, then back.
-  std::vector<Entity*> woken;
-  for (objLevel* l : gm.all_suspended<objLevel>()) gm.resume(l), woken.push_back(l);
-  for (objMode* m : gm.all_suspended<objMode>()) gm.resume(m), woken.push_back(m);
-  level = gm.first<objLevel>();
-  if (level && gm.mode() >= 0) {
-    saved_when_hidden() = saved_round_file(gm.mode());
-    save_level(*level, saved_when_hidden());
-  }
-  for (Entity* e : woken) gm.suspend(e);
+// The tab hidden or given up: the round pauses as the background pauses it (the pause menu over it),
+// and is saved as "Save & Exit" saves it, but stays on screen. A tab the browser ends while hidden
+// keeps its round; one shown again goes on, and the round no longer leaves its file once it does.
+void pause_and_save(Game& gm) {
+  if (gm.scene() == Scene::play && gm.state() == state_playing)
+    if (objLevel* level = gm.first<objLevel>()) game_pause(gm, level, true);
+  gm.save_for_close();
 }
 
 // What the page tells the game: the tab hidden or shown, the page given up to another tab, and the
@@ -61,21 +42,15 @@ void page_event(PageEvent event) {
   WebPage& page = web_page();
   if (!page.game) return;
   switch (event) {
-    case PageEvent::shown:
-      // The round waits on its pause menu. The copy saved in case the tab was closed is dropped: the
-      // round goes on here, and would otherwise be offered again after it has ended.
+    case PageEvent::shown:  // the round waits on its pause menu
       page.device->set_background(false);
       suspend_sound(false);
-      if (!saved_when_hidden().empty()) page.game->storage().remove(saved_when_hidden());
-      saved_when_hidden().clear();
       break;
     case PageEvent::hidden:
     case PageEvent::given_up:
       page.device->set_background(true);
-      pause_and_save_round(*page.game);
+      pause_and_save(*page.game);
       suspend_sound(true);
-      // Given up, the round lives on in the tab that took the game.
-      if (event == PageEvent::given_up) saved_when_hidden().clear();
       break;
     case PageEvent::back:
       page_input().key(Key::back);
@@ -135,6 +110,7 @@ int main() {
     audio.update();
     renderer->present();
     // The page keeps the screen awake while a round runs, and Back on the menu's first page leaves it.
-    qm::page_frame_done(game.scene() == "play" && game.state() == qm::state_playing, device.ending());
+    qm::page_frame_done(game.scene() == qm::Scene::play && game.state() == qm::state_playing,
+                        device.ending());
   });
 }

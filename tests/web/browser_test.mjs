@@ -297,7 +297,14 @@ async function playWord(page, label) {
 // From the menu's main page into a round of the mode: the continue question answered by a tap when a
 // round is saved, and the mode's hint closed with its OK.
 async function startRound(page, mode, continueSaved) {
-  await tapControl(page, "objPlayButton", "Play!");
+  // The menu takes no press while it still eases in: Play! again until the modes come.
+  for (let tries = 0; ; ++tries) {
+    await tapControl(page, "objPlayButton", "Play!");
+    const end = Date.now() + 3000;
+    let s = null;
+    while (Date.now() < end && !((s = await page.state()) && control(s, "objModeButton", mode))) await sleep(100);
+    if (control(s, "objModeButton", mode) || tries === 2) break;
+  }
   await tapControl(page, "objModeButton", mode);
   if (continueSaved === "if asked") {
     // A new round whether or not one is saved.
@@ -616,8 +623,8 @@ async function browserKeys(page, browser, targetId) {
 }
 
 // The tab hidden (its window minimised: the browser gives it no more animation frames) in a running
-// round: the round pauses and is saved, the sound stops; shown again, the pause menu waits, and the
-// copy saved for a closed tab is dropped, as the round goes on.
+// round: the round pauses and is saved, the sound stops; shown again, the pause menu waits, and once
+// the round goes on the copy saved for a closed tab is dropped.
 async function hiddenTab(page, browser, targetId) {
   const { windowId } = await browser.send("Browser.getWindowForTarget", { targetId });
   const file = "normal.dat";
@@ -638,12 +645,15 @@ async function hiddenTab(page, browser, targetId) {
   if (hiddenSound.includes("running") || hiddenSound === "none") await fail(`the hidden tab's sound is ${hiddenSound}`);
   await browser.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
   await until(page, "the pause menu when the tab is shown", (s) => s.state === 3 && control(s, "objPlayButton", "Resume"), 5000);
+  // Resumed, the round goes on here: its file is dropped, as it would otherwise be offered again.
+  await tapControl(page, "objPlayButton", "Resume");
+  await until(page, "the round to run after the tab was shown", (s) => s.state === 1);
   const dropEnd = Date.now() + 5000;
   while ((await storedFile(page, file)) !== null) {
     if (Date.now() > dropEnd) await fail(`${file} is still stored while the round goes on`);
     await sleep(100);
   }
-  log(`hidden tab: paused, ${file} (${size} bytes) stored, sound ${hiddenSound}; shown: the pause menu, ${file} dropped`);
+  log(`hidden tab: paused, ${file} (${size} bytes) stored, sound ${hiddenSound}; shown: the pause menu; resumed: ${file} dropped`);
 }
 
 // The browser's Back (a phone's Back gesture) in a running round is the game's Back: the pause menu,
@@ -824,8 +834,6 @@ async function main() {
   await tapControl(page, "objPlayButton", "Resume");
   await until(page, "the round to run again", (s) => s.state === 1);
   await hiddenTab(page, browser, target.id);
-  await tapControl(page, "objPlayButton", "Resume");
-  await until(page, "the round to run after the tab was shown", (s) => s.state === 1);
   await backGesture(page);
   const normalScore = await saveAndExit(page);
 
