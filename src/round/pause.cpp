@@ -162,9 +162,17 @@ void objExitButton::act() {
   for (objLevel* l : gm.all_suspended<objLevel>()) gm.resume(l);
   for (objMode* m : gm.all_suspended<objMode>()) gm.resume(m);
   for (objLetter* t : gm.all_suspended<objLetter>()) gm.resume(t);
+  objLevel* level = gm.first<objLevel>();
+  if (level && !save_level(*level, saved_round_file(gm.mode()))) {
+    // Nothing was kept (a full disk, a folder in the file's place): the round stays paused, as it was,
+    // so the player can try again or play on.
+    for (objLevel* l : gm.all<objLevel>()) gm.suspend(l);
+    for (objMode* m : gm.all<objMode>()) gm.suspend(m);
+    gm.device().message_box(kRoundNotSavedMessage);
+    return;
+  }
   // The round is kept now, whatever was saved of it for a close.
   gm.g.close_save.clear();
-  if (objLevel* level = gm.first<objLevel>()) save_level(*level, saved_round_file(gm.mode()));
   gm.room_change(Scene::menu);
 }
 

@@ -45,6 +45,8 @@ class objExitButton : public objButton {
 };
 
 void game_pause(Game& game, Entity* caller, bool with_menu);
+// Said when "Save & Exit" could not write the round.
+inline constexpr const char* kRoundNotSavedMessage = "The round could not be saved.";
 void game_resume(Game& game);
 
 }  // namespace qm

@@ -325,6 +325,58 @@ TEST_F(SavedGame, ARoundSavedForACloseThatGoesOnIsNotOfferedAgain) {
   EXPECT_TRUE(saved(mode_timed));
 }
 
+TEST_F(SavedGame, AFailedSaveAndExitSaysSoAndLeavesTheRoundPausedToTryAgain) {
+  restart_game();
+  start("normal");
+  frames(5 + 2);
+  game().g.score = 640;
+  const int tiles = tile_count(game());
+  // A folder where the file should go: the write cannot replace it.
+  fs::create_directory(fs::path(dir) / "normal.dat");
+  pause_menu();
+  frames(29);
+  objExitButton* exit = game().first<objExitButton>();
+  ASSERT_NE(exit, nullptr);
+  tap_at(exit->x, exit->y);
+  frames(30);
+  EXPECT_EQ(game().scene(), Scene::play);
+  EXPECT_EQ(game().state(), state_paused);
+  ASSERT_FALSE(sim->device().messages.empty());
+  EXPECT_EQ(sim->device().messages.back(), kRoundNotSavedMessage);
+  EXPECT_TRUE(game().exists<objExitButton>());
+  EXPECT_FALSE(game().exists<objLevel>());  // still waiting with the rest of the round
+  EXPECT_FALSE(game().exists<objMode>());
+  EXPECT_EQ(tile_count(game()), tiles);
+  // Tried again once the way is clear, it saves and leaves.
+  fs::remove(fs::path(dir) / "normal.dat");
+  tap_at(exit->x, exit->y);
+  ASSERT_TRUE(run("until menu 200"));
+  EXPECT_TRUE(saved(mode_normal));
+  continue_round(mode_normal);
+  EXPECT_EQ(game().g.score, 640);
+  EXPECT_EQ(tile_count(game()), tiles);
+}
+
+TEST_F(SavedGame, AfterAFailedSaveTheRoundPlaysOnFromThePauseMenu) {
+  restart_game();
+  start("timed");
+  frames(5 + 2);
+  fs::create_directory(fs::path(dir) / "timed.dat");
+  pause_menu();
+  frames(29);
+  objExitButton* exit = game().first<objExitButton>();
+  ASSERT_NE(exit, nullptr);
+  tap_at(exit->x, exit->y);
+  frames(2);
+  run("key back");  // resume
+  frames(2);
+  EXPECT_EQ(game().state(), state_playing);
+  const double left = level()->seconds;
+  frames(seconds(2));
+  EXPECT_LT(level()->seconds, left);
+  fs::remove(fs::path(dir) / "timed.dat");
+}
+
 TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {
   // Timed: the row timer was never armed, and the clock counts down from the stored seconds.
   start("timed");
