@@ -135,6 +135,12 @@ std::string saved_round_text(const SavedRound& round) {
     out += field;
     out += '~';
   }
+  if (round.screen_width && round.screen_height) {
+    out += whole_text(*round.screen_width);
+    out += '~';
+    out += whole_text(*round.screen_height);
+    out += '~';
+  }
   return out;
 }
 
@@ -142,7 +148,7 @@ std::string encode_saved_round(const SavedRound& round) { return base64_encode(s
 
 SavedRound saved_round_from_text(std::string_view plain, const SavedRoundLimits& limits) {
   SavedRound out;
-  std::vector<std::string_view> items = closed_items(plain, '~', 9);
+  std::vector<std::string_view> items = closed_items(plain, '~', 11);
   // Tiles: as many as read correctly, up to the board's limit. Scanning stops there, so a file of a
   // million tiles costs no more than one of forty. Each tile is closed by its own "|", so a file cut
   // inside the tile part still has its whole tiles.
@@ -169,6 +175,12 @@ SavedRound saved_round_from_text(std::string_view plain, const SavedRoundLimits&
   if (auto f = field(6)) out.level_speed = read_real(*f, limits.min_level_speed, limits.max_level_speed);
   if (auto f = field(7)) out.starting_rows = read_whole(*f, 0, limits.max_starting_rows);
   if (auto f = field(8)) out.longest_word = read_word(*f, limits.max_word_length);
+  // The screen's size counts only whole: a width without its height says nothing.
+  if (auto w = field(9), h = field(10); w && h) {
+    out.screen_width = read_whole(*w, limits.min_screen, limits.max_screen);
+    out.screen_height = read_whole(*h, limits.min_screen, limits.max_screen);
+    if (!out.screen_width || !out.screen_height) out.screen_width = out.screen_height = std::nullopt;
+  }
   return out;
 }
 

@@ -1,11 +1,13 @@
 // A saved round: its file text and what it holds, apart from any running round.
 //
-// The file is one line of standard Base64 over a plain text of a tile part and eight round fields,
+// The file is one line of standard Base64 over a plain text of a tile part and ten round fields,
 // each closed by "~":
 //   x!y!kind!letter!radius|x!y!kind!letter!radius|...~score~seconds~level~letters_used~row_timer~
-//   level_speed~starting_rows~longest_word~
-// Positions and radii are pixels of the screen that saved the round. Numbers are plain decimal text
-// (whole numbers without a point), written and read the same way whatever the locale.
+//   level_speed~starting_rows~longest_word~screen_width~screen_height~
+// Positions and radii are pixels of the screen that saved the round, whose size the last two fields
+// give. Files written before those two existed end after the longest word and are read all the same;
+// a reader that knows only the first eight fields reads a newer file too, as it ignores what follows. Numbers
+// are plain decimal text (whole numbers without a point), written and read the same way whatever the locale.
 //
 // Decoding never fails: a file may be damaged in any way (cut short, not Base64, odd numbers, a
 // thousand tiles). Each tile and each field that reads correctly and lies within the limits it is given
@@ -42,6 +44,8 @@ struct SavedRound {
   std::optional<double> level_speed;  // frames between timed rows
   std::optional<int> starting_rows;   // opening rows still to drop
   std::optional<std::string> longest_word;
+  // The size in pixels of the screen that saved the round; empty in a file from before it was written.
+  std::optional<int> screen_width, screen_height;
 
   bool operator==(const SavedRound&) const = default;
 };
@@ -61,6 +65,7 @@ struct SavedRoundLimits {
   double min_level_speed = -1e9, max_level_speed = 1e6;
   int max_starting_rows = 8;
   size_t max_word_length = 64;
+  int min_screen = 32, max_screen = 100000;
 };
 
 // The plain text and the file's Base64 line.

@@ -1,6 +1,7 @@
 #include "round/saved_game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/helpers.h"
 #include "round/level.h"
@@ -23,9 +24,8 @@ std::string saved_round_file(int mode) {
 SavedRoundLimits saved_round_limits(const Game& game, const objLevel& level) {
   SavedRoundLimits l;
   const double s = game.scale();
-  // Between the side walls, and from the top of the screen down to the floor. Positions and radii are
-  // pixels of the screen that saved, so a file from a screen of another width falls outside these and
-  // its tiles are left out rather than shown misplaced.
+  // Between the side walls, and from the top of the screen down to the floor, in this screen's pixels:
+  // where a restored tile may stand once it is placed on this board.
   l.min_x = level.board_x;
   l.max_x = level.board_x + level.board_width;
   l.min_y = 0;
@@ -84,6 +84,8 @@ SavedRound gather_round(const Game& game, const objLevel& level, const std::vect
   for (const std::string& w : game.g.log)
     if (w.size() >= longest.size()) longest = w;
   r.longest_word = longest;
+  r.screen_width = game.g.width;
+  r.screen_height = game.g.height;
   return r;
 }
 
@@ -119,6 +121,51 @@ void drop_close_save(Game& game) {
   game.g.close_save.clear();
 }
 
+namespace {
+
+// The radius of each kind in layout units: plain tiles take a whole number from 22 to 27.
+constexpr double kBombUnits = 25, kHexUnits = 27, kSquareUnits = 22;
+
+bool radius_fits(const SavedTile& t, double s) {
+  const double units = t.radius / s;
+  auto near = [&](double u) { return std::fabs(units - u) <= 1e-6 * u; };
+  switch (t.kind) {
+    case 3:
+      return near(kBombUnits);
+    case 4:
+      return near(kHexUnits);
+    case 5:
+      return near(kSquareUnits);
+    default:
+      return units >= 22 - 1e-5 && units <= 27 + 1e-5 && near(std::round(units));
+  }
+}
+
+// The layout unit of the screen that saved a file written before it held its screen's size: the one
+// every tile's radius is a size of its kind in, the nearest to `here` when several are; `here` when
+// none is (a round on an empty board, or sizes no screen gives).
+double saving_scale(const std::vector<SavedTile>& tiles, double here) {
+  if (tiles.empty()) return here;
+  std::vector<double> candidates;
+  const SavedTile& first = tiles.front();
+  if (first.kind == 3) candidates = {first.radius / kBombUnits};
+  if (first.kind == 4) candidates = {first.radius / kHexUnits};
+  if (first.kind == 5) candidates = {first.radius / kSquareUnits};
+  if (candidates.empty())
+    for (int u = 22; u <= 27; ++u) candidates.push_back(first.radius / u);
+  double best = here;
+  double best_distance = -1;
+  for (double c : candidates) {
+    if (!std::all_of(tiles.begin(), tiles.end(), [&](const SavedTile& t) { return radius_fits(t, c); }))
+      continue;
+    const double distance = std::fabs(std::log(c / here));
+    if (best_distance < 0 || distance < best_distance) best = c, best_distance = distance;
+  }
+  return best;
+}
+
+}  // namespace
+
 void load_level(objMode& mode, const std::string& file_name) {
   Game& game = game_of(mode);
   std::optional<std::string> text = game.storage().read_text(file_name);
@@ -127,13 +174,50 @@ void load_level(objMode& mode, const std::string& file_name) {
   if (game.g.close_save == file_name) game.g.close_save.clear();
   objLevel* level = game.first<objLevel>();
   if (!text || text->empty() || !level) return;
-  SavedRound r = decode_saved_round(*text, saved_round_limits(game, *level));
+  // Tiles are read wherever the saving screen put them, and placed on this board below.
+  const SavedRoundLimits here = saved_round_limits(game, *level);
+  SavedRoundLimits reading = here;
+  reading.min_x = reading.min_y = -1e6;
+  reading.max_x = reading.max_y = 1e6;
+  reading.min_radius = 1e-6;
+  reading.max_radius = 1e6;
+  SavedRound r = decode_saved_round(*text, reading);
   if (r == SavedRound{}) return;  // nothing in it could be read: a fresh round
 
+  // The screen that saved: its layout unit, its board's left wall and its floor. The window's first
+  // size follows the display and the page lays out from the browser, so it may not be this one. A file
+  // from before the size was written tells its unit by its tiles' sizes; it came from a screen of
+  // phone proportions, unless it came from this screen's unit.
+  const double s = game.scale();
+  double old_s = s, old_h = game.H();
+  if (r.screen_width && r.screen_height) {
+    old_s = *r.screen_width / 320.0;
+    old_h = *r.screen_height;
+  } else {
+    old_s = saving_scale(r.tiles, s);
+    if (std::fabs(old_s / s - 1) > 1e-9) old_h = 320 * old_s * 16 / 9;
+  }
+  const double k = s / old_s;
+  const double old_left = (320 * old_s - kBoardColumns * 32 * old_s) / 2, old_floor = old_h - 48 * old_s;
+  const double floor = here.max_y;
+  // A tile a little outside the well (REVERSE pushes them against its walls and ceiling) comes back
+  // just inside; one further out than a tile's size is not one the game wrote.
+  const double margin = 2 * here.max_radius;
   for (const SavedTile& t : r.tiles) {
     std::optional<TileKind> kind = tile_kind_from_code(t.kind);
     if (!kind) continue;  // the reader lets only codes 2..5 through
-    objLetter* tile = create_tile(game, *kind, t.x, t.y, t.radius);
+    const double radius = t.radius * k;
+    double x = level->board_x + (t.x - old_left) * k, y = floor - (old_floor - t.y) * k;
+    if (radius < here.min_radius || radius > here.max_radius) continue;
+    if (x < here.min_x - margin || x > here.max_x + margin || y < here.min_y - margin ||
+        y > here.max_y + margin)
+      continue;
+    // A centre past a wall, the floor or the top of the screen comes back to touch it from inside.
+    if (x < here.min_x) x = here.min_x + radius;
+    if (x > here.max_x) x = here.max_x - radius;
+    if (y > here.max_y) y = here.max_y - radius;
+    if (y < here.min_y) y = here.min_y + radius;
+    objLetter* tile = create_tile(game, *kind, x, y, radius);
     tile->letter = t.letter;
   }
   // Pending points were counted in when saving; nothing is pending now.

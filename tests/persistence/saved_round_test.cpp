@@ -41,6 +41,23 @@ TEST(SavedRoundText, IsTheTilePartThenEightFieldsEachClosed) {
             std::string::npos);
 }
 
+TEST(SavedRoundText, TheScreensSizeFollowsTheEightFieldsAndIsReadWithOrWithoutIt) {
+  const std::string plain = kSamplePlain;
+  SavedRound sized = sample();
+  sized.screen_width = 1080;
+  sized.screen_height = 1920;
+  // The older text unchanged, then the two fields: a reader of eight fields finds its own text first.
+  EXPECT_EQ(saved_round_text(sized), plain + "1080~1920~");
+  EXPECT_EQ(saved_round_from_text(saved_round_text(sized)), sized);
+  // An older file reads as before, with no size.
+  EXPECT_EQ(saved_round_from_text(kSamplePlain), sample());
+  // Half a size, a cut one, or one no screen has is no size; the rest still reads.
+  for (const char* tail : {"1080~", "1080~19", "0~0~", "1080~x~", "-5~640~", "1e3~640~"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_EQ(saved_round_from_text(plain + tail), sample());
+  }
+}
+
 TEST(SavedRoundText, ReadsBackEveryTileAndFieldExactly) {
   SavedRound r = sample();
   r.tiles.push_back({1.0 / 3, 2.0 / 3, 4, 'M', 28 * 3.375});

@@ -377,6 +377,73 @@ TEST_F(SavedGame, AfterAFailedSaveTheRoundPlaysOnFromThePauseMenu) {
   fs::remove(fs::path(dir) / "timed.dat");
 }
 
+// A tile as the board sees it: its place from the left wall and the floor, and its size, in layout units.
+struct BoardTile {
+  int kind, letter;
+  double x, up, radius;
+};
+
+TEST_F(SavedGame, ARoundContinuedAtAnotherScreenSizeKeepsEveryTileInItsPlaceOnTheBoard) {
+  struct Case {
+    int w1, h1, w2, h2;
+    bool older_file;  // written before files held their screen's size
+  } cases[] = {{360, 640, 450, 800, false},   {360, 640, 1080, 1920, false}, {1080, 1920, 360, 640, false},
+               {1200, 1600, 360, 640, false}, {450, 800, 1440, 2560, false}, {360, 640, 368, 654, false},
+               {360, 640, 1080, 1920, true},  {1080, 1920, 450, 800, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w1 << "x" << c.h1 << " -> " << c.w2 << "x" << c.h2
+                                    << (c.older_file ? ", older file" : ""));
+    width = c.w1;
+    height = c.h1;
+    restart_game();
+    start("normal");
+    quiet_board();
+    // A tile of every kind along the floor and up the walls, and one REVERSE pushed past the right wall.
+    const char* letters = "QUILLOMOS";
+    for (int i = 0; i < 9; ++i) tile(2 + i % 4, letters[i], i, 10 - i % 3);
+    objLetter* pushed = tile(2, 'Z', 8, 4);
+    pushed->x = level()->board_x + level()->board_width + pushed->radius / 2;
+    game().physics()->move_to(pushed->body, pushed->x, pushed->y);
+    auto board_tiles = [&] {
+      std::vector<BoardTile> out;
+      const double s = game().scale(), floor = level()->board_y + level()->board_height;
+      for (objLetter* t : game().all<objLetter>())
+        out.push_back(
+            {t->kind_code(), t->letter, (t->x - level()->board_x) / s, (floor - t->y) / s, t->radius / s});
+      return out;
+    };
+    pause_menu();
+    const std::vector<BoardTile> before = board_tiles();
+    ASSERT_EQ(before.size(), 10u);
+    press_save_and_exit();
+    if (c.older_file) {
+      SavedRound r = decode_saved_round(*game().storage().read_text("normal.dat"));
+      ASSERT_EQ(r.screen_width, c.w1);
+      r.screen_width = r.screen_height = std::nullopt;
+      write_file(mode_normal, encode_saved_round(r));
+    }
+    width = c.w2;
+    height = c.h2;
+    restart_game();
+    continue_round(mode_normal);
+    const std::vector<BoardTile> after = board_tiles();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(after[i].kind, before[i].kind);
+      EXPECT_EQ(after[i].letter, before[i].letter);
+      EXPECT_NEAR(after[i].radius, before[i].radius, 1e-6);
+      EXPECT_NEAR(after[i].up, before[i].up, 1e-6);
+      if (before[i].letter == 'Z') {
+        // Back inside the right wall, touching it.
+        EXPECT_NEAR(after[i].x, kBoardColumns * 32 - after[i].radius, 1e-6);
+      } else {
+        EXPECT_NEAR(after[i].x, before[i].x, 1e-6);
+      }
+    }
+  }
+}
+
 TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {
   // Timed: the row timer was never armed, and the clock counts down from the stored seconds.
   start("timed");
@@ -474,7 +541,7 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
   const std::string fields = "~700~33~4~130~90~210~1~WORD~";
   std::string many;
   for (int i = 0; i < 2000; ++i) many += tile_at(i % 9, 2 + i % 4, static_cast<char>('A' + i % 26));
-  // A round saved on a screen three times as wide: its pixels lie off this board.
+  // A round saved on a screen three times as wide.
   std::string wide;
   for (int c = 0; c < 9; ++c)
     wide += saved_number(54 + c * 108 + 54) + "!" + saved_number(1500) + "!2!65!" + saved_number(25 * 3.375) +
@@ -497,7 +564,11 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
       {"radius not finite", base64_encode("100!300!2!65!inf|100!300!2!65!-25|" + fields), 0, 700, 4},
       {"thousands of tiles", base64_encode(many + fields), 40, 700, 4},
       {"larger than any save", std::string(100000, 'A'), 0, 0, 1},
-      {"saved at another width", base64_encode(wide + fields), 0, 700, 4},
+      // From before files held their screen's size, on a screen three times as wide: placed on this board.
+      {"an older file from another width", base64_encode(wide + fields), 9, 700, 4},
+      {"tiles far off any board", base64_encode("-5000!300!2!65!25|100!90000!3!66!25|" + fields), 0, 700, 4},
+      {"a screen size without its height", base64_encode(tile_at(0, 2, 'A') + fields + "1080~"), 1, 700, 4},
+      {"a screen size of nothing", base64_encode(tile_at(0, 2, 'A') + fields + "0~0~"), 1, 700, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
