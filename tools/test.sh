@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit and simulator tests, then
+# Installs what is missing, builds everything and runs every test: the unit and simulator tests, the
+# Debian package made from that build, then
 # the web build in a browser, then the soak test in a sanitizer build, then the fuzz targets. Compiler
 # warnings are errors here (a user's own build only shows them). Each stage prints how long it took.
 set -euo pipefail
@@ -51,7 +52,7 @@ build() {
 tests() { (cd build && ctest --output-on-failure -j"$jobs" -E Soak); }
 
 # The Debian package made from that build, linted, unpacked into a scratch root and played from there.
-bash tools/package-test.sh build
+package() { bash tools/package-test.sh build; }
 
 # The game in a browser: the web build (its libraries built once from Debian's sources and cached outside
 # the clone) played in headless Chromium: a round of each mode, a resize and two reloads.
@@ -73,6 +74,7 @@ fuzz() { bash tools/fuzz.sh; }
 stage "layers/format" checks
 stage build build
 stage tests tests
+stage package package
 stage browser browser
 stage "sanitizer soak" soak
 stage fuzz fuzz
