@@ -31,7 +31,7 @@ QueuedInput& page_input() {
 // and is saved as "Save & Exit" saves it, but stays on screen. A tab the browser ends while hidden
 // keeps its round; one shown again goes on, and the round no longer leaves its file once it does.
 void pause_and_save(Game& gm) {
-  if (gm.scene() == Scene::play && gm.state() == state_playing)
+  if (gm.scene() == Scene::play && gm.state() == State::playing)
     if (objLevel* level = gm.first<objLevel>()) game_pause(gm, level, true);
   gm.save_for_close();
 }
@@ -110,7 +110,7 @@ int main() {
     audio.update();
     renderer->present();
     // The page keeps the screen awake while a round runs, and Back on the menu's first page leaves it.
-    qm::page_frame_done(game.scene() == qm::Scene::play && game.state() == qm::state_playing,
+    qm::page_frame_done(game.scene() == qm::Scene::play && game.state() == qm::State::playing,
                         device.ending());
   });
 }

@@ -25,8 +25,8 @@ std::string test_state(const WebPage& page) {
   nlohmann::json s;
   s["frame"] = gm.frame();
   s["scene"] = scene_name(gm.scene());
-  s["state"] = gm.state();
-  s["mode"] = gm.mode() < 0 ? nlohmann::json(nullptr) : nlohmann::json(gm.mode());
+  s["state"] = code(gm.state());
+  s["mode"] = gm.mode() == Mode::none ? nlohmann::json(nullptr) : nlohmann::json(code(gm.mode()));
   s["view"] = {gm.W(), gm.H()};
   s["canvas"] = {page.window->canvas_width(), page.window->canvas_height()};
   s["scale"] = gm.scale();

@@ -21,11 +21,11 @@ void Game::boot(void (*register_scenes)(Game&)) {
   start(scene_name(Scene::start_loading));
 }
 
-int Game::state() const { return control_ ? control_->state : state_menu; }
-void Game::set_state(int s) {
+State Game::state() const { return control_ ? control_->state : State::menu; }
+void Game::set_state(State s) {
   if (control_) control_->state = s;
 }
-int Game::mode() const { return control_ ? control_->mode : -1; }
+Mode Game::mode() const { return control_ ? control_->mode : Mode::none; }
 
 std::string Game::asset(const std::string& relative) const { return config_.assets_dir + "/" + relative; }
 

@@ -16,18 +16,6 @@
 
 namespace qm {
 
-enum State {
-  state_menu = 0,
-  state_playing = 1,
-  state_over = 2,
-  state_paused = 3,
-  state_settings = 4,
-  state_shop = 5,
-  // The device's own achievements and leaderboards screens, where no game-services platform exists.
-  state_records = 6
-};
-enum Mode { mode_normal = 0, mode_timed = 1, mode_puzzle = 2 };
-
 class Controller;
 class MeaningsFile;
 class ParticleSystem;
@@ -55,9 +43,9 @@ class Game : public World {
   Outlines outlines;
   Controller* control() const { return control_; }
   void set_control(Controller* c) { control_ = c; }
-  int state() const;
-  void set_state(int s);
-  int mode() const;
+  State state() const;
+  void set_state(State s);
+  Mode mode() const;
 
   const GameConfig& config() const { return config_; }
   std::string asset(const std::string& relative) const;

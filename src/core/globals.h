@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/scene.h"
 #include "platform/data.h"
 #include "platform/renderer.h"
@@ -97,7 +98,7 @@ struct Globals {
   double ad_height = 0;
   FontId letter_font = nullptr;
   std::optional<Scene> previous_room;  // the scene a settings, shop or records screen goes back to
-  int previous_state = 0;
+  State previous_state = State::menu;
   double score = 0;  // the round's counted score
   // Results a finished round leaves for the game-over screen.
   double points = 0, level = 0, time = 0, letters = 0;

@@ -42,7 +42,7 @@ void objControl::on_create() {
   if (gl.height <= 0) gl.height = 568;
   gl.scale = gl.width / 320.0;
 
-  state = state_menu;
+  state = State::menu;
   bar_colour = Colour::rgb(52, 60, 67);
   a = 1;
   gfx().set_halign(HAlign::centre);
@@ -125,9 +125,9 @@ void objControl::back_key(bool carried) {
     list->close();
     return;
   }
-  if (state == state_playing) {
+  if (state == State::playing) {
     for (objPauseButton* b : gm.all<objPauseButton>()) game_pause(gm, b, true);
-  } else if (state == state_paused) {
+  } else if (state == State::paused) {
     game_resume(gm);
   } else {
     // Back on the main page ends the game, but only on a menu that has stood still: faded in, its camera

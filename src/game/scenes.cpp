@@ -25,7 +25,7 @@ void register_scenes(Game& game) {
   game.round_hooks.resume = [](Game& gm) { game_resume(gm); };
   game.close_hook = [](Game& gm) {
     save_round_for_close(gm);
-    if (gm.state() == state_settings || gm.state() == state_shop) save_settings(gm);
+    if (gm.state() == State::settings || gm.state() == State::shop) save_settings(gm);
   };
 
   const Colour backdrop = backdrop_colour();

@@ -32,7 +32,7 @@ void objExplosion::on_create() {
   Game& gm = game();
   const double s = scale();
   // Four or more at once.
-  if (gm.state() != state_over && gm.count<objExplosion>() > 3)
+  if (gm.state() != State::over && gm.count<objExplosion>() > 3)
     complete_achievement(gm, Achievement::chain_explosions);
   explode(gm, x, y);
   for (objLetter* t : gm.all<objLetter>()) {
@@ -69,7 +69,7 @@ void objLightning::on_create() {
   Game& gm = game();
   const double s = scale();
   depth = depth::lightning;
-  if (gm.state() != state_over && gm.count<objLightning>() > 3)
+  if (gm.state() != State::over && gm.count<objLightning>() > 3)
     complete_achievement(gm, Achievement::lightning_storm);
   // The bolt's points every 30 x scale down the column, and one on the board's bottom.
   colour = colours::white;

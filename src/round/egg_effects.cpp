@@ -74,7 +74,7 @@ void objFreeze::on_destroy() {
     if (objMode* m = any_of<objMode>(gm))
       for (int t : kHeldTimers) m->hold_timer(t, false);
   // A paused round keeps its board still whatever ends meanwhile; resuming it lets the board go.
-  if (gm.state() != state_paused)
+  if (gm.state() != State::paused)
     if (PhysicsWorld* p = gm.physics()) p->set_paused(false);
 }
 

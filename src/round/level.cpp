@@ -53,7 +53,7 @@ void objLevel::on_create() {
   Game& gm = game();
   const double s = scale();
   depth = depth::hud;
-  gm.set_state(state_playing);
+  gm.set_state(State::playing);
   g().letter_font = g().fonts.vrindaFont;
   gm.create_physics(pixels_per_metre(s), 0, board_gravity(s), 10);
   chunk_size = 32 * s;
@@ -100,7 +100,7 @@ void objLevel::on_key(Key key) {
     if (objMode* m = game().first<objMode>()) m->drop_row();
   }
   // The round's own key; once the round has ended (the game-over stamp is up) it does nothing.
-  if (key == Key::enter && game().state() == state_playing) easteregg(game(), "reverse");
+  if (key == Key::enter && game().state() == State::playing) easteregg(game(), "reverse");
 }
 
 void objLevel::late_update() {
@@ -116,7 +116,7 @@ void objLevel::late_update() {
       moved += 1, add_score -= 1;
     g().score += moved;
   }
-  if (gm.device().in_background() && gm.state() != state_paused) {
+  if (gm.device().in_background() && gm.state() != State::paused) {
     game_pause(gm, this, true);
   }
 }

@@ -55,18 +55,18 @@ int random_letter(Game& game) { return letter_for_draw(game.rules_random().rando
 void objMode::on_create() {
   Game& gm = game();
   objLevel* lv = level_of(gm);
-  const int mode = gm.mode();
+  const Mode mode = gm.mode();
   if (lv) {
-    lv->seconds = mode == mode_timed ? kTimedRoundSeconds : 0;
+    lv->seconds = mode == Mode::timed ? kTimedRoundSeconds : 0;
     lv->time = format_time(lv->seconds);
   }
   switch (mode) {
-    case mode_timed:
+    case Mode::timed:
       starting_rows = 8;
       level_speed = 0;
       set_timer(refill_timer, seconds(3));
       break;
-    case mode_puzzle:
+    case Mode::puzzle:
       starting_rows = 5;
       level_speed = seconds(90);
       break;
@@ -96,8 +96,8 @@ TileKind objMode::supply_kind(bool refill) {
     gem = 0;
     return TileKind::hex_gem;
   }
-  const int mode = game().mode();
-  if (mode == mode_puzzle) return TileKind::letter;
+  const Mode mode = game().mode();
+  if (mode == Mode::puzzle) return TileKind::letter;
   double r = game().rules_random().random(100);
   if (r < 5) return TileKind::bomb;
   if (r < 10) return TileKind::square_gem;
@@ -107,7 +107,7 @@ TileKind objMode::supply_kind(bool refill) {
 
 void objMode::drop_row() {
   Game& gm = game();
-  if (gm.state() != state_playing) return;
+  if (gm.state() != State::playing) return;
   objLevel* lv = level_of(gm);
   if (!lv) return;
   const double sep = 28 * scale();
@@ -122,7 +122,7 @@ void objMode::drop_row() {
 
 void objMode::drop_tile() {
   Game& gm = game();
-  if (gm.state() != state_playing) return;
+  if (gm.state() != State::playing) return;
   objLevel* lv = level_of(gm);
   if (!lv) return;
   TileKind kind = supply_kind(true);
@@ -140,9 +140,9 @@ void objMode::on_timer(int i) {
   objLevel* lv = level_of(gm);
   switch (i) {
     case clock_timer: {
-      if (gm.state() != state_playing || !lv) return;
+      if (gm.state() != State::playing || !lv) return;
       set_timer(clock_timer, seconds(1));
-      if (gm.mode() == mode_timed) {
+      if (gm.mode() == Mode::timed) {
         if (lv->seconds > 0)
           lv->seconds -= 1;
         else
@@ -160,21 +160,21 @@ void objMode::on_timer(int i) {
       drop_row();
       break;
     case start_rows_timer:
-      if (starting_rows > 0 && gm.state() == state_playing) {
+      if (starting_rows > 0 && gm.state() == State::playing) {
         --starting_rows;
         drop_row();
         set_timer(start_rows_timer, World::kFrameRate / 3);
       }
       break;
     case refill_timer:
-      if (gm.mode() == mode_timed) {
+      if (gm.mode() == Mode::timed) {
         set_timer(refill_timer, seconds(0.5));
         if (tile_count(gm) < kRefillLimit) drop_tile();
       }
       break;
     case hint_timer:
       if (g().settings.modeMessage == 1) {
-        int m = gm.mode();
+        int m = code(gm.mode());
         if (m < 0 || m > 2) m = 0;
         auto* p = gm.create<objPopUp>(W() / 2, H() / 2);
         p->title = kHints[m].title;
@@ -186,7 +186,7 @@ void objMode::on_timer(int i) {
 
 void objMode::tile_destroyed() {
   Game& gm = game();
-  if (gm.state() != state_playing) return;
+  if (gm.state() != State::playing) return;
   objLevel* lv = level_of(gm);
   if (!lv) return;
   // The board is cleared when the dying tile is the last one.
@@ -200,23 +200,23 @@ void objMode::tile_destroyed() {
   lv->letters_used += 1;
   if (lv->letters_used % lv->levelup == 0) {
     lv->level += 1;
-    if (gm.mode() == mode_normal) level_speed -= World::kFrameRate / 2;
+    if (gm.mode() == Mode::normal) level_speed -= World::kFrameRate / 2;
     auto* m = gm.create<objMessage>(W() / 2, H() / 3);
     m->sprite = g().sprites.levelup_sprite;
   }
   check_fill();
   lv->set_timer(objLevel::count_timer, seconds(1));
   lv->increase_score = 0;
-  if (gm.mode() == mode_puzzle) set_timer(row_timer, static_cast<int>(level_speed));
+  if (gm.mode() == Mode::puzzle) set_timer(row_timer, static_cast<int>(level_speed));
 }
 
 void objMode::check_fill() {
   Game& gm = game();
-  if (gm.state() != state_playing) return;
+  if (gm.state() != State::playing) return;
   int n = tile_count(gm);
   if (n > kOverflowTiles) {
     level_end(gm);
-  } else if (gm.mode() != mode_timed) {
+  } else if (gm.mode() != Mode::timed) {
     if (objLevel* lv = level_of(gm)) lv->alarming = n > kAlarmTiles ? 1 : 0;
   }
 }
@@ -244,9 +244,9 @@ void level_end(Game& game) {
   }
   game.g.points = game.g.score;
   game.g.level = lv->level;
-  game.g.time = game.mode() == mode_timed ? kTimedRoundSeconds - lv->seconds : lv->seconds;
+  game.g.time = game.mode() == Mode::timed ? kTimedRoundSeconds - lv->seconds : lv->seconds;
   game.g.letters = lv->letters_used;
-  game.set_state(state_over);
+  game.set_state(State::over);
   drop_close_save(game);
   // The word being spelled goes with the round: its tiles are about to go, and nothing more is scored.
   if (objWordPicker* picker = game.first<objWordPicker>()) picker->clear_selection();

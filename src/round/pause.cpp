@@ -98,10 +98,10 @@ void slide_in(Game& game, double x, double y, double tx, double ty) {
 }  // namespace
 
 void game_pause(Game& game, Entity* caller, bool with_menu) {
-  if (game.state() == state_over) return;
+  if (game.state() == State::over) return;
   if (game.exists<objPause>()) return;
   game.audio().music_pause();
-  game.set_state(state_paused);
+  game.set_state(State::paused);
   for (objPauseButton* b : game.all<objPauseButton>()) game.destroy(b);
   // A press on a tile does not outlive the pause: left standing, the next touch after it would drag
   // that tile out of the word.
@@ -135,10 +135,10 @@ void game_pause(Game& game, Entity* caller, bool with_menu) {
 void game_resume(Game& game) {
   // Only a paused round resumes. An ended round stays ended when a pop-up closes, and when two pop-ups
   // close together the second one finds the round already running.
-  if (game.state() != state_paused) return;
+  if (game.state() != State::paused) return;
   game.audio().music_resume();
   game.resume_all();
-  game.set_state(state_playing);
+  game.set_state(State::playing);
   drop_close_save(game);
   // Touches made while paused were meant for the pause menu or the pop-up, not for the tiles under them.
   for (objLetter* t : game.all<objLetter>()) t->pressed = 0;

@@ -30,7 +30,7 @@ double word_squeeze(double text_width, double screen_width, double scale) {
 bool word_exists(const Game& game, const std::string& word) { return game.g.words.count(word) > 0; }
 
 void get_score(Game& game, double points, double x, double y) {
-  if (game.state() != state_playing) return;
+  if (game.state() != State::playing) return;
   text_popup(game, x, y, std::string("+").append(number_string(points)));
   if (objLevel* lv = game.first<objLevel>()) lv->add_score += points;
 }
@@ -137,7 +137,7 @@ void objWordPicker::clear_selection() {
 
 void objWordPicker::on_pressed() {
   // Words are made only while the round is played: once it has ended the buttons are gone.
-  if (word.empty() || game().state() != state_playing) return;
+  if (word.empty() || game().state() != State::playing) return;
   // The buttons are screen-fixed: test the pointer's screen position.
   const FrameInput& p = game().pointer();
   if (in_cross_area(p.x, p.y)) {
@@ -163,7 +163,7 @@ void objWordPicker::on_released() {
   // as it now stands rather than one holding the dragged letter.
   end_drag();
   const FrameInput& p = game().pointer();
-  if (!word.empty() && game().state() == state_playing) {
+  if (!word.empty() && game().state() == State::playing) {
     if (in_cross_area(p.x, p.y) && cross_pressed == 1) {
       clear_selection();
       audio_play(game(), sndWrong, 1);
@@ -212,7 +212,7 @@ void objWordPicker::submit_word() {
   // Longer words flash brighter, but never so bright that the board vanishes behind the flash.
   flash(gm, std::min(L / 10, kWordFlashMax), colours::white);
   audio_play(gm, sndWordAccepted, 1);
-  if (gm.mode() == mode_puzzle)
+  if (gm.mode() == Mode::puzzle)
     if (objMode* m = gm.first<objMode>()) m->drop_row();
   easteregg(gm, accepted);
   word = "";

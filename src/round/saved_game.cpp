@@ -10,11 +10,11 @@
 
 namespace qm {
 
-std::string saved_round_file(int mode) {
+std::string saved_round_file(Mode mode) {
   switch (mode) {
-    case mode_timed:
+    case Mode::timed:
       return "timed.dat";
-    case mode_puzzle:
+    case Mode::puzzle:
       return "puzzle.dat";
     default:
       return "normal.dat";
@@ -37,12 +37,12 @@ SavedRoundLimits saved_round_limits(const Game& game, const objLevel& level) {
   l.max_tiles = kOverflowTiles;
   const double second = World::kFrameRate;
   switch (game.mode()) {
-    case mode_timed:
+    case Mode::timed:
       l.max_seconds = kTimedRoundSeconds;
       l.max_starting_rows = 8;
       l.min_level_speed = l.max_level_speed = 0;
       break;
-    case mode_puzzle:
+    case Mode::puzzle:
       l.max_starting_rows = 5;
       l.min_level_speed = l.max_level_speed = 90 * second;
       break;
@@ -97,14 +97,14 @@ bool save_level(objLevel& level, const std::string& file_name) {
 bool save_round_for_close(Game& game) {
   // The play scene showing, or kept whole behind the settings or the shop it opened.
   std::vector<Entity*> round;
-  int state = game.state();
+  State state = game.state();
   if (game.scene() == Scene::play) {
     round = game.everything();
   } else {
     round = game.kept_entities(scene_name(Scene::play));
     state = game.g.previous_state;
   }
-  if (state == state_over) return false;
+  if (state == State::over) return false;
   objLevel* level = nullptr;
   for (Entity* e : round)
     if ((level = dynamic_cast<objLevel*>(e))) break;

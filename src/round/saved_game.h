@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "persistence/saved_round.h"
 
 namespace qm {
@@ -15,7 +16,7 @@ class objLevel;
 class objMode;
 
 // "normal.dat", "timed.dat" or "puzzle.dat".
-std::string saved_round_file(int mode);
+std::string saved_round_file(Mode mode);
 
 // What a saved round may restore on this round's board in its mode: tiles inside the walled well, of
 // sizes tiles have on this screen, and fields the mode can reach.

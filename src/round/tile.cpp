@@ -169,7 +169,7 @@ class TileLayers : public DrawGroup {
       }
     }
     r.sprite_batch(gm.g.sprites.reflection_sprite, 0, copies_);
-    if (gm.state() == state_paused || gm.device().in_background()) return;
+    if (gm.state() == State::paused || gm.device().in_background()) return;
     texts_.clear();
     for (Entity* e : run) {
       const auto* t = static_cast<objLetter*>(e);
@@ -221,7 +221,7 @@ void objLetter::on_pressed_over() {
 
 void objLetter::on_pointer_left() {
   objWordPicker* picker = game().first<objWordPicker>();
-  if (!picker || game().state() != state_playing) return;
+  if (!picker || game().state() != State::playing) return;
   if (selected == 1 && picker->dragging == 0 && pressed == 1) {
     int index = picker->index_of(this);
     if (index < 0) return;
@@ -240,7 +240,7 @@ void objLetter::on_released_over() {
   const int was_pressed = pressed;
   pressed = 0;
   objWordPicker* picker = gm.first<objWordPicker>();
-  if (!picker || gm.state() != state_playing || !nearest_under_pointer()) return;
+  if (!picker || gm.state() != State::playing || !nearest_under_pointer()) return;
   if (picker->dragging == 1) {
     if (selected == 0) {
       // The placeholder's place: normally drag_index, unless an entry before it left the list meanwhile.

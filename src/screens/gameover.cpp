@@ -24,7 +24,10 @@ namespace {
 // the unlocks, the three-star achievements), the same in every mode: stored records keep their meaning.
 constexpr double kStarThresholds[3] = {1000, 2000, 3000};
 
-int valid_mode(int mode) { return mode >= mode_normal && mode <= mode_puzzle ? mode : mode_normal; }
+// A mode's place in the tables of the three modes (Normal's for anything else).
+int valid_mode(int mode) {
+  return mode >= code(Mode::normal) && mode <= code(Mode::puzzle) ? mode : code(Mode::normal);
+}
 
 // How far above the screen's lower edge the "Words" button stands: over the other three, 52 apart.
 constexpr double kWordsButtonRise = 204;
@@ -84,7 +87,7 @@ void objGameover::on_create() {
   Globals& gl = g();
   Settings& set = gl.settings;
   Stats& st = gl.stats;
-  mode_ = valid_mode(gm.mode());
+  mode_ = valid_mode(code(gm.mode()));
   score_ = gl.points;
   const double s = scale();
 

@@ -32,23 +32,23 @@ T* slide_in(Game& game, double x, double y, double tx, double ty) {
 struct ModeEntry {
   const char* text;
   const char* savefile;
-  int mode;
+  Mode mode;
   int Settings::*locked;
   const char* description;
   const char* lockedText;
 };
 
 const ModeEntry kModes[] = {
-    {"Normal Mode", "normal.dat", mode_normal, &Settings::normalLocked,
+    {"Normal Mode", "normal.dat", Mode::normal, &Settings::normalLocked,
      "Welcome to Normal Mode! Create#the longest words possible by#tapping the letters. When the#letters "
      "fill "
      "up the screen,#it's game over. Good luck!",
      "This mode should never be#locked. How did this happen?!"},
-    {"Timed Mode", "timed.dat", mode_timed, &Settings::timedLocked,
+    {"Timed Mode", "timed.dat", Mode::timed, &Settings::timedLocked,
      "Welcome to Timed Mode! You#have 2 minutes to get as#many points as possible.#Letters will refill "
      "the#screen after you've used#them. Good luck!",
      "Locked! Unlock this mode#by achieving at least 1#star in Normal Mode."},
-    {"Puzzle Mode", "puzzle.dat", mode_puzzle, &Settings::puzzleLocked,
+    {"Puzzle Mode", "puzzle.dat", Mode::puzzle, &Settings::puzzleLocked,
      "Welcome to Puzzle Mode!#Every time you complete a word#in this mode, another 5 letters#will drop "
      "down. There are no#bombs or lightning gems in this#mode, but you have a lot of#time to think. Good "
      "luck!",
@@ -75,7 +75,7 @@ void objMenu::on_create() {
   gm.camera_x = w;
   target_xview = w;
   a = 1;
-  gm.set_state(state_menu);
+  gm.set_state(State::menu);
   // The statistics page is made once per fresh menu, which is when the statistics are read.
   if (!gm.exists<objStats>()) gm.create<objStats>(w / 2, h / 2.5);
   // A way back from each side page.
@@ -233,7 +233,7 @@ void objModeButton::on_create() {
   text = "Mode";
   description = "This is a mode!";
   savefile = "mode.dat";
-  mode = 0;
+  mode = Mode::normal;
   locked = true;
   lockedText = "This is locked!";
   msg = -1;

@@ -73,7 +73,7 @@ class objModeButton : public objButton, public InfoSource {
 
   std::string description = "This is a mode!";
   std::string savefile = "mode.dat";
-  int mode = 0;
+  Mode mode = Mode::normal;
   bool locked = true;
   std::string lockedText = "This is locked!";
   int msg = -1;  // the continue question asked, -1 while none is pending

@@ -36,7 +36,7 @@ void fitted_text(Renderer& r, double x, double y, const std::string& text, doubl
 
 // Builds what both screens share: the state, the backdrop and the way back.
 void set_up_records_screen(Game& gm) {
-  gm.set_state(state_records);
+  gm.set_state(State::records);
   set_up_backdrop(gm);
   // Made after the state, so it reads "Back".
   gm.create<objBackButton>(gm.W() / 2, gm.H() - 48 * gm.scale());
@@ -128,7 +128,7 @@ void objLeaderboards::on_create() {
     tab->mode = m;
     tab->text = kModeNames[m];
   }
-  show_mode(gm.mode());
+  show_mode(code(gm.mode()));
 }
 
 void objLeaderboards::show_mode(int mode) {

@@ -35,7 +35,7 @@ std::string percent_label(const char* label, double volume) {
 void objSettings::on_create() {
   Game& gm = game();
   const double w = W(), h = H(), s = scale();
-  gm.set_state(state_settings);
+  gm.set_state(State::settings);
   set_up_backdrop(gm);
   // Made after the state, so it reads "Back".
   gm.create<objBackButton>(w / 2, h - 48 * s);

@@ -74,7 +74,7 @@ void objShop::on_create() {
   if (k < 1)
     for (objShopItem* item : gm.all<objShopItem>()) item->fit(k);
   // The state, the backdrop and the bands' colour.
-  gm.set_state(state_shop);
+  gm.set_state(State::shop);
   set_up_backdrop(gm);
   colour = mix(colours::white, backdrop_colour(), 0.95);
   page = 0;

@@ -359,8 +359,8 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        }},
       {"start", "start normal|timed|puzzle", "start a round of that mode, as a mode button does", 1, 1,
        [](Simulator& sim, const Args& a) -> Answer {
-         static const std::map<std::string, int> modes = {
-             {"normal", mode_normal}, {"timed", mode_timed}, {"puzzle", mode_puzzle}};
+         static const std::map<std::string, Mode> modes = {
+             {"normal", Mode::normal}, {"timed", Mode::timed}, {"puzzle", Mode::puzzle}};
          auto mode = modes.find(a[0]);
          if (mode == modes.end()) return std::nullopt;
          Game& gm = *sim.game_;
@@ -575,7 +575,7 @@ json Simulator::autoplay(int frames) {
       continue;
     }
     objWordPicker* picker = gm.first<objWordPicker>();
-    if (gm.state() == state_playing && picker) {
+    if (gm.state() == State::playing && picker) {
       // A selection left standing (a spell cut short by a pop-up, or tiles that moved away) is thrown
       // away first, so that play goes on.
       if (!picker->word.empty() && left >= 2) {
@@ -687,8 +687,8 @@ json Simulator::state() {
   json s;
   s["frame"] = gm.frame();
   s["scene"] = scene_name(gm.scene());
-  s["state"] = gm.state();
-  s["mode"] = gm.mode() < 0 ? json(nullptr) : json(gm.mode());
+  s["state"] = code(gm.state());
+  s["mode"] = gm.mode() == Mode::none ? json(nullptr) : json(code(gm.mode()));
   s["camera"] = {gm.camera_x, gm.camera_y};
   s["score"] = g.score;
 

@@ -158,9 +158,9 @@ void objPlayButton::on_create() {
 
 void objPlayButton::act() {
   Game& gm = game();
-  if (gm.state() == state_menu) {
+  if (gm.state() == State::menu) {
     if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = 2 * W();
-  } else if (gm.state() == state_paused) {
+  } else if (gm.state() == State::paused) {
     gm.resume_round();
   }
 }
@@ -194,7 +194,7 @@ void objRestartButton::act() {
 
 void objBackButton::on_create() {
   objButton::on_create();
-  if (game().state() == state_over) {
+  if (game().state() == State::over) {
     text = "Back to Menu";
     set_image(g().sprites.red_button_sprite);
   } else {
@@ -205,22 +205,22 @@ void objBackButton::on_create() {
 void objBackButton::go_back() {
   Game& gm = game();
   switch (gm.state()) {
-    case state_menu:
+    case State::menu:
       if (PagedScreen* m = gm.first<PagedScreen>()) m->target_xview = W();
       break;
-    case state_records:
+    case State::records:
       gm.room_change(g().previous_room.value_or(Scene::menu));
       gm.set_state(g().previous_state);
       break;
-    case state_settings:
-    case state_shop: {
+    case State::settings:
+    case State::shop: {
       // A screen reached without the cog has nowhere recorded to return to: the menu then.
       gm.room_change(g().previous_room.value_or(Scene::menu));
       gm.set_state(g().previous_state);
       save_settings(gm);
       break;
     }
-    case state_over:
+    case State::over:
       gm.room_change(Scene::menu);
       break;
     default:  // a running or paused round has its own ways out

@@ -92,11 +92,11 @@ TEST_F(Frame, BackKeyClosesPopUpsFirstWhateverTheState) {
   auto* p = game().create<objPopUp>(0, 0);
   p->title = "T";
   frames(2);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   run("key back");
   frames(1);
   EXPECT_FALSE(game().exists<objPopUp>());
-  EXPECT_EQ(game().state(), state_playing);  // closing it resumed the round
+  EXPECT_EQ(game().state(), State::playing);  // closing it resumed the round
   EXPECT_FALSE(game().exists<objPause>());
 }
 
@@ -105,16 +105,16 @@ TEST_F(Frame, BackKeyPausesAndResumesARoundAndDoesNothingOnceItEnded) {
   frames(20);
   run("key back");
   frames(1);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_TRUE(game().exists<objPause>());
   run("key back");
   frames(1);
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   EXPECT_EQ(game().count<objPauseButton>(), 1);
   level_end(game());
   run("key back");
   frames(1);
-  EXPECT_EQ(game().state(), state_over);
+  EXPECT_EQ(game().state(), State::over);
   EXPECT_FALSE(game().exists<objPause>());
 }
 
@@ -130,15 +130,15 @@ TEST_F(Frame, SettingsIconKeepsThePausedRoundIntactUntilItIsLeftAgain) {
   tap_at(cog->x, cog->y);
   ASSERT_TRUE(run("until settings 20"));
   EXPECT_EQ(game().g.previous_room, Scene::play);
-  EXPECT_EQ(game().g.previous_state, state_paused);
+  EXPECT_EQ(game().g.previous_state, State::paused);
   EXPECT_FALSE(game().keep_intact(Scene::settings));
-  EXPECT_EQ(game().state(), state_settings);
+  EXPECT_EQ(game().state(), State::settings);
   // Back in the round: the same entities, still paused, and the flag cleared by the scene start.
   run("key back");
   ASSERT_TRUE(run("until play 20"));
   EXPECT_EQ(level()->id(), level_id);
   EXPECT_EQ(tile_count(game()), tiles);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_FALSE(game().keep_intact(Scene::play));
   EXPECT_TRUE(game().exists<objPause>());
 }
@@ -155,19 +155,19 @@ TEST_F(Frame, BackPressedDuringAWipeWaitsAndActsOnTheSceneItLeadsTo) {
   run("key back");
   frames(1);
   EXPECT_EQ(game().scene(), Scene::play);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   // ...it waits, and once the settings screen shows it takes the player back, as it would there.
   ASSERT_TRUE(run("until settings 20"));
   frames(2);
   EXPECT_TRUE(leaving_scene(game()));
   ASSERT_TRUE(run("until play 20"));
   frames(10);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_TRUE(game().exists<objPause>());
   EXPECT_EQ(game().count<objPauseButton>(), 0);
   run("key back");
   frames(1);
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   EXPECT_EQ(game().count<objPauseButton>(), 1);
 }
 

@@ -93,8 +93,8 @@ TEST_F(Blast, AnExplosionDestroysCloseUnselectedTilesAndPushesTheRest) {
 }
 
 TEST_F(Blast, ChainsAreWorkedOutDepthFirstAndEachTileScoresOnce) {
-  for (int state : {state_playing, state_over}) {
-    SCOPED_TRACE(state);
+  for (State state : {State::playing, State::over}) {
+    SCOPED_TRACE(code(state));
     game().set_state(state);
     services().achievements.clear();
     const double s3 = s(), x = cx(), y = cy();
@@ -108,7 +108,7 @@ TEST_F(Blast, ChainsAreWorkedOutDepthFirstAndEachTileScoresOnce) {
     game().destroy(a);
     for (auto& h : all) EXPECT_FALSE(h);
     EXPECT_EQ(game().count<objExplosion>(), 2);
-    if (state == state_playing) {
+    if (state == State::playing) {
       EXPECT_EQ(level()->add_score - pending, 9);
       // C is scored inside B's explosion, before A's goes on to B's score and then D.
       EXPECT_EQ(scored(), (std::vector<std::pair<double, double>>{
@@ -123,7 +123,7 @@ TEST_F(Blast, ChainsAreWorkedOutDepthFirstAndEachTileScoresOnce) {
     for (int i = 0; i < 4; ++i) bombs.push_back(at(3, x - 120 * s3 + i * 50 * s3, y + 100 * s3));
     game().destroy(bombs[0]);
     EXPECT_EQ(game().count<objExplosion>(), 6);
-    EXPECT_EQ(granted("ach_chain_explosions"), state == state_playing ? 3 : 0);  // the 4th, 5th and 6th
+    EXPECT_EQ(granted("ach_chain_explosions"), state == State::playing ? 3 : 0);  // the 4th, 5th and 6th
     frames(6);
     for (objText* t : game().all<objText>()) game().destroy(t);
   }

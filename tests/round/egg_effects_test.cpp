@@ -101,7 +101,7 @@ TEST_F(EggEffects, AFreezeHoldsTheFourRoundTimersAtAnyValueInEveryMode) {
         for (int t : timers) ASSERT_EQ(m->timer(t), held) << "timer " << t << ", frame " << f;
         ASSERT_EQ(lv->seconds, 60) << f;
         ASSERT_EQ(tile_count(game()), 0) << f;
-        ASSERT_EQ(game().state(), state_playing);
+        ASSERT_EQ(game().state(), State::playing);
       }
       // Once the freeze is over they go on from where they stood.
       while (game().exists<objFreeze>()) frames(1);
@@ -301,14 +301,14 @@ TEST_F(EggEffects, TheQuotePausesTheRoundUntilThanks) {
   frames(10);
   const double ty = t->y;
   frames(30);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_DOUBLE_EQ(t->y, ty);
   objOkButton* ok = game().first<objOkButton>();
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text, "Thanks!");
   tap_at(ok->x, ok->y);
   frames(2);
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   EXPECT_TRUE(ask("state")["popups"].empty());
   frames(10);
   EXPECT_GT(t->y, ty);

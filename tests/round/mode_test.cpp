@@ -21,9 +21,9 @@ TEST_F(ModeRules, NormalModeFillsUpRowByRowAndEndsPastFortyTiles) {
   // No tile leaves the board while nobody plays, so each row adds five.
   EXPECT_EQ(counts, (std::vector<int>{25, 30, 35, 40}));
   EXPECT_EQ(level()->alarming, 1);
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   frames(rules()->timer(objMode::row_timer));
-  EXPECT_EQ(game().state(), state_over);
+  EXPECT_EQ(game().state(), State::over);
   EXPECT_EQ(tile_count(game()), 0);  // the round's end clears the board
   EXPECT_EQ(rules()->level_speed, 0);
   EXPECT_TRUE(run("until gameover 100"));
@@ -33,7 +33,7 @@ TEST_F(ModeRules, TimedModeRunsTwoMinutesWithAlarmAndRedClock) {
   start("timed");
   frames(5 + 7 * 10 + 2);
   EXPECT_EQ(tile_count(game()), 40);  // eight rows, and forty is no overflow
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   // Run the clock down to ten seconds left.
   while (level()->seconds > 10) frames(1);
   EXPECT_EQ(level()->alarming, 1);
@@ -41,9 +41,9 @@ TEST_F(ModeRules, TimedModeRunsTwoMinutesWithAlarmAndRedClock) {
   EXPECT_EQ(level()->time_colour, mix(colours::white, colours::red, 0.5));
   while (level()->seconds > 0) frames(1);
   EXPECT_EQ(level()->time, "00:00:00");
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   frames(seconds(1));
-  EXPECT_EQ(game().state(), state_over);
+  EXPECT_EQ(game().state(), State::over);
   EXPECT_EQ(game().g.time, 120);
 }
 

@@ -51,7 +51,7 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     save_settings(game());
   }
   // On the menu: to the mode page, and a tap on the mode's button. Returns the button as it stood.
-  nlohmann::json tap_mode_button(int mode) {
+  nlohmann::json tap_mode_button(Mode mode) {
     static const char* const names[] = {"Normal Mode", "Timed Mode", "Puzzle Mode"};
     auto control = [&](const std::string& kind, const std::string& text) -> nlohmann::json {
       const nlohmann::json state = ask("state");
@@ -65,7 +65,7 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     if (play.is_null()) return play;
     run("tap " + play["x"].dump() + " " + play["y"].dump());
     frames(40);
-    nlohmann::json button = control("objModeButton", names[mode]);
+    nlohmann::json button = control("objModeButton", names[code(mode)]);
     if (button.is_null() || !button["on_screen"]) return nullptr;
     run("tap " + button["x"].dump() + " " + button["y"].dump());
     return button;
@@ -78,7 +78,7 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     return false;
   }
   // Picks a mode as the menu's mode button does after a yes to the continue question.
-  void continue_round(int mode) {
+  void continue_round(Mode mode) {
     to_menu();
     game().g.settings.modeMessage = 0;
     game().control()->mode = mode;
@@ -90,7 +90,7 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
   void pause_menu() {
     run("key back");
     frames(1);
-    ASSERT_EQ(game().state(), state_paused);
+    ASSERT_EQ(game().state(), State::paused);
   }
   // Waits for the pause menu's buttons and presses "Save & Exit".
   void press_save_and_exit() {
@@ -100,8 +100,8 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     tap_at(exit->x, exit->y);
     ASSERT_TRUE(run("until menu 200"));
   }
-  bool saved(int mode) const { return fs::exists(fs::path(dir) / saved_round_file(mode)); }
-  void write_file(int mode, const std::string& text) {
+  bool saved(Mode mode) const { return fs::exists(fs::path(dir) / saved_round_file(mode)); }
+  void write_file(Mode mode, const std::string& text) {
     std::ofstream(fs::path(dir) / saved_round_file(mode), std::ios::binary) << text;
   }
   std::vector<SavedTile> tiles_now() {
@@ -120,12 +120,12 @@ const char* const kModes[] = {"normal", "timed", "puzzle"};
 TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
   for (int pass = 0; pass < 6; ++pass) {
     // Each mode on a small phone and on a large one, where positions and radii are three times bigger.
-    const int mode = pass % 3;
+    const Mode mode = static_cast<Mode>(pass % 3);
     width = pass < 3 ? 360 : 1080;
     height = width * 16 / 9;
-    SCOPED_TRACE(std::string(kModes[mode]) + " at " + std::to_string(width));
+    SCOPED_TRACE(std::string(kModes[code(mode)]) + " at " + std::to_string(width));
     restart_game();
-    start(kModes[mode]);
+    start(kModes[code(mode)]);
     // A round well under way: one opening row down and more to come, a tile of every kind, points
     // still pending, a few levels up and some words logged.
     frames(5 + 2);
@@ -173,7 +173,7 @@ TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
     EXPECT_EQ(rules()->timer(objMode::start_rows_timer), World::kFrameRate / 2);
     // The rest starts as a new round does.
     EXPECT_EQ(rules()->timer(objMode::clock_timer), World::kFrameRate);
-    EXPECT_EQ(rules()->timer(objMode::refill_timer), mode == mode_timed ? 3 * World::kFrameRate : 0);
+    EXPECT_EQ(rules()->timer(objMode::refill_timer), mode == Mode::timed ? 3 * World::kFrameRate : 0);
 
     // A second pick of the mode finds nothing to continue: no icon, no question, a fresh round.
     game().room_change(Scene::menu);
@@ -196,13 +196,13 @@ TEST_F(SavedGame, NoToTheContinueQuestionDeletesTheSavedRound) {
   game().g.score = 300;
   pause_menu();
   press_save_and_exit();
-  ASSERT_TRUE(saved(mode_puzzle));
+  ASSERT_TRUE(saved(Mode::puzzle));
   restart_game();
-  ASSERT_FALSE(tap_mode_button(mode_puzzle).is_null());
+  ASSERT_FALSE(tap_mode_button(Mode::puzzle).is_null());
   ASSERT_TRUE(question_pending());
   run("answer no");
   ASSERT_TRUE(run("until play 400"));
-  EXPECT_FALSE(saved(mode_puzzle));
+  EXPECT_FALSE(saved(Mode::puzzle));
   EXPECT_EQ(game().g.score, 0);
   EXPECT_EQ(tile_count(game()), 0);
   EXPECT_EQ(rules()->starting_rows, 5);
@@ -215,9 +215,9 @@ TEST_F(SavedGame, BackOnTheContinueQuestionClosesItAndKeepsTheSavedRoundAndTheMe
   game().g.score = 300;
   pause_menu();
   press_save_and_exit();
-  ASSERT_TRUE(saved(mode_normal));
+  ASSERT_TRUE(saved(Mode::normal));
   restart_game();
-  ASSERT_FALSE(tap_mode_button(mode_normal).is_null());
+  ASSERT_FALSE(tap_mode_button(Mode::normal).is_null());
   ASSERT_TRUE(question_pending());
   const std::string saved_text = *game().storage().read_text("normal.dat");
   run("key back");
@@ -238,16 +238,16 @@ TEST_F(SavedGame, BackOnTheContinueQuestionClosesItAndKeepsTheSavedRoundAndTheMe
 }
 
 TEST_F(SavedGame, ToldToStopTheGameSavesTheRunningRoundAsSaveAndExitDoes) {
-  for (int mode = 0; mode < 3; ++mode) {
+  for (Mode mode : {Mode::normal, Mode::timed, Mode::puzzle}) {
     struct Case {
       const char* name;
       int how;  // 0 playing, 1 paused, 2 the settings screen opened from the pause menu, 3 round over
     };
     for (Case c :
          {Case{"playing", 0}, Case{"paused", 1}, Case{"on the settings screen", 2}, Case{"over", 3}}) {
-      SCOPED_TRACE(std::string(kModes[mode]) + ", " + c.name);
+      SCOPED_TRACE(std::string(kModes[code(mode)]) + ", " + c.name);
       restart_game();
-      start(kModes[mode]);
+      start(kModes[code(mode)]);
       frames(5 + 2);
       for (int kind = 2; kind <= 5; ++kind) tile(kind, static_cast<char>('A' + kind), 1 + kind, 4);
       level()->level = 3;
@@ -305,10 +305,10 @@ TEST_F(SavedGame, ARoundSavedForACloseThatGoesOnIsNotOfferedAgain) {
     pause_menu();
     frames(29);
     ASSERT_TRUE(save_round_for_close(game()));
-    ASSERT_TRUE(saved(mode_timed));
+    ASSERT_TRUE(saved(Mode::timed));
     c.after();
     frames(60);
-    EXPECT_FALSE(saved(mode_timed));
+    EXPECT_FALSE(saved(Mode::timed));
   }
   // A round kept with Save & Exit after a close's save stays, even when another mode's round resumes.
   restart_game();
@@ -322,7 +322,7 @@ TEST_F(SavedGame, ARoundSavedForACloseThatGoesOnIsNotOfferedAgain) {
   pause_menu();
   run("key back");
   frames(5);
-  EXPECT_TRUE(saved(mode_timed));
+  EXPECT_TRUE(saved(Mode::timed));
 }
 
 TEST_F(SavedGame, AFailedSaveAndExitSaysSoAndLeavesTheRoundPausedToTryAgain) {
@@ -340,7 +340,7 @@ TEST_F(SavedGame, AFailedSaveAndExitSaysSoAndLeavesTheRoundPausedToTryAgain) {
   tap_at(exit->x, exit->y);
   frames(30);
   EXPECT_EQ(game().scene(), Scene::play);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   ASSERT_FALSE(sim->device().messages.empty());
   EXPECT_EQ(sim->device().messages.back(), kRoundNotSavedMessage);
   EXPECT_TRUE(game().exists<objExitButton>());
@@ -351,8 +351,8 @@ TEST_F(SavedGame, AFailedSaveAndExitSaysSoAndLeavesTheRoundPausedToTryAgain) {
   fs::remove(fs::path(dir) / "normal.dat");
   tap_at(exit->x, exit->y);
   ASSERT_TRUE(run("until menu 200"));
-  EXPECT_TRUE(saved(mode_normal));
-  continue_round(mode_normal);
+  EXPECT_TRUE(saved(Mode::normal));
+  continue_round(Mode::normal);
   EXPECT_EQ(game().g.score, 640);
   EXPECT_EQ(tile_count(game()), tiles);
 }
@@ -370,7 +370,7 @@ TEST_F(SavedGame, AfterAFailedSaveTheRoundPlaysOnFromThePauseMenu) {
   frames(2);
   run("key back");  // resume
   frames(2);
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   const double left = level()->seconds;
   frames(seconds(2));
   EXPECT_LT(level()->seconds, left);
@@ -420,12 +420,12 @@ TEST_F(SavedGame, ARoundContinuedAtAnotherScreenSizeKeepsEveryTileInItsPlaceOnTh
       SavedRound r = decode_saved_round(*game().storage().read_text("normal.dat"));
       ASSERT_EQ(r.screen_width, c.w1);
       r.screen_width = r.screen_height = std::nullopt;
-      write_file(mode_normal, encode_saved_round(r));
+      write_file(Mode::normal, encode_saved_round(r));
     }
     width = c.w2;
     height = c.h2;
     restart_game();
-    continue_round(mode_normal);
+    continue_round(Mode::normal);
     const std::vector<BoardTile> after = board_tiles();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -455,7 +455,7 @@ TEST_F(SavedGame, RestoredRoundPlaysOnFromWhereItStood) {
   ASSERT_EQ(left, 119);
   ASSERT_GT(rules()->starting_rows, 0);
   press_save_and_exit();
-  continue_round(mode_timed);
+  continue_round(Mode::timed);
   EXPECT_EQ(rules()->timer(objMode::row_timer), 0);
   EXPECT_EQ(rules()->level_speed, 0);
   EXPECT_EQ(level()->seconds, left);
@@ -479,7 +479,7 @@ TEST_F(SavedGame, AnEmptyBoardAndNoWordsRestoreEveryField) {
   pause_menu();
   const int row_timer = rules()->timer(objMode::row_timer);
   press_save_and_exit();
-  continue_round(mode_normal);
+  continue_round(Mode::normal);
   EXPECT_EQ(tile_count(game()), 0);
   EXPECT_EQ(level()->level, 2);
   EXPECT_EQ(rules()->timer(objMode::row_timer), row_timer);
@@ -507,9 +507,9 @@ TEST_F(SavedGame, ARestoredTileIsDrawnCollidesAndIsHitAtItsStoredRadius) {
                {lv->cell_x(1), lv->cell_y(9), 5, 'S', 25 * s},
                {lv->cell_x(7), lv->cell_y(9), 3, 'B', 21 * s}};
     r.starting_rows = 0;
-    write_file(mode_normal, encode_saved_round(r));
+    write_file(Mode::normal, encode_saved_round(r));
     game().room_change(Scene::menu);
-    continue_round(mode_normal);
+    continue_round(Mode::normal);
     auto tiles = game().all<objLetter>();
     ASSERT_EQ(tiles.size(), 3u);
     for (objLetter* t : tiles) {
@@ -572,10 +572,10 @@ TEST_F(SavedGame, DamagedFilesGiveAFreshOrPartlyRestoredRoundAndAreDeleted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    write_file(mode_normal, c.file);
+    write_file(Mode::normal, c.file);
     game().room_change(Scene::menu);
-    continue_round(mode_normal);
-    EXPECT_FALSE(saved(mode_normal));
+    continue_round(Mode::normal);
+    EXPECT_FALSE(saved(Mode::normal));
     EXPECT_EQ(tile_count(game()), c.tiles);
     EXPECT_EQ(game().g.score, c.score);
     EXPECT_EQ(level()->level, c.level);

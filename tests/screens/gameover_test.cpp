@@ -20,20 +20,20 @@ const objStatsItem* row(const objGameover* go, const std::string& name) {
 
 TEST(Stars, ShownAndRecordedStarsUseOneScaleInEveryMode) {
   struct Case {
-    int mode;
+    Mode mode;
     double score;
     int recorded, shown;
   } cases[] = {
-      {mode_normal, 0, 0, 0},    {mode_normal, 999, 0, 0},  {mode_normal, 1000, 1, 1},
-      {mode_normal, 2999, 2, 2}, {mode_normal, 3000, 3, 3}, {mode_timed, 499, 0, 0},
-      {mode_timed, 500, 0, 0},   {mode_timed, 999, 0, 0},   {mode_timed, 1000, 1, 1},
-      {mode_timed, 1500, 1, 1},  {mode_timed, 2999, 2, 2},  {mode_timed, 3000, 3, 3},
-      {mode_puzzle, 1999, 1, 1}, {mode_puzzle, 2000, 2, 2}, {mode_puzzle, 90000, 3, 3},
+      {Mode::normal, 0, 0, 0},    {Mode::normal, 999, 0, 0},  {Mode::normal, 1000, 1, 1},
+      {Mode::normal, 2999, 2, 2}, {Mode::normal, 3000, 3, 3}, {Mode::timed, 499, 0, 0},
+      {Mode::timed, 500, 0, 0},   {Mode::timed, 999, 0, 0},   {Mode::timed, 1000, 1, 1},
+      {Mode::timed, 1500, 1, 1},  {Mode::timed, 2999, 2, 2},  {Mode::timed, 3000, 3, 3},
+      {Mode::puzzle, 1999, 1, 1}, {Mode::puzzle, 2000, 2, 2}, {Mode::puzzle, 90000, 3, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " score " << c.score);
+    SCOPED_TRACE(testing::Message() << "mode " << code(c.mode) << " score " << c.score);
     EXPECT_EQ(recorded_stars(c.score), c.recorded);
-    EXPECT_EQ(shown_stars(c.score, c.mode), c.shown);
+    EXPECT_EQ(shown_stars(c.score, code(c.mode)), c.shown);
   }
 }
 
@@ -277,15 +277,15 @@ TEST_F(GameOver, ShownStarsAndTheirPointsAreTheRecordedOnesInEveryMode) {
     const char* mode;
     double score;
     int shown;
-  } cases[] = {{"normal", 400, 0},  {"timed", 999, 0},  {"timed", 1000, 1},  {"timed", 1500, 1},
-               {"timed", 3000, 3},  {"puzzle", 2000, 2}};
+  } cases[] = {{"normal", 400, 0}, {"timed", 999, 0},  {"timed", 1000, 1},
+               {"timed", 1500, 1}, {"timed", 3000, 3}, {"puzzle", 2000, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
     sim = std::make_unique<Simulator>(test::sim_options());
     to_menu();
     objGameover* go = end_round(c.mode, {c.score});
     ASSERT_TRUE(go);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(go->star[n][game().mode()], 1000 * n);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(go->star[n][code(game().mode())], 1000 * n);
     frames(80);
     EXPECT_EQ(ask("state")["gameover"]["stars"], c.shown);
     // One star shown is one star recorded: what the Timed unlock of Puzzle asks for.
@@ -318,7 +318,7 @@ TEST_F(GameOver, BackToMenuTheBackKeyAndRestartLeadOn) {
     else
       tap_entity(how == "button back" ? static_cast<Entity*>(back) : restart);
     ASSERT_TRUE(run(std::string("until ") + c.scene + " 400"));
-    EXPECT_EQ(game().mode(), mode_timed);
+    EXPECT_EQ(game().mode(), Mode::timed);
     EXPECT_EQ(game().g.load, 0);
   }
 }

@@ -69,7 +69,7 @@ TEST_F(MenuTest, FadesInFromBlackOverTenFramesWhileTheMainPageSlidesIn) {
   EXPECT_EQ(play->x, std::round(1.5 * W()));
   EXPECT_EQ(stats->x, std::round(1.5 * W()));
   EXPECT_EQ(shop->y, H() - 48 * s());
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
 }
 
 TEST_F(MenuTest, TheTitleShakesTheScreenOnLandingOnlyWhileTheMainPageShows) {
@@ -176,7 +176,7 @@ TEST_F(MenuTest, AnOpenModeAsksToContinueOnlyWhenItHasASavedRound) {
     tap_kind("objPlayButton");
     settle();
     tap_kind("objModeButton", "Normal Mode");
-    EXPECT_EQ(game().mode(), mode_normal);
+    EXPECT_EQ(game().mode(), Mode::normal);
     const nlohmann::json questions = ask("state")["questions"];
     ASSERT_EQ(questions.size(), c.saved ? 1u : 0u);
     if (c.saved) {
@@ -365,10 +365,10 @@ TEST_F(MenuTest, ARoundLeftThroughSaveAndExitArrivesInTheMenuWithTheMenuState) {
   frames(30);
   tap_kind("objPauseButton");
   settle();
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   tap_kind("objExitButton");
   ASSERT_TRUE(run("until menu 60"));
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
   settle();
   // A Back there no longer tries to resume a round.
   run("key back");
@@ -388,7 +388,7 @@ TEST_F(MenuTest, TheLoadersRefusalOfTheDictionaryArrivesInTheMenuWithTheMenuStat
   tap_kind("objRestartButton");
   ASSERT_TRUE(run("until level_loading 60"));
   ASSERT_TRUE(run("until menu 100"));
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
   EXPECT_EQ(sim->device().messages.back(), kDataEditedMessage);
   settle();
   EXPECT_EQ(menu()->target_xview, W());

@@ -37,7 +37,7 @@ TEST_F(RecordsScreens, AchievementsListsEveryOneWithWhatEarnsItAndWhenItWasEarne
   ask("key back");
   from_menu("objAchievementsButton", "achievements");
   auto s = ask("state");
-  EXPECT_EQ(s["state"], state_records);
+  EXPECT_EQ(s["state"], State::records);
   const auto& rows = s["records"];
   ASSERT_EQ(rows.size(), 14u);
   for (const auto& row : rows) {
@@ -76,7 +76,7 @@ TEST_F(RecordsScreens, TheMenuFindsItsPageAsItWasLeft) {
   kept = game().first<objMenu>();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->target_xview, game().W());
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
   // Back on the main page now ends the game, as it does on a menu that has stood still.
   frames(30);
   EXPECT_FALSE(ask("state")["ended"]);
@@ -109,24 +109,24 @@ TEST_F(RecordsScreens, LeaderboardsHoldEachModesBestRoundsDurablyAndTheGameOverB
     "puzzle": []})");
   EXPECT_EQ(s["records"], want);
   // It opens on the mode just played; the three tabs and Back are its controls.
-  EXPECT_EQ(game().first<objLeaderboards>()->shown, mode_normal);
+  EXPECT_EQ(game().first<objLeaderboards>()->shown, code(Mode::normal));
   std::vector<std::string> kinds;
   for (const auto& c : s["controls"]) kinds.push_back(c["text"].get<std::string>());
   EXPECT_EQ(kinds, (std::vector<std::string>{"Back", "Normal", "Timed", "Puzzle"}));
   tap_control("objRecordsModeButton", "Timed");
-  EXPECT_EQ(game().first<objLeaderboards>()->shown, mode_timed);
+  EXPECT_EQ(game().first<objLeaderboards>()->shown, code(Mode::timed));
   ask("key left");
   frames(1);
-  EXPECT_EQ(game().first<objLeaderboards>()->shown, mode_normal);
+  EXPECT_EQ(game().first<objLeaderboards>()->shown, code(Mode::normal));
   ask("key left");
   frames(1);
-  EXPECT_EQ(game().first<objLeaderboards>()->shown, mode_puzzle);
+  EXPECT_EQ(game().first<objLeaderboards>()->shown, code(Mode::puzzle));
 
   // Back returns to the same game-over screen: nothing of its creation runs twice.
   tap_control("objBackButton");
   ASSERT_TRUE(run("until gameover 100"));
   EXPECT_EQ(game().first<objGameover>(), screen);
-  EXPECT_EQ(game().state(), state_over);
+  EXPECT_EQ(game().state(), State::over);
   EXPECT_EQ(stats_on_disk().gamesplayed, stats.gamesplayed);
   EXPECT_EQ(control("objBackButton")["text"], "Back to Menu");
 
@@ -144,14 +144,14 @@ TEST_F(RecordsScreens, APausedRoundIsFoundAsItWasLeft) {
   frames(60);
   ask("key back");  // pause
   frames(10);
-  ASSERT_EQ(game().state(), state_paused);
+  ASSERT_EQ(game().state(), State::paused);
   const size_t tiles = ask("state")["tiles"].size();
   tap_control("objAchievementsButton");
   ASSERT_TRUE(run("until achievements 100"));
   ask("key back");
   ASSERT_TRUE(run("until play 100"));
   frames(10);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_EQ(any<objLevel>()->level, 1);
   EXPECT_EQ(ask("state")["tiles"].size(), tiles);
   EXPECT_GT(tiles, 0u);

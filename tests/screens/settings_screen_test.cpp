@@ -42,7 +42,7 @@ class SettingsTest : public GameFixture {
 
 TEST_F(SettingsTest, OpensWithTheCurrentSettingsAndNoFileWritten) {
   open();
-  EXPECT_EQ(game().state(), state_settings);
+  EXPECT_EQ(game().state(), State::settings);
   auto* sound = game().first<objSoundSlider>();
   auto* music = game().first<objMusicSlider>();
   ASSERT_TRUE(sound && music);
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, BackWritesTheFileAndReturnsToTheMenuAsItWasLeft) {
   run("key back");
   ASSERT_TRUE(run("until menu 60"));
   EXPECT_TRUE(game().storage().exists("set.ini"));
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
   frames(1);
   // The same menu, not a fresh one: its fade is long over and its buttons stand in place.
   auto* m = game().first<objMenu>();
@@ -266,7 +266,7 @@ TEST_F(SettingsTest, FromThePauseMenuBackReturnsToThePausedRoundWithItsMenu) {
   release(t->x2 - 5, t->y);
   run("key back");
   ASSERT_TRUE(run("until play 60"));
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_TRUE(game().exists<objPause>());
   EXPECT_TRUE(game().exists<objRestartButton>());
   EXPECT_EQ(game().count<objLetter>(), tiles);

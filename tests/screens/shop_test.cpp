@@ -38,14 +38,14 @@ class ShopTest : public GameFixture {
 TEST_F(ShopTest, OpensOnItsFirstPageInTheShopState) {
   open_from_menu();
   ASSERT_NE(shop(), nullptr);
-  EXPECT_EQ(game().state(), state_shop);
+  EXPECT_EQ(game().state(), State::shop);
   EXPECT_EQ(shop()->page, 0);
   EXPECT_EQ(game().count<objTab>(), 4);
   EXPECT_EQ(game().count<objShopItem>(), 13);  // three grids of four and the one on the last page
   EXPECT_EQ(game().count<objShopItemButton>(), 13);
   EXPECT_EQ(game().count<objShopItemHelp>(), 13);
   EXPECT_EQ(game().g.previous_room, Scene::menu);
-  EXPECT_EQ(game().g.previous_state, state_menu);
+  EXPECT_EQ(game().g.previous_state, State::menu);
   auto* no_ads = item<objNoAdsItem>();
   EXPECT_DOUBLE_EQ(no_ads->x, 3.5 * W());
   EXPECT_DOUBLE_EQ(item<objDefaultItem>()->x, 1.5 * W() - 72 * game().scale());
@@ -209,9 +209,9 @@ TEST_F(ShopTest, APlaceholdersHelpShowsItsPlaceholderText) {
 TEST_F(ShopTest, BackReturnsWhereTheShopWasOpenedAndTheNextRoundWearsTheTheme) {
   struct Case {
     const char* from;
-    int state_after;
+    State state_after;
   };
-  for (Case c : {Case{"menu", state_menu}, Case{"play", state_paused}}) {
+  for (Case c : {Case{"menu", State::menu}, Case{"play", State::paused}}) {
     SCOPED_TRACE(c.from);
     sim = std::make_unique<Simulator>(sim_options());
     to_menu();
@@ -223,7 +223,7 @@ TEST_F(ShopTest, BackReturnsWhereTheShopWasOpenedAndTheNextRoundWearsTheTheme) {
       auto* pause = game().first<objPauseButton>();
       tap_entity(pause);
       frames(10);
-      ASSERT_EQ(game().state(), state_paused);
+      ASSERT_EQ(game().state(), State::paused);
     }
     ASSERT_TRUE(run("open shop"));
     ASSERT_TRUE(run("until shop 60"));

@@ -181,7 +181,7 @@ inline void expect_started(Game& game, Egg egg, const nlohmann::json& s, int upd
       EXPECT_EQ(p["button"], "Thanks!");
       const auto& q = egg_quotes();
       EXPECT_NE(std::find(q.begin(), q.end(), p["body"].get<std::string>()), q.end());
-      EXPECT_EQ(s["state"], state_paused);
+      EXPECT_EQ(s["state"], State::paused);
       break;
     }
     case Egg::fire:

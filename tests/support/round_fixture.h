@@ -32,8 +32,8 @@ class RoundFixture : public GameFixture {
     for (int t : {objMode::row_timer, objMode::start_rows_timer, objMode::refill_timer, objMode::clock_timer})
       m->set_timer(t, 0);
     m->starting_rows = 0;
-    int state = game().state();
-    game().set_state(state_over);  // destroyed now, nothing is counted
+    State state = game().state();
+    game().set_state(State::over);  // destroyed now, nothing is counted
     for (objLetter* t : game().all<objLetter>()) game().destroy(t);
     frames(1);
     game().set_state(state);

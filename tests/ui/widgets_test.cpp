@@ -188,13 +188,13 @@ TEST_F(WidgetsTest, PopUpPausesOnlyARoundAndClosingItResumesIt) {
   // In the menu nothing is paused.
   game().create<objPopUp>(0, 0);
   frames(2);
-  EXPECT_EQ(game().state(), state_menu);
+  EXPECT_EQ(game().state(), State::menu);
   for (objPopUp* p : game().all<objPopUp>()) game().destroy(p);
 
   start("normal");
-  ASSERT_EQ(game().state(), state_playing);
+  ASSERT_EQ(game().state(), State::playing);
   game().create<objPopUp>(0, 0);
-  EXPECT_EQ(game().state(), state_paused);
+  EXPECT_EQ(game().state(), State::paused);
   EXPECT_FALSE(game().exists<objPauseButton>());
   EXPECT_FALSE(game().exists<objPause>());  // no pause menu
   frames(30);
@@ -202,17 +202,18 @@ TEST_F(WidgetsTest, PopUpPausesOnlyARoundAndClosingItResumesIt) {
   ASSERT_NE(ok, nullptr);
   tap(ok->x, ok->y);
   EXPECT_FALSE(game().exists<objPopUp>());
-  EXPECT_EQ(game().state(), state_playing);
+  EXPECT_EQ(game().state(), State::playing);
   EXPECT_EQ(game().count<objPauseButton>(), 1);
   EXPECT_FALSE(game().exists<objButton>());
 }
 
 TEST_F(WidgetsTest, BackButtonLabelAndColourFollowTheState) {
-  for (int state : {state_menu, state_playing, state_over, state_paused, state_settings, state_shop}) {
-    SCOPED_TRACE(state);
+  for (State state :
+       {State::menu, State::playing, State::over, State::paused, State::settings, State::shop}) {
+    SCOPED_TRACE(code(state));
     game().set_state(state);
     auto* b = game().create<objBackButton>(W() / 2, H() / 2);
-    const bool over = state == state_over;
+    const bool over = state == State::over;
     EXPECT_EQ(b->text, over ? "Back to Menu" : "Back");
     EXPECT_EQ(b->image(), over ? g().sprites.red_button_sprite : g().sprites.blue_button_sprite);
     game().destroy(b);
@@ -221,27 +222,27 @@ TEST_F(WidgetsTest, BackButtonLabelAndColourFollowTheState) {
 
 TEST_F(WidgetsTest, GoBackByState) {
   struct Case {
-    int state;
+    State state;
     std::vector<std::string> wipes;  // where the screen goes
-    int state_after;
+    State state_after;
     double target_after;  // the menu's camera target
     bool settings_written;
   };
   const double w = W();
   const std::vector<Case> cases = {
-      {state_menu, {}, state_menu, w, false},        {state_settings, {"play"}, state_paused, 0, true},
-      {state_shop, {"play"}, state_paused, 0, true}, {state_over, {"menu"}, state_over, 0, false},
-      {state_playing, {}, state_playing, 0, false},  {state_paused, {}, state_paused, 0, false},
+      {State::menu, {}, State::menu, w, false},        {State::settings, {"play"}, State::paused, 0, true},
+      {State::shop, {"play"}, State::paused, 0, true}, {State::over, {"menu"}, State::over, 0, false},
+      {State::playing, {}, State::playing, 0, false},  {State::paused, {}, State::paused, 0, false},
   };
   auto* menu = game().create<objPages>(0, 0);
   auto* back = game().create<objBackButton>(W() / 2, H() / 2);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(code(c.state));
     for (objTransition* t : game().all<objTransition>()) game().destroy(t);
     game().storage().remove("set.ini");
     menu->target_xview = 0;
     g().previous_room = Scene::play;
-    g().previous_state = state_paused;
+    g().previous_state = State::paused;
     game().set_state(c.state);
     back->go_back();
     EXPECT_EQ(wipes(), c.wipes);
@@ -327,11 +328,11 @@ TEST_F(WidgetsTest, AchievementsAndLeadersOpenTheViewOnAnOnlineAndroidAndTheDevi
         const std::string screen = achievements ? "achievements" : "leaderboards";
         EXPECT_EQ(scene_name(wipes[0]->next), screen);
         EXPECT_TRUE(run("until " + screen + " 100"));
-        EXPECT_EQ(game().state(), state_records);
+        EXPECT_EQ(game().state(), State::records);
         run("key back");
         EXPECT_TRUE(run("until menu 100"));
         frames(30);
-        EXPECT_EQ(game().state(), state_menu);
+        EXPECT_EQ(game().state(), State::menu);
         ASSERT_TRUE(game().first<objButton>() == b);
       }
       game().destroy(b);
@@ -350,10 +351,10 @@ TEST_F(WidgetsTest, SettingsIconKeepsTheSceneItLeavesAndShopIconOnlyTellsTheShop
   EXPECT_EQ(sounds(), (std::vector<SoundId>{sndClickDown, sndClickUp}));
   EXPECT_TRUE(wipes().empty());
 
-  game().set_state(state_paused);
+  game().set_state(State::paused);
   tap(cog->x, cog->y);
   EXPECT_EQ(g().previous_room, Scene::menu);
-  EXPECT_EQ(g().previous_state, state_paused);
+  EXPECT_EQ(g().previous_state, State::paused);
   EXPECT_TRUE(game().keep_intact(Scene::menu));
   EXPECT_EQ(wipes(), std::vector<std::string>{"settings"});
 }

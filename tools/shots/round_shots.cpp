@@ -43,10 +43,10 @@ void quiet_round(Simulator& sim, const std::string& letters, int rows) {
   for (int t : {objMode::row_timer, objMode::start_rows_timer, objMode::refill_timer, objMode::clock_timer})
     m->set_timer(t, 0);
   m->starting_rows = 0;
-  g.set_state(state_over);
+  g.set_state(State::over);
   for (objLetter* t : g.all<objLetter>()) g.destroy(t);
   sim.run_frames(1);
-  g.set_state(state_playing);
+  g.set_state(State::playing);
   size_t k = 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < kBoardColumns; c += 1) {
@@ -74,9 +74,9 @@ void set_off(Simulator& sim, TileKind kind, int frames_after) {
   Game& g = sim.game();
   objLetter* old = nearest_centre(g);
   double x = old->x, y = old->y;
-  g.set_state(state_over);
+  g.set_state(State::over);
   g.destroy(old);
-  g.set_state(state_playing);
+  g.set_state(State::playing);
   objLetter* t = create_tile(g, kind, x, y);
   t->letter = 'Q';
   sim.run_frames(20);
