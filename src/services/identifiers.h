@@ -7,11 +7,23 @@
 
 // The game's achievements, in catalogue order: the one list that the enum, the names and the
 // identifiers' build settings (QUILLOMO_ID_ach_<name>) are all made from.
-#define QM_ACHIEVEMENTS(X)                                                                      \
-  X(easter_egg)                                                                                 \
-  X(all_specials) X(multiplier_16) X(nine_letters) X(board_cleared) X(normal_three_stars)       \
-      X(timed_three_stars) X(puzzle_three_stars) X(score_5000) X(all_modes_scored) X(two_hours) \
-          X(ten_thousand_letters) X(lightning_storm) X(chain_explosions)
+// clang-format off
+#define QM_ACHIEVEMENTS(X) \
+  X(easter_egg) \
+  X(all_specials) \
+  X(multiplier_16) \
+  X(nine_letters) \
+  X(board_cleared) \
+  X(normal_three_stars) \
+  X(timed_three_stars) \
+  X(puzzle_three_stars) \
+  X(score_5000) \
+  X(all_modes_scored) \
+  X(two_hours) \
+  X(ten_thousand_letters) \
+  X(lightning_storm) \
+  X(chain_explosions)
+// clang-format on
 
 namespace qm {
 
