@@ -155,6 +155,11 @@ TEST_F(RecordsScreens, APausedRoundIsFoundAsItWasLeft) {
   EXPECT_EQ(any<objLevel>()->level, 1);
   EXPECT_EQ(ask("state")["tiles"].size(), tiles);
   EXPECT_GT(tiles, 0u);
+  // Told to stop while the records show, the game keeps the round behind them.
+  tap_control("objAchievementsButton");
+  ASSERT_TRUE(run("until achievements 100"));
+  ask("signal term");
+  EXPECT_TRUE(game().storage().exists("normal.dat"));
 }
 
 TEST_F(RecordsScreens, ADamagedOrMissingRecordsFileShowsNoRecords) {
