@@ -40,6 +40,17 @@ int main(int argc, char** argv) {
   qm::watch_stop_signals();
   qm::GameConfig config;
   config.assets_dir = options->assets_dir;
+  // Without its assets there is nothing to show: one line, before any window opens.
+  if (!qm::assets_folder_present(config.assets_dir)) {
+    std::fprintf(stderr, "quillomo: no game data in %s (see --assets)\n", config.assets_dir.c_str());
+    return 1;
+  }
+  // A save folder that cannot be made or written: the game is played without saving, as in a browser
+  // without storage, and never writes into whatever folder it was started from.
+  qm::FolderStorage storage(qm::SdlWindow::save_folder());
+  if (!storage.writable())
+    std::fprintf(stderr, "quillomo: cannot write the save folder %s; playing without saving\n",
+                 storage.dir().empty() ? "(none could be made)" : storage.dir().c_str());
 
   // A portrait window of phone proportions that fits the screen; the game lays itself out from its width.
   qm::SdlWindow window(config.view_width, config.view_height, "Quillomo");
@@ -56,7 +67,6 @@ int main(int argc, char** argv) {
   auto renderer = window.create_renderer();
   qm::OpenAlAudio audio;
   qm::QueuedInput input;
-  qm::FolderStorage storage(qm::SdlWindow::save_folder());
   qm::DesktopDevice device;
   qm::DesktopGameServices services;
   qm::DesktopAdverts adverts;

@@ -92,7 +92,8 @@ struct Globals {
   std::vector<double> log_scores;
   int showAd = 0;
   std::string AppId, ZoneId;
-  int load = 0;  // 1: the next round restores the mode's saved round
+  int load = 0;                   // 1: the next round restores the mode's saved round
+  bool told_cannot_save = false;  // the player has been told that saves fail on this device
   // The saved-round file written for a close while its round may yet go on; empty when there is none.
   std::string close_save;
   double ad_height = 0;

@@ -85,4 +85,11 @@ std::string wrap_text(Renderer& r, const std::string& text, double width, int ma
   return out;
 }
 
+void remove_saved_round(Game& game, const std::string& file) {
+  const bool was_there = game.storage().exists(file);
+  if (game.storage().remove(file) || !was_there || game.g.told_cannot_save) return;
+  game.g.told_cannot_save = true;
+  game.device().message_box(kCannotSaveMessage);
+}
+
 }  // namespace qm

@@ -27,6 +27,12 @@ std::string format_time(double seconds);
 // A number as the game shows it: whole numbers without a decimal point.
 std::string number_string(double v);
 
+// Deletes a saved round once it has been continued or declined. When the file stays on disk (a
+// read-only save folder) the storage treats it as gone for the rest of the run, so the round is not
+// offered again, and the player is told once that progress cannot be kept.
+void remove_saved_round(Game& game, const std::string& file);
+inline constexpr const char* kCannotSaveMessage = "Your progress cannot be saved on this device.";
+
 // Seconds to frames at the game's frame rate.
 constexpr int seconds(double s) { return static_cast<int>(s * World::kFrameRate + 0.5); }
 

@@ -53,6 +53,12 @@ void objControl::on_create() {
   // The loading screen's own font comes first: it shows while everything else loads.
   gl.gamesPlayedThisSession = 0;
   gl.words.clear();
+  // A font file that is missing or damaged is drawn in another of the game's fonts (then in a common
+  // system one), so that the damaged-data message and every button still read.
+  gfx().set_fallback_fonts({font_file(gm, "Arial.ttf"), font_file(gm, "AGENCYB.ttf"),
+                            font_file(gm, "Vrinda.ttf"), font_file(gm, "Britanic.ttf"),
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"});
   gl.fonts.messageFont = gfx().font_add("messageFont", font_file(gm, "AGENCYB.ttf"), 48 * gl.scale, true);
 
   define_particles(gm);

@@ -100,7 +100,15 @@ FontId Renderer::font_add(const std::string& name, const std::string& file, doub
   f->name = name;
   f->size = size;
   f->handle = do_load_font(file, size, bold);
-  if (f->handle < 0) failed_.push_back(file);
+  if (f->handle < 0) {
+    failed_.push_back(file);
+    // Still counted as damaged, but drawn: in the first fallback that loads, at the same size.
+    for (const std::string& other : fallback_files_) {
+      if (other == file) continue;
+      f->handle = do_load_font(other, size, bold);
+      if (f->handle >= 0) break;
+    }
+  }
   fonts_.push_back(std::move(f));
   return fonts_.back().get();
 }
@@ -263,16 +271,28 @@ std::vector<std::string> Renderer::lines(const std::string& str) const {
   return out;
 }
 
+void Renderer::set_fallback_fonts(std::vector<std::string> files) { fallback_files_ = std::move(files); }
+
+int Renderer::text_handle() const {
+  if (font_ && font_->handle >= 0) return font_->handle;
+  // No font chosen yet, or one that never loaded: the first that did, so no text goes unseen.
+  for (const auto& f : fonts_)
+    if (f->handle >= 0) return f->handle;
+  return -1;
+}
+
 double Renderer::text_width(const std::string& str) const {
-  if (!font_ || font_->handle < 0) return 0;
+  const int h = text_handle();
+  if (h < 0) return 0;
   double w = 0;
-  for (const auto& l : lines(str)) w = std::max(w, do_line_width(font_->handle, l));
+  for (const auto& l : lines(str)) w = std::max(w, do_line_width(h, l));
   return w;
 }
 
 double Renderer::text_height(const std::string& str) const {
-  if (!font_ || font_->handle < 0) return 0;
-  return do_line_height(font_->handle) * static_cast<double>(lines(str).size());
+  const int h = text_handle();
+  if (h < 0) return 0;
+  return do_line_height(h) * static_cast<double>(lines(str).size());
 }
 
 void Renderer::text(double x, double y, const std::string& str) { text_transformed(x, y, str, 1, 1, 0); }
@@ -286,21 +306,21 @@ void Renderer::text_transformed(double x, double y, const std::string& str, doub
     call.args = {xscale, yscale, angle};
     record(std::move(call));
   }
-  if (!font_ || font_->handle < 0 || alpha_ <= 0) return;
+  const int handle = text_handle();
+  if (handle < 0 || alpha_ <= 0) return;
   auto ls = lines(str);
-  double lh = do_line_height(font_->handle);
+  double lh = do_line_height(handle);
   double total = lh * static_cast<double>(ls.size());
   double top = valign_ == VAlign::top ? 0 : valign_ == VAlign::middle ? -total / 2 : -total;
   double a = angle * kPi / 180.0;
   double c = std::cos(a), s = std::sin(a);
   for (size_t i = 0; i < ls.size(); ++i) {
-    double w = do_line_width(font_->handle, ls[i]);
+    double w = do_line_width(handle, ls[i]);
     double left = halign_ == HAlign::left ? 0 : halign_ == HAlign::centre ? -w / 2 : -w;
     // Offset of the line's top-left corner from the anchor, scaled, then rotated.
     double ox = left * xscale, oy = (top + lh * static_cast<double>(i)) * yscale;
     double rx = ox * c + oy * s, ry = -ox * s + oy * c;
-    put_glyphs(font_->handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_,
-               std::min(1.0, alpha_));
+    put_glyphs(handle, vx(x) + rx, vy(y) + ry, ls[i], xscale, yscale, angle, colour_, std::min(1.0, alpha_));
   }
 }
 

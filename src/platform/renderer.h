@@ -126,8 +126,11 @@ class Renderer {
   // a 1x1 placeholder so the game still runs.
   const Sprite* sprite_from_alpha(const std::string& name, const std::string& colour_file,
                                   const std::string& mask_file, const SpriteLayout& layout = {});
+  // A font whose file is missing or damaged is listed in failed_files() and takes the first of the
+  // fallback files that loads, so its text still shows.
   FontId font_add(const std::string& name, const std::string& file, double size, bool bold);
   void font_delete(FontId font);
+  void set_fallback_fonts(std::vector<std::string> files);
   // Whether an image pair decodes, without keeping it (images the game loads only when first drawn are
   // checked this way while loading). A pair that does not is added to failed_files().
   bool check_image(const std::string& colour_file, const std::string& mask_file);
@@ -343,6 +346,9 @@ class Renderer {
   std::vector<std::unique_ptr<Sprite>> sprites_;
   std::vector<std::string> failed_;
   std::vector<std::unique_ptr<Font>> fonts_;
+  std::vector<std::string> fallback_files_;
+  // The backend font text is drawn and measured in: the current one, or any that loaded.
+  int text_handle() const;
   struct Target {
     int backend = -1;
     bool lost = false;

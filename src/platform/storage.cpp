@@ -1,5 +1,6 @@
 #include "platform/storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace qm {
 
@@ -84,42 +84,92 @@ std::atomic<unsigned long> write_count{0};
 }  // namespace
 
 std::optional<std::string> read_file(const std::string& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buf[16384];
-  while (in) {
-    in.read(buf, sizeof buf);
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > limit - out.size()) return std::nullopt;
-    out.append(buf, got);
+  // Non-blocking, so that a named pipe or a device in a file's place cannot hold the open; then only a
+  // regular file of at most `limit` bytes is read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<unsigned long long>(st.st_size) > limit) {
+    ::close(fd);
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  bool ok = true;
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<size_t>(n) > limit - out.size()) {
+      ok = false;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
   return out;
 }
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 FolderStorage::FolderStorage(std::string dir) : dir_(std::move(dir)) {
+  // No folder, or one that cannot be made, keeps nothing: the game never falls back to the current
+  // folder, which may be anywhere.
+  if (dir_.empty()) return;
   std::error_code ec;
   fs::create_directories(dir_, ec);
-  remove_leftovers();
+  struct stat st {};
+  ok_ = ::stat(dir_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (ok_) remove_leftovers();
 }
 
 bool FolderStorage::is_temporary(const std::string& name) { return ends_with(name, kTempSuffix); }
 
-void FolderStorage::remove_leftovers() {
-  std::error_code ec;
-  std::vector<fs::path> stale;
-  for (const auto& e : fs::directory_iterator(dir_, ec)) {
-    std::string n = e.path().filename().string();
-    // A copy that is still running may be between its write and its rename: its file stays.
-    if (is_temporary(n) && !process_running(temp_owner(n))) stale.push_back(e.path());
+bool FolderStorage::writable() const { return ok_ && ::access(dir_.c_str(), W_OK | X_OK) == 0; }
+
+std::vector<std::string> FolderStorage::entries() const {
+  // Read with the C library, which reports errors by value: a folder that changes or breaks while it
+  // is read ends the listing, it never throws.
+  std::vector<std::string> out;
+  if (!ok_) return out;
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") out.push_back(std::move(n));
   }
-  for (const auto& p : stale) fs::remove(p, ec);
+  ::closedir(d);
+  return out;
 }
 
-std::string FolderStorage::path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+FolderStorage::Kind FolderStorage::kind_of(const std::string& name) const {
+  struct stat st {};
+  const std::string p = path(name);
+  if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT ? Kind::missing : Kind::other;
+  if (S_ISREG(st.st_mode)) return Kind::regular;
+  if (!S_ISLNK(st.st_mode)) return Kind::other;
+  // A link: what it leads to. A dangling one is as good as missing; a loop is damage.
+  if (::stat(p.c_str(), &st) != 0) return errno == ENOENT ? Kind::dangling : Kind::other;
+  return S_ISREG(st.st_mode) ? Kind::regular : Kind::other;
+}
+
+void FolderStorage::remove_leftovers() {
+  for (const std::string& n : entries()) {
+    // A copy that is still running may be between its write and its rename: its file stays.
+    if (is_temporary(n) && !process_running(temp_owner(n)) && kind_of(n) == Kind::regular)
+      ::unlink(path(n).c_str());
+  }
+}
+
+std::string FolderStorage::path(const std::string& name) const { return dir_ + "/" + name; }
 
 Ini FolderStorage::read_ini(const std::string& name) const {
   auto text = read_text(name);
@@ -131,7 +181,7 @@ bool FolderStorage::write_ini(const std::string& name, const Ini& ini) {
 }
 
 std::optional<std::string> FolderStorage::read_text(const std::string& name) const {
-  if (!plain_name(name)) return std::nullopt;
+  if (!ok_ || !plain_name(name) || forgotten_.count(name)) return std::nullopt;
   return read_file(path(name), kMaxFileBytes);
 }
 
@@ -140,7 +190,10 @@ bool FolderStorage::write_text(const std::string& name, const std::string& text)
 }
 
 bool FolderStorage::write_whole(const std::string& name, const std::string& bytes) {
-  if (!plain_name(name) || is_temporary(name)) return false;
+  if (!ok_ || !plain_name(name) || is_temporary(name)) return false;
+  // Only a file, or nothing, is replaced: a folder, a pipe or a device in a save's place is left alone.
+  const Kind before = kind_of(name);
+  if (before == Kind::other) return false;
   const std::string final_path = path(name);
   std::string tmp;
   int fd = -1;
@@ -155,6 +208,7 @@ bool FolderStorage::write_whole(const std::string& name, const std::string& byte
   ok = ::close(fd) == 0 && ok;
   if (ok && std::rename(tmp.c_str(), final_path.c_str()) == 0) {
     sync_folder(dir_);
+    forgotten_.erase(name);
     return true;
   }
   ::unlink(tmp.c_str());
@@ -162,24 +216,28 @@ bool FolderStorage::write_whole(const std::string& name, const std::string& byte
 }
 
 bool FolderStorage::exists(const std::string& name) const {
-  std::error_code ec;
-  return plain_name(name) && fs::is_regular_file(path(name), ec);
+  return ok_ && plain_name(name) && !forgotten_.count(name) && kind_of(name) == Kind::regular;
 }
 
 bool FolderStorage::remove(const std::string& name) {
-  std::error_code ec;
-  return plain_name(name) && fs::remove(path(name), ec);
+  if (!ok_ || !plain_name(name)) return false;
+  const Kind k = kind_of(name);
+  if (k == Kind::missing) return false;
+  if (k == Kind::other) return false;  // not a save file: left alone
+  if (::unlink(path(name).c_str()) == 0) {
+    forgotten_.erase(name);
+    return true;
+  }
+  // It stays on disk (a read-only folder): from now on this run treats it as gone, so a saved round
+  // is still continued only once.
+  if (errno != ENOENT) forgotten_.insert(name);
+  return false;
 }
 
 std::vector<std::string> FolderStorage::list() const {
   std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir_, ec)) {
-    if (e.is_regular_file()) {
-      std::string n = e.path().filename().string();
-      if (!is_temporary(n)) out.push_back(n);
-    }
-  }
+  for (std::string& n : entries())
+    if (!is_temporary(n) && kind_of(n) == Kind::regular) out.push_back(std::move(n));
   std::sort(out.begin(), out.end());
   return out;
 }

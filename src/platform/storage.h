@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,19 @@ class Storage {
 // folder under a name no other write uses (so two running copies never share one), the file is synced,
 // renamed over the old one and the folder is synced. If anything fails the temporary file is removed
 // and the old file stays as it was. Files bigger than kMaxFileBytes are not read: no save file comes
-// near it, so a larger one is damaged and reads as missing.
+// near it, so a larger one is damaged and reads as missing. Only regular files are read, written over
+// or deleted; no call can throw or block on what stands in a save's place.
 class FolderStorage : public Storage {
  public:
   static constexpr size_t kMaxFileBytes = 64 * 1024;
 
   // Creates the folder if needed and removes temporary files left by copies that are no longer running.
+  // An empty name, or a folder that cannot be made, keeps nothing: every read finds nothing and every
+  // write fails.
   explicit FolderStorage(std::string dir);
+  bool usable() const { return ok_; }
+  // Whether saves can be written into the folder at all.
+  bool writable() const;
   Ini read_ini(const std::string& name) const override;
   bool write_ini(const std::string& name, const Ini& ini) override;
   std::optional<std::string> read_text(const std::string& name) const override;
@@ -50,13 +57,22 @@ class FolderStorage : public Storage {
   static bool is_temporary(const std::string& name);
 
  private:
+  // What stands under a name: a file (or a link to one), nothing (or a dangling link), or anything else
+  // (a folder, a pipe, a device, a link loop), which the storage never opens, replaces or removes.
+  enum class Kind { missing, dangling, regular, other };
+  Kind kind_of(const std::string& name) const;
+  std::vector<std::string> entries() const;
   std::string path(const std::string& name) const;
   bool write_whole(const std::string& name, const std::string& bytes);
   void remove_leftovers();
   std::string dir_;
+  bool ok_ = false;
+  // Files this run could not delete: they read as gone, so a saved round is not offered twice.
+  std::set<std::string> forgotten_;
 };
 
-// Reads a whole file; nullopt when it cannot be read or is longer than `limit` bytes.
+// Reads a whole regular file; nullopt when it cannot be read, is longer than `limit` bytes, or is not a
+// regular file (a folder, a named pipe, a device): those are never opened for blocking reads.
 std::optional<std::string> read_file(const std::string& path, size_t limit = static_cast<size_t>(-1));
 
 // A process that passes a file-size limit is sent SIGXFSZ, which ends it by default; ignored, the

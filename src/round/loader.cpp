@@ -7,6 +7,10 @@
 
 namespace qm {
 
+namespace {
+constexpr size_t kMaxDictionaryBytes = 8u << 20;
+}  // namespace
+
 void objLevelLoader::on_create() {
   load = 1;
   progress = -10;
@@ -38,7 +42,8 @@ void objLevelLoader::step(int n) {
       break;
     case 2: {
       // The data file is shipped with the game, read-only, next to its other assets.
-      auto text = read_file(gm.asset(file_name));
+      // A damaged one far larger than the shipped file (about 1 MB) is not read at all.
+      auto text = read_file(gm.asset(file_name), kMaxDictionaryBytes);
       str = text ? Ini::parse(*text).get("DATA", "a", "") : "";
       break;
     }

@@ -170,7 +170,7 @@ void load_level(objMode& mode, const std::string& file_name) {
   Game& game = game_of(mode);
   std::optional<std::string> text = game.storage().read_text(file_name);
   // A saved round is continued once, even when it cannot be read.
-  game.storage().remove(file_name);
+  remove_saved_round(game, file_name);
   if (game.g.close_save == file_name) game.g.close_save.clear();
   objLevel* level = game.first<objLevel>();
   if (!text || text->empty() || !level) return;

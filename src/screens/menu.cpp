@@ -278,7 +278,7 @@ void objModeButton::on_async(const AsyncEvent& event) {
   if (event.yes)
     g().load = 1;
   else
-    gm.storage().remove(savefile);
+    remove_saved_round(gm, savefile);
   gm.room_change(Scene::level_loading);
 }
 

@@ -1,4 +1,6 @@
 // Damaged or missing game files found while loading: the integrity message, and no round.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +117,68 @@ TEST_P(DamagedGameFiles, ShowTheIntegrityMessageAndStartNoRoundInEveryMode) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, DamagedGameFiles, testing::Range(0, static_cast<int>(cases().size())),
                          [](const testing::TestParamInfo<int>& info) { return cases()[info.param].name; });
+
+// A font file missing or damaged: its text is drawn in another font, so the damaged-data message, its
+// button and every menu button still read.
+TEST(DamagedFonts, TextStillShowsInAFallbackFont) {
+  for (const char* file : {"fonts/Britanic.ttf", "fonts/AGENCYB.ttf", "fonts/Arial.ttf"}) {
+    for (bool missing : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (missing ? " missing" : " damaged"));
+      DamagedAssets assets(file, missing ? std::nullopt : std::optional<std::string>(std::string(4000, 'f')));
+      SimOptions o = test::sim_options();
+      o.assets_dir = assets.str();
+      o.render = true;
+      Simulator sim(o);
+      sim.handle("until menu 200");
+      Game& game = sim.game();
+      EXPECT_FALSE(game.data_intact());
+      Renderer& r = game.renderer();
+      const Fonts& f = game.g.fonts;
+      for (FontId font : {f.messageFont, f.arialFont, f.vrindaFont, f.statsFont, f.buttonFont, f.wordFont}) {
+        r.set_font(font);
+        EXPECT_GT(r.text_width("Play!"), 0) << (font ? font->name : "none");
+      }
+    }
+  }
+}
+
+// A dictionary far larger than the shipped one, or something that is not a file at all, is not read:
+// the damaged-data message, quickly, and no round.
+TEST(DamagedDictionary, OversizedOrSpecialFilesAreRefusedWithTheMessage) {
+  struct Kind {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const Kind kinds[] = {
+      {"padded past its limit",
+       [](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         out << shipped("data.ini") << std::string(8u << 20, ' ');
+       }},
+      {"sparse gigabyte",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << shipped("data.ini");
+         fs::resize_file(p, 1u << 30);
+       }},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    DamagedAssets assets("data.ini", std::nullopt);
+    k.make(fs::path(assets.str()) / "data.ini");
+    SimOptions o = test::sim_options();
+    o.assets_dir = assets.str();
+    Simulator sim(o);
+    sim.handle("until menu 200");
+    sim.handle("start normal");
+    EXPECT_NE(sim.handle("until level_loading 20").find("\"ok\":true"), std::string::npos);
+    EXPECT_NE(sim.handle("until menu 60").find("\"ok\":true"), std::string::npos);
+    EXPECT_NE(sim.handle("state").find("Your game data files have been edited"), std::string::npos);
+    EXPECT_EQ(sim.game().g.words.size(), 0u);
+  }
+}
 
 }  // namespace
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+
+#include "core/game.h"
+#include "core/helpers.h"
+#include "sim/simulator.h"
+#include "support/game_fixture.h"
 
 namespace qm {
 namespace {
@@ -139,6 +146,135 @@ TEST(FolderStorage, AFullDiskOrAnUnwritableFolderKeepsTheOldFile) {
     EXPECT_EQ(s.read_text("normal.dat"), "the old round") << c.what;
     EXPECT_EQ(files_in(dir.path), std::vector<std::string>{"normal.dat"}) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// ---- what may stand in a save's place ----
+
+// Everything but a file, in place of each save: none is opened (a pipe would block the open), read,
+// replaced or removed, and no call throws.
+TEST(FolderStorage, SpecialFilesInASavesPlaceAreLeftAloneAndNothingThrowsOrBlocks) {
+  struct Kind {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const Kind kinds[] = {
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+      {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"link to a folder", [](const fs::path& p) { fs::create_symlink("/", p); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    for (const char* name : {"set.ini", "stats.ini", "normal.dat", "timed.dat", "puzzle.dat", "records.ini"})
+      k.make(dir.path / name);
+    FolderStorage s(dir.str());
+    for (const char* name :
+         {"set.ini", "stats.ini", "normal.dat", "timed.dat", "puzzle.dat", "records.ini"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(s.exists(name));
+      EXPECT_FALSE(s.read_text(name));
+      EXPECT_TRUE(s.read_ini(name).empty());
+      EXPECT_FALSE(s.write_text(name, "x"));
+      EXPECT_FALSE(s.remove(name));
+      std::error_code ec;
+      EXPECT_TRUE(fs::symlink_status(dir.path / name, ec).type() != fs::file_type::regular) << "replaced";
+      EXPECT_TRUE(fs::symlink_status(dir.path / name, ec).type() != fs::file_type::not_found) << "removed";
+    }
+    EXPECT_TRUE(s.list().empty());
+  }
+  // A dangling link is as good as no file: a save replaces it.
+  TempDir dir;
+  fs::create_symlink("gone", dir.path / "set.ini");
+  FolderStorage s(dir.str());
+  EXPECT_FALSE(s.exists("set.ini"));
+  EXPECT_TRUE(s.write_text("set.ini", "new"));
+  EXPECT_EQ(s.read_text("set.ini"), "new");
+}
+
+TEST(ReadFile, OnlyRegularFilesWithinTheLimitAreRead) {
+  TempDir dir;
+  const fs::path pipe = dir.path / "pipe", big = dir.path / "big", small = dir.path / "small";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  std::ofstream(small) << "abc";
+  // A sparse gigabyte: its size is refused before a byte is read.
+  { std::ofstream(big).put('x'); }
+  fs::resize_file(big, 1u << 30);
+  EXPECT_EQ(read_file(small.string(), 3), "abc");
+  EXPECT_FALSE(read_file(small.string(), 2));
+  EXPECT_FALSE(read_file(pipe.string()));
+  EXPECT_FALSE(read_file("/dev/zero"));
+  EXPECT_FALSE(read_file(dir.str()));
+  EXPECT_FALSE(read_file(big.string(), 8u << 20));
+}
+
+// A saved round that cannot be deleted (a read-only save folder) is continued once and then no longer
+// offered; the player is told once that progress cannot be kept.
+TEST(FolderStorage, ARoundThatCannotBeDeletedIsNotOfferedTwice) {
+  TempDir dir;
+  SimOptions o = test::sim_options();
+  o.save_dir = dir.str();
+  {
+    // An earlier run, stopped mid-round, left its round.
+    Simulator sim(o);
+    sim.handle("until menu 200");
+    sim.handle("start normal");
+    sim.handle("until play 400");
+    sim.handle("frames 30");
+    sim.handle("signal term");
+  }
+  ASSERT_TRUE(fs::exists(dir.path / "normal.dat"));
+  fs::permissions(dir.path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  auto ask = [](Simulator& sim, const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+  auto tap = [&](Simulator& sim, const std::string& text) {
+    const nlohmann::json state = ask(sim, "state");
+    for (const auto& c : state["controls"])
+      if (c["text"] == text && c["on_screen"].get<bool>()) {
+        ask(sim, "tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
+        return true;
+      }
+    return false;
+  };
+  int status = in_child([&] {
+    // Root deletes anywhere: the child becomes an ordinary user first.
+    if (geteuid() == 0 && setuid(65534) != 0) return 10;
+    Simulator sim(o);
+    ask(sim, "until menu 200");
+    ask(sim, "frames 40");
+    if (!tap(sim, "Play!")) return 11;
+    ask(sim, "frames 40");
+    if (!tap(sim, "Normal Mode")) return 12;
+    if (!ask(sim, "answer yes")["ok"]) return 13;
+    if (!ask(sim, "until play 400")["ok"]) return 14;
+    if (ask(sim, "state")["tiles"].empty()) return 15;  // the round came back
+    sim.game().room_change("menu");
+    ask(sim, "until menu 200");
+    ask(sim, "frames 40");
+    if (!tap(sim, "Play!")) return 16;
+    ask(sim, "frames 40");
+    const nlohmann::json menu = ask(sim, "state");
+    for (const auto& c : menu["controls"])
+      if (c["text"] == "Normal Mode" && c.value("save_icon", false)) return 17;
+    if (!tap(sim, "Normal Mode")) return 18;
+    auto s = ask(sim, "state");
+    if (s["questions"].size() != 1) return 19;  // asked only the first time
+    ask(sim, "until level_loading 30");
+    if (!ask(sim, "until play 400")["ok"]) return 20;
+    if (s["message_boxes"] != nlohmann::json::array({kCannotSaveMessage})) return 21;
+    return 0;
+  });
+  fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(dir.path / "normal.dat"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,33 @@ TEST(WindowBinary, WithoutADisplayItStopsWithOneLineAndStatusOne) {
   Ran asked = run_shell("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame);
   EXPECT_EQ(asked.status, 124) << asked.out;
   EXPECT_EQ(asked.out.find("no display"), std::string::npos) << asked.out;
+}
+
+// A missing assets folder is one line naming it, before any window or sound device opens.
+TEST(WindowBinary, AMissingAssetsFolderIsOneLineNamingIt) {
+  Ran r = run_shell("timeout 20 env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame +
+                    " --assets /nonexistent-quillomo");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "quillomo: no game data in /nonexistent-quillomo (see --assets)\n");
+}
+
+// A data folder that cannot be made: one line, and the game plays on without saving anything, in the
+// folder it was started from least of all.
+TEST(WindowBinary, AnUnusableDataFolderIsOneLineAndNothingIsWrittenElsewhere) {
+  std::string pattern = "/tmp/quillomo-cwd-XXXXXX";
+  const std::string dir = mkdtemp(pattern.data());
+  const std::string not_a_folder = dir + "/data";
+  std::ofstream(not_a_folder) << "a file where the data folder would go";
+  Ran r = run_shell("cd " + dir +
+                    " && timeout 3 env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" +
+                    not_a_folder + " " + kGame);
+  EXPECT_EQ(r.status, 124) << r.out;  // it played until stopped
+  EXPECT_NE(r.out.find("quillomo: cannot write the save folder"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("playing without saving\n"), std::string::npos) << r.out;
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"data"});
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

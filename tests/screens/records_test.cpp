@@ -61,7 +61,8 @@ TEST_F(RecordsScreens, AchievementsListsEveryOneWithWhatEarnsItAndWhenItWasEarne
   end_round("normal", {3100, 4, 300, 12});
   ask("key back");
   from_menu("objAchievementsButton", "achievements");
-  for (const auto& row : ask("state")["records"])
+  const nlohmann::json later = ask("state");
+  for (const auto& row : later["records"])
     if (row["name"] == "ach_normal_three_stars") {
       EXPECT_EQ(row["when"], "2027-03-14 09:26");
     }

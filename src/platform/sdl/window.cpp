@@ -176,7 +176,7 @@ void SdlWindow::wait_next_frame(int fps) {
 
 std::string SdlWindow::save_folder() {
   char* p = SDL_GetPrefPath("Quillomo", "Quillomo");
-  std::string out = p ? p : "./save";
+  std::string out = p ? p : "";  // none could be made: the game keeps nothing
   SDL_free(p);
   return out;
 }
