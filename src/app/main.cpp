@@ -40,11 +40,6 @@ int main(int argc, char** argv) {
   qm::watch_stop_signals();
   qm::GameConfig config;
   config.assets_dir = options->assets_dir;
-  // Without its assets there is nothing to show: one line, before any window opens.
-  if (!qm::assets_folder_present(config.assets_dir)) {
-    std::fprintf(stderr, "quillomo: no game data in %s (see --assets)\n", config.assets_dir.c_str());
-    return 1;
-  }
   // A save folder that cannot be made or written: the game is played without saving, as in a browser
   // without storage, and never writes into whatever folder it was started from.
   qm::FolderStorage storage(qm::SdlWindow::save_folder());

@@ -1,7 +1,5 @@
 #include "core/assets.h"
 
-#include <sys/stat.h>
-
 namespace qm {
 
 const std::vector<ImageEntry>& loading_images() {
@@ -101,10 +99,5 @@ const SpriteLayout& lazy_layout(const std::string& name) {
 }
 
 std::string font_file(Game& game, const char* name) { return game.asset(std::string("fonts/") + name); }
-
-bool assets_folder_present(const std::string& dir) {
-  struct stat st {};
-  return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 }  // namespace qm

@@ -33,7 +33,5 @@ const SpriteLayout& lazy_layout(const std::string& name);
 
 // The font files.
 std::string font_file(Game& game, const char* name);
-// Whether a folder of game data stands at `dir` (the window checks before it opens).
-bool assets_folder_present(const std::string& dir);
 
 }  // namespace qm

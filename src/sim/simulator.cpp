@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "core/assets.h"
 #include "core/game.h"
 #include "core/helpers.h"
 #include "core/meanings.h"
@@ -138,10 +137,6 @@ std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* 
       if (!value(&o.save_dir)) return std::nullopt;
     } else if (a == "--assets") {
       if (!value(&o.assets_dir)) return std::nullopt;
-      if (!assets_folder_present(o.assets_dir)) {
-        *error = "no game data in " + o.assets_dir;
-        return std::nullopt;
-      }
     } else if (a == "--render") {
       o.render = true;
     } else if (a == "--help") {

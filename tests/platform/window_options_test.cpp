@@ -107,14 +107,6 @@ TEST(WindowBinary, WithoutADisplayItStopsWithOneLineAndStatusOne) {
   EXPECT_EQ(asked.out.find("no display"), std::string::npos) << asked.out;
 }
 
-// A missing assets folder is one line naming it, before any window or sound device opens.
-TEST(WindowBinary, AMissingAssetsFolderIsOneLineNamingIt) {
-  Ran r = run_shell("timeout 20 env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame +
-                    " --assets /nonexistent-quillomo");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "quillomo: no game data in /nonexistent-quillomo (see --assets)\n");
-}
-
 // A data folder that cannot be made: one line, and the game plays on without saving anything, in the
 // folder it was started from least of all.
 TEST(WindowBinary, AnUnusableDataFolderIsOneLineAndNothingIsWrittenElsewhere) {

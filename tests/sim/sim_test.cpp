@@ -145,8 +145,8 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
   };
   for (const Case& c : std::initializer_list<Case>{
            {{}, nullptr},
-           {{"--seed", "7", "--size", "1080x1920", "--os", "ios", "--save-dir", "/tmp/s", "--assets", "/tmp",
-             "--render"},
+           {{"--seed", "7", "--size", "1080x1920", "--os", "ios", "--save-dir", "/tmp/s", "--assets",
+             "/tmp/a", "--render"},
             nullptr},
            {{"--help"}, nullptr},
            {{"--seed", "3", "--help", "--nonsense"}, nullptr},  // the usage is asked for first
@@ -162,7 +162,6 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
            {{"--os", "beos"}, "bad --os (desktop, android or ios)"},
            {{"--save-dir"}, "missing value for --save-dir"},
            {{"--assets"}, "missing value for --assets"},
-           {{"--assets", "/nonexistent-quillomo"}, "no game data in /nonexistent-quillomo"},
        }) {
     std::vector<std::string> words = {"quillomo-sim"};
     words.insert(words.end(), c.args.begin(), c.args.end());
@@ -180,7 +179,7 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
   }
   std::string error;
   std::vector<std::string> words = {"quillomo-sim", "--seed", "7",        "--size",   "1080x1920",
-                                    "--os",         "ios",    "--render", "--assets", "/tmp"};
+                                    "--os",         "ios",    "--render", "--assets", "/tmp/a"};
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   auto o = parse_sim_options(static_cast<int>(argv.size()), argv.data(), &error);
@@ -191,7 +190,7 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
   EXPECT_EQ(o->os, OsKind::ios);
   EXPECT_TRUE(o->render);
   EXPECT_FALSE(o->help);
-  EXPECT_EQ(o->assets_dir, "/tmp");
+  EXPECT_EQ(o->assets_dir, "/tmp/a");
 }
 
 // Runs a shell command; what it printed on standard output (standard error too when asked) and its status.

@@ -1,0 +1,107 @@
+// Saves in a folder the game cannot change: what was saved is still played, once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/helpers.h"
+#include "support/game_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quillomo-readonly-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  std::string str() const { return path.string(); }
+};
+
+// Runs `body` in a child process and returns its wait status.
+template <class F>
+int in_child(F body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// A saved round that cannot be deleted (a read-only save folder) is continued once and then no longer
+// offered; the player is told once that progress cannot be kept.
+TEST(FolderStorage, ARoundThatCannotBeDeletedIsNotOfferedTwice) {
+  TempDir dir;
+  SimOptions o = test::sim_options();
+  o.save_dir = dir.str();
+  {
+    // An earlier run, stopped mid-round, left its round.
+    Simulator sim(o);
+    sim.handle("until menu 200");
+    sim.handle("start normal");
+    sim.handle("until play 400");
+    sim.handle("frames 30");
+    sim.handle("signal term");
+  }
+  ASSERT_TRUE(fs::exists(dir.path / "normal.dat"));
+  fs::permissions(dir.path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  auto ask = [](Simulator& sim, const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+  auto tap = [&](Simulator& sim, const std::string& text) {
+    const nlohmann::json state = ask(sim, "state");
+    for (const auto& c : state["controls"])
+      if (c["text"] == text && c["on_screen"].get<bool>()) {
+        ask(sim, "tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
+        return true;
+      }
+    return false;
+  };
+  int status = in_child([&] {
+    // Root deletes anywhere: the child becomes an ordinary user first.
+    if (geteuid() == 0 && setuid(65534) != 0) return 10;
+    Simulator sim(o);
+    ask(sim, "until menu 200");
+    ask(sim, "frames 40");
+    if (!tap(sim, "Play!")) return 11;
+    ask(sim, "frames 40");
+    if (!tap(sim, "Normal Mode")) return 12;
+    if (!ask(sim, "answer yes")["ok"]) return 13;
+    if (!ask(sim, "until play 400")["ok"]) return 14;
+    if (ask(sim, "state")["tiles"].empty()) return 15;  // the round came back
+    sim.game().room_change(Scene::menu);
+    ask(sim, "until menu 200");
+    ask(sim, "frames 40");
+    if (!tap(sim, "Play!")) return 16;
+    ask(sim, "frames 40");
+    const nlohmann::json menu = ask(sim, "state");
+    for (const auto& c : menu["controls"])
+      if (c["text"] == "Normal Mode" && c.value("save_icon", false)) return 17;
+    if (!tap(sim, "Normal Mode")) return 18;
+    auto s = ask(sim, "state");
+    if (s["questions"].size() != 1) return 19;  // asked only the first time
+    ask(sim, "until level_loading 30");
+    if (!ask(sim, "until play 400")["ok"]) return 20;
+    if (s["message_boxes"] != nlohmann::json::array({kCannotSaveMessage})) return 21;
+    return 0;
+  });
+  fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(dir.path / "normal.dat"));
+}
+
+}  // namespace
+}  // namespace qm
