@@ -1,16 +1,22 @@
 // A random generator. The world holds two, the rules' and the looks', seeded from one number: from the
-// clock in the game, from --seed in the simulator.
+// clock in the game, from --seed in the simulator. The engine behind it (a 64-bit Mersenne Twister, so
+// that a seed plays the same on every standard library) lives in random.cpp, so that the many files
+// that take a random number do not compile <random>.
 #pragma once
 
 #include <cstdint>
-#include <random>
+#include <memory>
 
 namespace qm {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 1) : gen_(seed) {}
-  void seed(uint64_t s) { gen_.seed(s); }
+  explicit Random(uint64_t seed = 1);
+  ~Random();
+  Random(const Random&) = delete;
+  Random& operator=(const Random&) = delete;
+
+  void seed(uint64_t s);
   // A whole number from 0 to n inclusive, each equally likely (0 when n < 1).
   int irandom(int n);
   // A real in [0, x).
@@ -21,7 +27,8 @@ class Random {
   int irange(int a, int b) { return a + irandom(b - a); }
 
  private:
-  std::mt19937_64 gen_;
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace qm
