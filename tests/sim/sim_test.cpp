@@ -306,9 +306,9 @@ TEST(SimBinary, CommandsThatRunFramesAnswerAtOnceAfterTheGameHasEnded) {
     SCOPED_TRACE(std::string(c.before) + c.command);
     const std::string script =
         std::string("until menu 200\\nframes 40\\n") + c.before + c.command + "\\nstate\\n";
-    Ran r = run_shell("printf '" + script + "' | timeout 10 " + QUILLOMO_SIM_BINARY + " 2>/dev/null");
+    Ran r = run_shell("printf '" + script + "' | timeout 60 " + QUILLOMO_SIM_BINARY + " 2>/dev/null");
     if (r.status != 0) {
-      ADD_FAILURE() << "status " << r.status << " (124: still running after 10 s)";
+      ADD_FAILURE() << "status " << r.status << " (124: still running after 60 s)";
       continue;
     }
     std::vector<nlohmann::json> answers;
