@@ -9,11 +9,11 @@
 # The check runs the seven targets side by side (at most one a core). Each replays every input kept under
 # tests/fuzz/regressions/TARGET/, then its seed corpus (tests/fuzz/corpus/TARGET/), then a fixed number
 # of fresh inputs grown from a fixed seed, each run starting from an empty working corpus; so the same
-# commit always runs the same inputs. A crash, a failed round trip or an input that runs longer than
-# 2 s is a finding and fails the run. Time is the one thing that the machine's load changes: a target
-# stopped for a slow input while it shared the machine is run again alone, and only an input slow
-# alone is a finding. The input is left in build-fuzz/artifacts/; copy it to
-# tests/fuzz/regressions/TARGET/ once mended.
+# commit always runs the same inputs. A crash, a failed round trip or an input that takes over 2 s of
+# its own is a finding and fails the run. An input's own time leaves out the time it waited for a core
+# (tests/fuzz/fuzz_common.h), so that the verdict does not follow the machine's load; libFuzzer's own
+# limit, on the time in all, is only there for an input that never returns. The input is left in
+# build-fuzz/artifacts/; copy it to tests/fuzz/regressions/TARGET/ once mended.
 #
 # Exploration keeps its grown corpus in build-fuzz/explore/TARGET/ between runs, runs every target named
 # (all by default) side by side for MINUTES, each with parallel jobs, and leaves what it finds in
@@ -28,7 +28,7 @@ declare -A fresh_runs=(
   [ini]=250000 [base64]=800000 [map]=170000 [settings]=280000 [saved_round]=240000 [sim_commands]=120
   [font]=2500000)
 seed=1
-limits=(-timeout=2 -rss_limit_mb=2048 -max_len=4096)
+limits=(-timeout=60 -rss_limit_mb=2048 -max_len=4096)
 # What else would make one run of the check differ from the next: the values the code compared, which
 # libFuzzer mutates with (-use_cmp) and which include addresses; the addresses themselves (run without
 # address randomisation where the system allows it); and rereading the working corpus on a timer.
@@ -113,8 +113,8 @@ if [ -n "$explore_minutes" ]; then
   exit 0
 fi
 
-# One target's whole check; its verdict goes to build-fuzz/results/TARGET: "pass N", "fail", or "slow"
-# when it stopped only on the time limit.
+# One target's whole check; its verdict goes to build-fuzz/results/TARGET: "pass N", "slow" for an input
+# over its time limit, or "fail".
 check() {
   local t=$1 bin=build-fuzz/tests/fuzz/fuzz_$1 log=build-fuzz/fuzz_$1.log result=build-fuzz/results/$1
   local work=build-fuzz/corpus/$t status=0
@@ -137,7 +137,7 @@ check() {
   } >"$log"
   if [ "$status" -eq 0 ]; then
     echo "pass $(grep -o 'number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')" >"$result"
-  elif grep -q 'ALARM: working on the last Unit for' "$log" && ! grep -q 'ERROR: AddressSanitizer\|runtime error\|round trip failed' "$log"; then
+  elif grep -q '^slow input: \|ALARM: working on the last Unit for' "$log"; then
     echo slow >"$result"
   else
     echo fail >"$result"
@@ -147,14 +147,6 @@ check() {
 start=$(date +%s)
 rm -f build-fuzz/results/*
 side_by_side "${#targets[@]}" check "${targets[@]}"
-# A target stopped by the time limit while the others ran beside it is run again with the machine to itself.
-for t in "${targets[@]}"; do
-  if [ "$(cat "build-fuzz/results/$t")" = slow ]; then
-    echo "fuzz $t: an input ran over 2 s beside the other targets; running $t again alone"
-    cp "build-fuzz/fuzz_$t.log" "build-fuzz/fuzz_$t.shared.log"
-    check "$t"
-  fi
-done
 
 failed=0
 for t in "${targets[@]}"; do
@@ -164,7 +156,7 @@ for t in "${targets[@]}"; do
     *)
       tail -40 "build-fuzz/fuzz_$t.log"
       what="a crash or a failed check"
-      [ "$verdict" = slow ] && what="an input that runs over 2 s"
+      [ "$verdict" = slow ] && what="an input that takes over 2 s of its own, or never returns"
       echo "fuzz $t: FAILED, $what (input kept in build-fuzz/artifacts/, log build-fuzz/fuzz_$t.log)"
       failed=1
       ;;

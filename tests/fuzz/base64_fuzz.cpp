@@ -4,6 +4,7 @@
 #include "platform/data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qm::fuzz::TimeLimit limit;
   const std::string bytes = qm::fuzz::text(data, size);
   bool ok = false;
   qm::fuzz::require(qm::base64_decode(qm::base64_encode(bytes), &ok) == bytes && ok, "encode, decode");

@@ -14,6 +14,7 @@ std::map<std::string, std::string> entries(const qm::StringMap& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qm::fuzz::TimeLimit limit;
   qm::StringMap first;
   qm::map_deserialise(qm::fuzz::text(data, size), first);
   for (const auto& item : first) {

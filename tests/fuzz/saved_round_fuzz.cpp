@@ -19,6 +19,7 @@ qm::SavedRound completed(qm::SavedRound r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qm::fuzz::TimeLimit limit;
   const std::string file = qm::fuzz::text(data, size);
   const qm::SavedRound first = completed(qm::decode_saved_round(file));
   qm::fuzz::require(qm::decode_saved_round(qm::encode_saved_round(first)) == first,

@@ -5,6 +5,7 @@
 #include "persistence/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qm::fuzz::TimeLimit limit;
   if (size == 0) return 0;
   const std::string plain = qm::fuzz::text(data + 1, size - 1);
   if (data[0] & 1) {

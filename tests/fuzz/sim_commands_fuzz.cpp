@@ -58,6 +58,7 @@ bool runs_many_frames(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qm::fuzz::TimeLimit limit;
   const std::string input = qm::fuzz::text(data, size);
   qm::SimOptions defaults;
   defaults.assets_dir = QUILLOMO_ASSETS_DIR;
