@@ -1,6 +1,7 @@
 #include "sim/screen_state.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/game.h"
 #include "round/pause.h"

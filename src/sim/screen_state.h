@@ -2,7 +2,7 @@
 // the menu's and the shop's own fields.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace qm {
 
