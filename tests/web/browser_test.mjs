@@ -400,7 +400,16 @@ async function screenshot(page, file) {
       const background = (p) => p.every((v) => v === 17);
       const bar = x0 > 4 ? background(px(1, c.height >> 1)) && background(px(c.width - 2, c.height >> 1))
                 : y0 > 4 ? background(px(c.width >> 1, 1)) && background(px(c.width >> 1, c.height - 2)) : null;
-      resolve({ width: img.width, height: img.height, colours: seen.size, bar });
+      // The game's outermost two columns down the top fifth (the HUD, above the board's wall): gold
+      // where the column four pixels in is not is a line drawn at the edge (the fill beside them is
+      // dark, the HUD's own gold bar starts further in).
+      const L = Math.round(b.left * k), R = Math.round(b.right * k) - 1, T = Math.max(0, Math.round(b.top * k));
+      const gold = (p) => p[0] > 80 && p[0] > 1.5 * p[2];
+      let edge = 0;
+      for (let y = T; y < T + 0.2 * b.height * k && y < c.height; ++y)
+        for (const x of [L, L + 1, R - 1, R])
+          if (x >= 0 && x < c.width && gold(px(x, y)) && !gold(px(x < (L + R) / 2 ? x + 4 : x - 4, y))) ++edge;
+      resolve({ width: img.width, height: img.height, colours: seen.size, bar, edge });
     };
     img.src = 'data:image/png;base64,${shot.data}';
   })`);
@@ -433,6 +442,7 @@ async function resize(page, w, h, ratio, label) {
     await fail(`${label}: the screenshot is ${shot.width} x ${shot.height}`);
   if (shot.colours < 50) await fail(`${label}: the game's box looks blank (${shot.colours} colours)`);
   if (shot.bar === false) await fail(`${label}: the bars beside the game are not the page's background`);
+  if (shot.edge > 0) await fail(`${label}: a gold line down the HUD's edges (${shot.edge} pixels)`);
   log(`${label} ${w} x ${h} at ${ratio}: canvas ${dom.w} x ${dom.h} for a view of ` +
               `${s.view.join(" x ")}, ${shot.colours} colours${shot.bar ? ", bars beside it" : ""}, ${fps} frames a second`);
 }
@@ -742,9 +752,61 @@ async function twoTabs(page, browser, http, url) {
   if (other !== 3) await fail(`after the second tab saved, the other file is ${other}`);
   log(`two tabs: the second waited, took the game, continued the first's round (${score}); another file kept`);
   await closeTab(browser, second);
+  // The closed tab's hold on the game ends with it; then the first tab plays again.
+  const end = Date.now() + 10000;
+  while (await page.eval("navigator.locks.query().then((q) => q.held.some((l) => l.name === 'quillomo-game'))")) {
+    if (Date.now() > end) await fail("the closed tab still holds the game");
+    await sleep(100);
+  }
+  await browser.send("Target.activateTarget", { targetId: page.targetId });
   await page.send("Page.reload", { ignoreCache: true });
   await sleep(300);
-  await until(page, "the menu in the first tab again", (s) => s.scene === "menu", 60000);
+  const back = Date.now() + 60000;
+  let seen = null;
+  while (!((seen = await page.state()) && seen.scene === "menu")) {
+    if (Date.now() > back)
+      await fail(`the first tab did not start again: ${JSON.stringify(await pageMessage(page))}, ${await page.eval("document.visibilityState")}`);
+    await sleep(200);
+  }
+}
+
+// A phone held sideways says how to hold it, and offers to fill the screen; a desktop window does
+// neither. While a round runs the screen is kept awake, and no longer once it is paused.
+async function phoneComforts(browser, http, url) {
+  const { browserContextId } = await browser.send("Target.createBrowserContext");
+  const tab = await openTab(browser, http, null, browserContextId);
+  const shown = (id) => tab.eval(`getComputedStyle(document.getElementById('${id}')).display !== 'none'`);
+  const look = async () => ({ upright: await shown("upright"), fullscreen: await shown("fullscreen") });
+  const cases = [
+    { label: "a phone held sideways", w: 640, h: 360, touch: true, expect: { upright: true, fullscreen: true } },
+    { label: "a phone held upright", w: 360, h: 640, touch: true, expect: { upright: false, fullscreen: true } },
+    { label: "a desktop window", w: 1280, h: 720, touch: false, expect: { upright: false, fullscreen: false } },
+  ];
+  await tab.send("Page.navigate", { url });
+  await until(tab, "the menu for the phone's comforts", (s) => s.scene === "menu", 60000);
+  for (const c of cases) {
+    await tab.send("Emulation.setTouchEmulationEnabled", c.touch ? { enabled: true, maxTouchPoints: 1 } : { enabled: false });
+    await tab.send("Emulation.setDeviceMetricsOverride", { width: c.w, height: c.h, deviceScaleFactor: 1, mobile: c.touch });
+    await sleep(300);
+    const got = await look();
+    if (JSON.stringify(got) !== JSON.stringify(c.expect)) await fail(`on ${c.label} the page shows ${JSON.stringify(got)}`);
+  }
+  await tab.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+  await tab.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 640, deviceScaleFactor: 2, mobile: true });
+  await startRound(tab, "Normal Mode");
+  const awake = () => tab.eval("!!(here.lock && here.lock !== 'asking' && !here.lock.released)");
+  const end = Date.now() + 5000;
+  while (!(await awake())) {
+    if (Date.now() > end) await fail("the screen is not kept awake while the round runs");
+    await sleep(100);
+  }
+  await tapControl(tab, "objPauseButton");
+  await until(tab, "the pause menu", (s) => s.state === 3, 5000);
+  await sleep(300);
+  if (await awake()) await fail("the screen is still kept awake on the pause menu");
+  log(`phone comforts: ${cases.map((c) => `${c.label} ${JSON.stringify(c.expect)}`).join("; ")}; the screen kept awake while the round ran`);
+  await closeTab(browser, tab);
+  await browser.send("Target.disposeBrowserContext", { browserContextId });
 }
 
 async function main() {
@@ -820,6 +882,7 @@ async function main() {
   const normalWord = await playWord(page, "Normal");
   const shot = await screenshot(page, "browser-test.png");
   if (shot.colours < 50) await fail(`the screenshot looks blank (${shot.colours} colours)`);
+  if (shot.edge > 0) await fail(`a gold line down the HUD's edges (${shot.edge} pixels)`);
   log(`screenshot has ${shot.colours} colours`);
 
   // Pause, settings: the time bar switched; back to the round, and the round saved.
@@ -917,9 +980,11 @@ async function main() {
   await modesAre(page, "the third reload", ["Normal Mode", "Timed Mode saved", "Puzzle Mode saved"]);
   log(`Normal ended after ${drops} Space presses with ${restored}; records kept across the reload ${JSON.stringify(records(s))}`);
 
+  page.targetId = target.id;
   await twoTabs(page, browser, http, url);
   await failedDownloads(browser, http, url);
   await withoutStorage(browser, http, url);
+  await phoneComforts(browser, http, url);
   await leaveFromMenu(page, url);
 
   // A second visit: the page itself from the server, everything else from the worker's cache.

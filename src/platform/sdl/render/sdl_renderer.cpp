@@ -425,12 +425,18 @@ std::vector<float> SdlRenderer::corners(const IRect& src, const Quad& q) {
 }
 
 void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
-                           const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright) {
-  // Texture coordinates lean a hair into each texel, so that the software renderer, which turns an
-  // upright quad back into a whole-pixel copy by truncating them, finds exactly the source rectangle.
-  // SDL refuses coordinates past the texture's edge.
-  auto tu = [&](int x) { return static_cast<float>(std::min(1.0, (x + 1.0 / 256) / tex_w)); };
-  auto tv = [&](int y) { return static_cast<float>(std::min(1.0, (y + 1.0 / 256) / tex_h)); };
+                           const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright) const {
+  // Texture coordinates lean into each texel, so that the software renderer, which turns an upright
+  // quad back into a whole-pixel copy by truncating them, finds exactly the source rectangle. A GPU
+  // may place a coordinate only to a sixteenth of a texel (the browser's WebGL does, through
+  // SwiftShader): an unfiltered draw leans that far, or a frame stretched from its sheet picks up its
+  // neighbour's last column at its first pixel (the board frame's fill beside a corner's gold rail
+  // drew a gold line down the screen's edges). A filtered draw leans a hair, where a sixteenth would
+  // blend that much of the next texel into a whole-pixel copy. SDL refuses coordinates past the
+  // texture's edge.
+  const double lean = filter_ ? 1.0 / 256 : 1.0 / 16;
+  auto tu = [&](int x) { return static_cast<float>(std::min(1.0, (x + lean) / tex_w)); };
+  auto tv = [&](int y) { return static_cast<float>(std::min(1.0, (y + lean) / tex_h)); };
   const float u0 = tu(r.x), v0 = tv(r.y), u1 = tu(r.x + r.w), v1 = tv(r.y + r.h);
   const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
   const int base = static_cast<int>(v.size());

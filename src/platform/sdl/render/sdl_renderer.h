@@ -126,9 +126,10 @@ class SdlRenderer : public Renderer {
              bool upright, bool premultiplied = false);
   // Draws a mesh of quads made by add_quad from the texture (or its pixels, as quads() does).
   void mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied);
-  // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry.
-  static void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners,
-                       const IRect& r, int tex_w, int tex_h, SDL_Color col, bool upright);
+  // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry,
+  // its texture coordinates set for the current filtering.
+  void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners, const IRect& r,
+                int tex_w, int tex_h, SDL_Color col, bool upright) const;
   SDL_Surface* target_pixels(Target& t);
 
   Mode mode_;
