@@ -120,7 +120,7 @@ TEST_F(DamagedMeanings, NeverCrashesAndKeepsWhatStillReads) {
   flipped_block[flipped_block.size() / 2] ^= 0x55;  // inside some block's zlib stream
   const Case cases[] = {
       {"empty", "", false},
-      {"magic", "X" + bytes_.substr(1), false},
+      {"magic", std::string("X").append(bytes_, 1), false},
       {"header only", bytes_.substr(0, 16), false},
       {"index cut", bytes_.substr(0, 200), false},
       {"blocks cut", bytes_.substr(0, bytes_.size() / 3), true},

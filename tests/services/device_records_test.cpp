@@ -73,7 +73,7 @@ TEST(DeviceRecords, ADamagedFileLosesOnlyWhatIsDamaged) {
 TEST(DeviceRecords, TheBoardKeepsTheTenBestAndAnEqualScoreRanksBelowTheOlder) {
   std::vector<RoundRecord> board;
   for (int i = 1; i <= 12; ++i)
-    EXPECT_EQ(insert_round(board, {i * 100.0, "d" + std::to_string(i), ""}), true);
+    EXPECT_EQ(insert_round(board, {i * 100.0, std::string("d").append(std::to_string(i)), ""}), true);
   ASSERT_EQ(board.size(), DeviceRecords::kBoardSize);
   EXPECT_EQ(board.front().score, 1200);
   EXPECT_EQ(board.back().score, 300);
