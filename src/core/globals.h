@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,10 @@ struct Globals {
   std::vector<double> log_scores;
   int showAd = 0;
   std::string AppId, ZoneId;
-  int load = 0;                   // 1: the next round restores the mode's saved round
-  bool told_cannot_save = false;  // the player has been told that saves fail on this device
+  int load = 0;  // 1: the next round restores the mode's saved round
+  bool told_cannot_save = false;
+  std::set<std::string> damaged_saves;  // files read in part: kept aside before they are written over  // the
+                                        // player has been told that saves fail on this device
   // The saved-round file written for a close while its round may yet go on; empty when there is none.
   std::string close_save;
   double ad_height = 0;

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "platform/data.h"
 #include "platform/numbers.h"
+#include "platform/storage.h"
 
 namespace qm {
 
@@ -13,14 +14,44 @@ constexpr const char* kSettingsFile = "set.ini";
 constexpr const char* kStatsFile = "stats.ini";
 constexpr size_t kMaxNumberLength = 40;
 
-std::string read_value(Game& game, const char* file) {
-  return game.storage().read_ini(file).get("A", "A", "");
+// The file's value; `whole` is false when the file is there but its value could not be found in it
+// (too large, not an INI file of ours).
+std::string read_value(Game& game, const char* file, bool* whole) {
+  Storage& st = game.storage();
+  std::optional<std::string> text = st.read_text(file);
+  std::string value = text ? Ini::parse(*text).get("A", "A", "") : "";
+  if (value.empty()) {
+    bool blank = true;
+    if (text)
+      for (char c : *text) blank = blank && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+    *whole = text ? blank : !st.exists(file);
+  }
+  return value;
+}
+
+// Remembers whether the file read whole: one that did not is kept beside the new one the next time the
+// game writes it, so nothing it still held is lost by the game's own hand.
+void note_read(Game& game, const char* file, bool whole) {
+  if (whole)
+    game.g.damaged_saves.erase(file);
+  else
+    game.g.damaged_saves.insert(file);
 }
 
 void write_value(Game& game, const char* file, const std::string& plain) {
+  Storage& st = game.storage();
+  if (game.g.damaged_saves.erase(file)) {
+    // The first free name of "stats.ini.damaged", "stats.ini.damaged.2", …: an older copy stays too.
+    for (int n = 1; n <= 9; ++n) {
+      const std::string aside = std::string(file) + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+      if (st.exists(aside)) continue;
+      st.keep_aside(file, aside);
+      break;
+    }
+  }
   Ini ini;
   ini.set("A", "A", base64_encode(plain));
-  game.storage().write_ini(file, ini);
+  st.write_ini(file, ini);
 }
 
 // Field i as a number, if it is there and reads as one.
@@ -28,32 +59,42 @@ bool field_number(const std::vector<std::string>& f, size_t i, double* out) {
   return i < f.size() && parse_decimal(f[i], out);
 }
 
-void read_real(const std::vector<std::string>& f, size_t i, double& target, double lo, double hi) {
+// Each reader sets its field and says whether it could.
+bool read_real(const std::vector<std::string>& f, size_t i, double& target, double lo, double hi) {
   double v;
-  if (field_number(f, i, &v)) target = std::fmin(hi, std::fmax(lo, v));
+  if (!field_number(f, i, &v)) return false;
+  target = std::fmin(hi, std::fmax(lo, v));
+  return true;
 }
 
-void read_flag(const std::vector<std::string>& f, size_t i, int& target) {
+bool read_flag(const std::vector<std::string>& f, size_t i, int& target) {
   double v;
-  if (field_number(f, i, &v) && (v == 0 || v == 1)) target = static_cast<int>(v);
+  if (!field_number(f, i, &v) || (v != 0 && v != 1)) return false;
+  target = static_cast<int>(v);
+  return true;
 }
 
-void read_whole(const std::vector<std::string>& f, size_t i, int& target) {
+bool read_whole(const std::vector<std::string>& f, size_t i, int& target) {
   double v;
-  if (field_number(f, i, &v) && v == std::floor(v) && std::fabs(v) < 1e9) target = static_cast<int>(v);
+  if (!field_number(f, i, &v) || v != std::floor(v) || std::fabs(v) >= 1e9) return false;
+  target = static_cast<int>(v);
+  return true;
 }
 
-void read_count(const std::vector<std::string>& f, size_t i, double& target) {
+bool read_count(const std::vector<std::string>& f, size_t i, double& target) {
   // No count comes near 1e15; a larger one is damage, and its written form would be too long to read back.
   double v;
-  if (field_number(f, i, &v) && std::isfinite(v) && std::fabs(v) < 1e15) target = v;
+  if (!field_number(f, i, &v) || !std::isfinite(v) || std::fabs(v) >= 1e15) return false;
+  target = v;
+  return true;
 }
 
-void read_word(const std::vector<std::string>& f, size_t i, std::string& target) {
-  if (i >= f.size() || f[i].size() > 64) return;
+bool read_word(const std::vector<std::string>& f, size_t i, std::string& target) {
+  if (i >= f.size() || f[i].size() > 64) return false;
   for (char c : f[i])
-    if (c < 'A' || c > 'Z') return;
+    if (c < 'A' || c > 'Z') return false;
   target = f[i];
+  return true;
 }
 
 std::string join(const std::vector<std::string>& parts) {
@@ -118,23 +159,29 @@ std::string settings_text(const Settings& s) {
                number_text(s.puzzleLocked)});
 }
 
-Settings settings_from_text(const std::string& plain) {
+Settings settings_from_text(const std::string& plain, bool* whole) {
   Settings s;
-  if (plain.empty()) return s;
+  bool all = !plain.empty();
+  if (plain.empty()) {
+    if (whole) *whole = true;
+    return s;
+  }
   auto f = string_split(plain, '|');
-  read_real(f, 0, s.soundVolume, 0, 1);
-  read_real(f, 1, s.musicVolume, 0, 1);
-  read_flag(f, 2, s.ads);
-  read_flag(f, 3, s.timeBar);
-  read_flag(f, 4, s.alarmSound);
-  read_flag(f, 5, s.modeMessage);
-  read_whole(f, 6, s.theme);
+  // Every field that reads is taken, however far the rest is damaged.
+  all = read_real(f, 0, s.soundVolume, 0, 1) & all;
+  all = read_real(f, 1, s.musicVolume, 0, 1) & all;
+  all = read_flag(f, 2, s.ads) & all;
+  all = read_flag(f, 3, s.timeBar) & all;
+  all = read_flag(f, 4, s.alarmSound) & all;
+  all = read_flag(f, 5, s.modeMessage) & all;
+  all = read_whole(f, 6, s.theme) & all;
   // Older files had no lock flags: with 9 fields or fewer, the locks keep their defaults.
   if (f.size() > 9) {
-    read_flag(f, 7, s.normalLocked);
-    read_flag(f, 8, s.timedLocked);
-    read_flag(f, 9, s.puzzleLocked);
+    all = read_flag(f, 7, s.normalLocked) & all;
+    all = read_flag(f, 8, s.timedLocked) & all;
+    all = read_flag(f, 9, s.puzzleLocked) & all;
   }
+  if (whole) *whole = all && (f.size() == 7 || f.size() == 9 || f.size() == 10);
   return s;
 }
 
@@ -145,22 +192,27 @@ std::string stats_text(const Stats& s) {
                number_text(s.timedstars), number_text(s.puzzlestars)});
 }
 
-Stats stats_from_text(const std::string& plain) {
+Stats stats_from_text(const std::string& plain, bool* whole) {
   Stats s;
-  if (plain.empty()) return s;
+  if (plain.empty()) {
+    if (whole) *whole = true;
+    return s;
+  }
   auto f = string_split(plain, '|');
-  read_count(f, 0, s.normalhighscore);
-  read_count(f, 1, s.timedhighscore);
-  read_count(f, 2, s.puzzlehighscore);
-  read_word(f, 3, s.longestword);
-  read_word(f, 4, s.favouriteword);
-  read_count(f, 5, s.gamesplayed);
-  read_count(f, 6, s.timeplayed);
-  read_count(f, 7, s.lettersused);
-  read_count(f, 8, s.highestlevel);
-  read_real(f, 9, s.normalstars, 0, 3);
-  read_real(f, 10, s.timedstars, 0, 3);
-  read_real(f, 11, s.puzzlestars, 0, 3);
+  bool all = true;
+  all = read_count(f, 0, s.normalhighscore) & all;
+  all = read_count(f, 1, s.timedhighscore) & all;
+  all = read_count(f, 2, s.puzzlehighscore) & all;
+  all = read_word(f, 3, s.longestword) & all;
+  all = read_word(f, 4, s.favouriteword) & all;
+  all = read_count(f, 5, s.gamesplayed) & all;
+  all = read_count(f, 6, s.timeplayed) & all;
+  all = read_count(f, 7, s.lettersused) & all;
+  all = read_count(f, 8, s.highestlevel) & all;
+  all = read_real(f, 9, s.normalstars, 0, 3) & all;
+  all = read_real(f, 10, s.timedstars, 0, 3) & all;
+  all = read_real(f, 11, s.puzzlestars, 0, 3) & all;
+  if (whole) *whole = all && f.size() == 12;
   return s;
 }
 
@@ -169,17 +221,36 @@ void save_settings(Game& game) {
   game.audio().music_gain(game.g.settings.musicVolume);
 }
 
+// The value decoded as far as it goes: a cut-short Base64 text still gives its first fields, up to the
+// last one that is surely complete (the one the cut ran into may be missing digits or letters).
+std::string plain_of(const std::string& value, bool* whole) {
+  bool ok = true;
+  std::string plain = base64_decode(value, &ok);
+  if (!ok) {
+    *whole = false;
+    const size_t last = plain.rfind('|');
+    plain.resize(last == std::string::npos ? 0 : last);
+  }
+  return plain;
+}
+
 void load_settings(Game& game) {
-  std::string value = read_value(game, kSettingsFile);
-  game.g.settings = value.empty() ? Settings{} : settings_from_text(base64_decode(value));
+  bool whole = true;
+  std::string value = read_value(game, kSettingsFile, &whole);
+  bool fields = true;
+  game.g.settings = value.empty() ? Settings{} : settings_from_text(plain_of(value, &whole), &fields);
+  note_read(game, kSettingsFile, whole && fields);
   game.audio().music_gain(game.g.settings.musicVolume);
 }
 
 void save_stats(Game& game) { write_value(game, kStatsFile, stats_text(game.g.stats)); }
 
 void load_stats(Game& game) {
-  std::string value = read_value(game, kStatsFile);
-  game.g.stats = value.empty() ? Stats{} : stats_from_text(base64_decode(value));
+  bool whole = true;
+  std::string value = read_value(game, kStatsFile, &whole);
+  bool fields = true;
+  game.g.stats = value.empty() ? Stats{} : stats_from_text(plain_of(value, &whole), &fields);
+  note_read(game, kStatsFile, whole && fields);
 }
 
 }  // namespace qm

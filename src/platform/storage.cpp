@@ -234,6 +234,14 @@ bool FolderStorage::remove(const std::string& name) {
   return false;
 }
 
+bool FolderStorage::keep_aside(const std::string& name, const std::string& aside) {
+  if (!ok_ || !plain_name(name) || !plain_name(aside) || is_temporary(aside)) return false;
+  if (kind_of(name) != Kind::regular || kind_of(aside) != Kind::missing) return false;
+  if (std::rename(path(name).c_str(), path(aside).c_str()) != 0) return false;
+  sync_folder(dir_);
+  return true;
+}
+
 std::vector<std::string> FolderStorage::list() const {
   std::vector<std::string> out;
   for (std::string& n : entries())

@@ -23,6 +23,12 @@ class Storage {
   virtual bool exists(const std::string& name) const = 0;
   virtual bool remove(const std::string& name) = 0;
   virtual std::vector<std::string> list() const = 0;
+  // Moves a file to another name in the folder, replacing nothing that is there (a copy, by default).
+  virtual bool keep_aside(const std::string& name, const std::string& aside) {
+    if (exists(aside)) return false;
+    auto text = read_text(name);
+    return text && write_text(aside, *text) && remove(name);
+  }
 };
 
 // Storage in a folder of the file system.
@@ -51,6 +57,8 @@ class FolderStorage : public Storage {
   bool exists(const std::string& name) const override;
   bool remove(const std::string& name) override;
   std::vector<std::string> list() const override;
+  // A rename, so even a file too large to read is kept whole.
+  bool keep_aside(const std::string& name, const std::string& aside) override;
   const std::string& dir() const { return dir_; }
 
   // Whether a file name is one of this storage's temporary files.

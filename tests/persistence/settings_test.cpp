@@ -137,6 +137,71 @@ TEST_F(SettingsFiles, DamagedFilesNeverStopTheGame) {
   EXPECT_EQ(game().g.settings.ads, 1);
 }
 
+// Damage a player's records may suffer: each is read as far as it goes, and the first write over a file
+// that did not read whole keeps the old one beside it.
+TEST_F(SettingsFiles, DamagedRecordsAreReadAsFarAsTheyGoAndKeptBesideTheNewFile) {
+  const std::string stats_plain = "333|987|3040|SPLENDIDEST||674|52000|9000|12|3|2|1";
+  const std::string set_plain = "0.5|0.25|1|1|1|1|2|0|0|0";
+  auto file = [](const std::string& plain, size_t cut, bool closing_quote) {
+    std::string b64 = base64_encode(plain);
+    if (cut) b64.resize(b64.size() - cut);
+    return "[A]\nA=\"" + b64 + (closing_quote ? "\"\n" : "\n");
+  };
+  struct Case {
+    const char* name;
+    size_t cut;          // Base64 characters cut off the end
+    bool closing_quote;  // the value's closing quote is there
+    bool whole;          // everything read
+  };
+  const Case cases[] = {
+      {"as written", 0, true, true},
+      {"closing quote lost", 0, false, true},
+      {"cut short", 7, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim = std::make_unique<Simulator>(test::sim_options());
+    Storage& st = game().storage();
+    const std::string stats_file = file(stats_plain, c.cut, c.closing_quote);
+    ASSERT_TRUE(st.write_text("stats.ini", stats_file));
+    ASSERT_TRUE(st.write_text("set.ini", file(set_plain, c.cut, c.closing_quote)));
+    load_settings(game());
+    load_stats(game());
+    const Stats& s = game().g.stats;
+    // The fields before the cut are all there.
+    EXPECT_EQ(s.normalhighscore, 333);
+    EXPECT_EQ(s.timedhighscore, 987);
+    EXPECT_EQ(s.puzzlehighscore, 3040);
+    EXPECT_EQ(s.longestword, "SPLENDIDEST");
+    EXPECT_EQ(s.gamesplayed, 674);
+    EXPECT_EQ(game().g.settings.soundVolume, 0.5);
+    EXPECT_EQ(game().g.settings.alarmSound, 1);
+    if (c.whole) {
+      EXPECT_EQ(game().g.settings.theme, 2);
+      EXPECT_EQ(stats_text(s), stats_plain);
+      EXPECT_EQ(game().g.settings.timedLocked, 0);
+      EXPECT_EQ(game().g.settings.puzzleLocked, 0);
+    }
+    // The next writes keep what could not be read whole beside the new files.
+    game().g.stats.gamesplayed += 1;
+    save_stats(game());
+    save_settings(game());
+    EXPECT_EQ(st.exists("stats.ini.damaged"), !c.whole);
+    EXPECT_EQ(st.exists("set.ini.damaged"), !c.whole);
+    if (!c.whole) {
+      EXPECT_EQ(st.read_text("stats.ini.damaged"), stats_file);
+    }
+    load_stats(game());
+    EXPECT_EQ(game().g.stats.gamesplayed, 675);
+    // Once written whole, later writes keep nothing more aside.
+    save_stats(game());
+    std::vector<std::string> damaged;
+    for (const std::string& f : st.list())
+      if (f.find(".damaged") != std::string::npos) damaged.push_back(f);
+    EXPECT_EQ(damaged.size(), c.whole ? 0u : 2u);
+  }
+}
+
 // A locale with a decimal comma, as a library may set for the whole process (a desktop dialog, a
 // sound server's client): the files and the numbers on screen stay exactly the same.
 class CommaLocale {
