@@ -639,13 +639,13 @@ void Renderer::mix(Colour c, double alpha) {
   mix(alpha);
 }
 
-template <class Op>
-void Renderer::put(uint64_t kind, Op op) {
+template <class Run>
+void Renderer::put(Op kind, Run op) {
   if (!skip_still_ || !in_frame_) {  // outside a frame (a scene's start) nothing waits
     op();
     return;
   }
-  mix(kind << 8 | static_cast<uint64_t>(blend_) << 1 | static_cast<uint64_t>(filter_));
+  mix(static_cast<uint64_t>(kind) << 8 | static_cast<uint64_t>(blend_) << 1 | static_cast<uint64_t>(filter_));
   pending_.emplace_back([this, blend = blend_, filter = filter_, op = std::move(op)] {
     blend_ = blend;
     filter_ = filter;
@@ -661,7 +661,7 @@ void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour 
       mix(v);
     mix(c, alpha);
   }
-  put(1, [=, this] { do_texture(texture, src, q, c, alpha, fog); });
+  put(Op::texture, [=, this] { do_texture(texture, src, q, c, alpha, fog); });
 }
 
 void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y) {
@@ -674,7 +674,8 @@ void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x,
     for (double v : {q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a}) mix(v);
     mix(q.c, q.alpha);
   }
-  put(9, [=, this, copies = batch_] { do_texture_batch(texture, src, origin_x, origin_y, copies); });
+  put(Op::texture_batch,
+      [=, this, copies = batch_] { do_texture_batch(texture, src, origin_x, origin_y, copies); });
 }
 
 void Renderer::put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
@@ -685,7 +686,7 @@ void Renderer::put_glyphs(int font, double x, double y, const std::string& line,
     for (unsigned char ch : line) mix(uint64_t{ch});
     mix(c, alpha);
   }
-  put(2, [=, this] { do_glyphs(font, x, y, line, xscale, yscale, angle, c, alpha); });
+  put(Op::glyphs, [=, this] { do_glyphs(font, x, y, line, xscale, yscale, angle, c, alpha); });
 }
 
 void Renderer::put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline) {
@@ -702,13 +703,13 @@ void Renderer::put_polygon(std::vector<double> xy, Colour c, double alpha, bool 
     mix(c, alpha);
     mix(uint64_t{outline});
   }
-  put(3, [=, this, xy = std::move(xy)] { do_polygon(xy, c, alpha, outline); });
+  put(Op::polygon, [=, this, xy = std::move(xy)] { do_polygon(xy, c, alpha, outline); });
 }
 
 void Renderer::put_weather(bool snow, long frame) {
   if (!deferring()) return do_weather(snow, frame);
   mix(static_cast<uint64_t>(frame));
-  put(snow ? 4 : 5, [=, this] { do_weather(snow, frame); });
+  put(snow ? Op::snow : Op::rain, [=, this] { do_weather(snow, frame); });
 }
 
 void Renderer::put_target_set(int id) {
@@ -716,21 +717,21 @@ void Renderer::put_target_set(int id) {
   if (id >= 0) must_draw_ = true;
   if (!deferring()) return do_target_set(id);
   mix(static_cast<uint64_t>(static_cast<int64_t>(id)));
-  put(6, [=, this] { do_target_set(id); });
+  put(Op::target_set, [=, this] { do_target_set(id); });
 }
 
 void Renderer::put_clear(Colour c, double alpha) {
   fill_ += target_w_ > 0 ? double(target_w_) * target_h_ : double(width_) * height_;
   if (!deferring()) return do_clear(c, alpha);
   mix(c, alpha);
-  put(7, [=, this] { do_clear(c, alpha); });
+  put(Op::clear, [=, this] { do_clear(c, alpha); });
 }
 
 void Renderer::put_target_draw(int id, double x, double y, Colour c, double alpha) {
   if (!deferring()) return do_target_draw(id, x, y, c, alpha);
   for (double v : {double(id), x, y}) mix(v);
   mix(c, alpha);
-  put(8, [=, this] { do_target_draw(id, x, y, c, alpha); });
+  put(Op::target_draw, [=, this] { do_target_draw(id, x, y, c, alpha); });
 }
 
 void Renderer::put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) {
@@ -741,7 +742,7 @@ void Renderer::put_target_part(int id, const IRect& src, const Quad& q, Colour c
       mix(v);
     mix(c, alpha);
   }
-  put(9, [=, this] { do_target_part(id, src, q, c, alpha); });
+  put(Op::target_part, [=, this] { do_target_part(id, src, q, c, alpha); });
 }
 
 void Renderer::put_target_parts(int id) {
@@ -752,7 +753,7 @@ void Renderer::put_target_parts(int id) {
     for (double v : {double(p.src.x), double(p.src.y), double(p.src.w), double(p.src.h), p.q.x, p.q.y,
                      p.q.xscale, p.q.yscale, p.q.angle, p.q.origin_x, p.q.origin_y})
       mix(v);
-  put(10, [=, this, parts = parts_] { do_target_parts(id, parts); });
+  put(Op::target_parts, [=, this, parts = parts_] { do_target_parts(id, parts); });
 }
 
 void Renderer::put_glyph_batch(int font) {
@@ -765,7 +766,7 @@ void Renderer::put_glyph_batch(int font) {
     mix(uint64_t{0x100});
     mix(g.c, g.alpha);
   }
-  put(11, [=, this, runs = runs_] { do_glyph_batch(font, runs); });
+  put(Op::glyph_batch, [=, this, runs = runs_] { do_glyph_batch(font, runs); });
 }
 
 }  // namespace qm

@@ -308,9 +308,24 @@ class Renderer {
 
  private:
   void record(DrawCall call);
-  // The backend's drawing calls, run now or (skipping still frames) at the frame's end.
-  template <class Op>
-  void put(uint64_t kind, Op op);
+  // The backend's drawing calls, each of its kind (which the still-frame sum takes in with its
+  // arguments), run now or (skipping still frames) at the frame's end.
+  enum class Op : uint8_t {
+    texture = 1,
+    glyphs,
+    polygon,
+    snow,
+    rain,
+    target_set,
+    clear,
+    target_draw,
+    texture_batch,
+    target_part,
+    target_parts,
+    glyph_batch,
+  };
+  template <class Run>
+  void put(Op kind, Run op);
   void put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog);
   void put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y);
   void put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,

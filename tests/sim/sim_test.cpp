@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -338,8 +339,9 @@ std::string file_bytes(const std::filesystem::path& p) {
 // With --render a still screen is not drawn again, as in the window, and what it shows is the same: each
 // screenshot equals, byte for byte, the one of a simulator that draws every frame.
 TEST(SimRendering, StillScreensAreNotDrawnAgainAndLookTheSame) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillomo-sim-still-test";
-  std::filesystem::create_directories(dir);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quillomo-sim-still-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
   auto make = [](bool skip) {
     SimOptions o;
     o.assets_dir = QUILLOMO_ASSETS_DIR;

@@ -139,6 +139,7 @@ SdlRenderer::SdlRenderer(Mode mode, int width, int height, SDL_Renderer* window_
     if (surface_) own_renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     sdl_ = own_renderer_.get();
     if (sdl_) blit_ = std::make_unique<SoftwareBlit>(sdl_, surface_.get());
+    direct_ = SoftwareBlit::matches_running_sdl();
   }
 }
 

@@ -52,8 +52,9 @@ class SdlRenderer : public Renderer {
   // Surface mode: the colour and opacity (0..255) of a pixel of the screen surface as drawn so far;
   // black and 0 outside the surface or in the other modes.
   Colour pixel(int x, int y, int* alpha = nullptr) const;
-  // Surface mode: whether the screen is drawn by the own pixel loops (the default) or by SDL's software
-  // renderer throughout. Both give the same pixels (which the tests check); SDL's way is far slower.
+  // Surface mode: whether the screen is drawn by the own pixel loops (the default with SDL 2.26, the
+  // version they reproduce) or by SDL's software renderer throughout. Both give the same pixels (which
+  // the tests check); SDL's way is far slower.
   void set_direct_drawing(bool on) { direct_ = on; }
 
  protected:

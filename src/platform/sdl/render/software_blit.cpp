@@ -172,6 +172,12 @@ struct SoftwareBlit::Gathered {
   std::vector<uint32_t> texels;
 };
 
+bool SoftwareBlit::matches_running_sdl() {
+  SDL_version v;
+  SDL_GetVersion(&v);
+  return v.major == 2 && v.minor == 26;
+}
+
 SoftwareBlit::SoftwareBlit(SDL_Renderer* queue, SDL_Surface* screen) : queue_(queue), screen_(screen) {}
 
 SoftwareBlit::~SoftwareBlit() = default;

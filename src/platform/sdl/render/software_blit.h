@@ -4,7 +4,10 @@
 // SDL_RenderGeometry become copies and which triangles, how positions are truncated, the triangles'
 // coverage rule and texel choice, the bilinear scaler of copies, and the two blend formulas. A newer SDL
 // may change any of them; tests/platform/renderer_test.cpp draws every kind of call both ways and
-// compares the pixels, so such a change shows there first.
+// compares the pixels, so such a change shows there first. Only the simulator's screen surface (its
+// screenshots) is drawn by it, never a window or the browser, and with another SDL version the surface
+// is drawn by SDL's own software renderer instead (the same pixels, slower): an SDL upgrade changes
+// how fast screenshots are made, never whether the game runs.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,8 @@ namespace qm {
 
 class SoftwareBlit {
  public:
+  // Whether the SDL the program runs with is the version reproduced here.
+  static bool matches_running_sdl();
   // Draws onto `screen`, which `queue` (SDL's software renderer on that surface) also draws into; SDL's
   // queued commands run first, so that draws keep their order. Both must outlive this object.
   SoftwareBlit(SDL_Renderer* queue, SDL_Surface* screen);
