@@ -5,9 +5,9 @@
 namespace qm::depth {
 
 constexpr int backdrop = 100;      // the board's sky or space picture behind everything
+constexpr int screen = 20;         // a screen's own text and shapes (the game-over rows), under its stamps
 constexpr int board_frame = 10;    // the frame: behind the tiles, which fall in front of its top row
 constexpr int select_ring = 5;     // the ring of a selected tile: behind the tiles, over the frame
-constexpr int screen = 20;         // a screen's own text and shapes (the game-over rows), under its stamps
 constexpr int tiles = 0;           // the letter tiles, bombs and gems
 constexpr int portals = -5;        // the easter-egg portals: in front of the tiles they swallow
 constexpr int picker = -10;        // the word picker: selection marks, the word, tick and cross

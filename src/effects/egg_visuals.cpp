@@ -21,8 +21,8 @@ void objFlappy::on_create() {
   depth = depth::bird;
   jump = -6 * s;
   grav = 0.6 * s;
-  hspeed = 5 * s;
-  vspeed = jump;
+  velocity_x = 5 * s;
+  velocity_y = jump;
   moves = true;
   image_index = 0;
   sprite = image(game(), "bird");
@@ -31,14 +31,14 @@ void objFlappy::on_create() {
 
 void objFlappy::on_timer(int i) {
   if (i != flap_timer) return;
-  vspeed = jump;
+  velocity_y = jump;
   set_timer(flap_timer, World::kFrameRate / 2 + game().looks_random().irandom(50));
 }
 
 void objFlappy::late_update() {
-  vspeed += grav;
-  x += hspeed;
-  y += vspeed;
+  velocity_y += grav;
+  x += velocity_x;
+  y += velocity_y;
   image_index += 0.5;
 }
 
@@ -48,7 +48,7 @@ void objFlappy::draw() {
   const int frames = sprite ? std::max(1, sprite->frame_count()) : 1;
   const int frame = static_cast<int>(std::floor(image_index)) % frames;
   // Screen y grows downwards, angles turn counter-clockwise: a rising bird tilts up.
-  const double angle = std::atan2(-vspeed, hspeed) * 180.0 / kPi;
+  const double angle = std::atan2(-velocity_y, velocity_x) * 180.0 / kPi;
   r.set_filter(false);
   r.sprite(sprite, frame, x, y, 2 * s, 2 * s, angle, colours::white, 1);
   r.set_filter(true);

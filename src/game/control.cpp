@@ -48,9 +48,8 @@ void objControl::on_create() {
   gfx().set_halign(HAlign::centre);
   gfx().set_valign(VAlign::middle);
 
-  // A double tap stays two taps: the platform layer never turns taps into a second button.
-
-  // The loading screen's own font comes first: it shows while everything else loads.
+  // A double tap stays two taps: the platform layer never turns taps into a second button, so nothing
+  // is set for it here.
   gl.gamesPlayedThisSession = 0;
   gl.words.clear();
   // A font file that is missing or damaged is drawn in another of the game's fonts (then in a common
@@ -59,6 +58,7 @@ void objControl::on_create() {
                             font_file(gm, "Vrinda.ttf"), font_file(gm, "Britanic.ttf"),
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                             "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"});
+  // The loading screen's own font comes first: it shows while everything else loads.
   gl.fonts.messageFont = gfx().font_add("messageFont", font_file(gm, "AGENCYB.ttf"), 48 * gl.scale, true);
 
   define_particles(gm);

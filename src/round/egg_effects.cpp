@@ -147,8 +147,8 @@ void objReverse::on_destroy() {
 // --- portals -------------------------------------------------------------------------------------------
 
 bool hit_area_overlaps(const Entity& e, double cx, double cy, double radius) {
-  const Sprite* m = e.mask;
-  const double k = std::max(std::fabs(e.image_xscale), std::fabs(e.image_yscale));
+  const Sprite* m = e.hit_area;
+  const double k = std::max(std::fabs(e.hit_xscale), std::fabs(e.hit_yscale));
   if (!m || k == 0) return false;
   // Into the image's own pixels, as a tap's hit test does (tiles are drawn at one scale on both axes).
   const double a = e.image_angle * kPi / 180.0, c = std::cos(a), sn = std::sin(a);

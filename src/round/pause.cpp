@@ -20,8 +20,8 @@ namespace qm {
 void objPauseButton::on_create() {
   depth = depth::pause_button;
   frame = 0;
-  mask = g().sprites.pause_button_sprite;
-  image_xscale = image_yscale = 0.5 * scale();
+  hit_area = g().sprites.pause_button_sprite;
+  hit_xscale = hit_yscale = 0.5 * scale();
 }
 
 void objPauseButton::on_pressed_over() {

@@ -78,8 +78,8 @@ void objLetter::set_radius(double r) {
 
 void objLetter::make_body() {
   draw_scale = radius / outline_radius();
-  mask = sprite;
-  image_xscale = image_yscale = draw_scale;
+  hit_area = sprite;
+  hit_xscale = hit_yscale = draw_scale;
   PhysicsWorld* p = game().physics();
   if (!p) return;
   if (body >= 0) p->remove(body);

@@ -19,7 +19,7 @@ void Entity::hold_timer(int i, bool held) {
 }
 
 bool Entity::hit_test(double px, double py) const {
-  return mask && mask->hit(px, py, x, y, image_xscale, image_yscale, image_angle);
+  return hit_area && hit_area->hit(px, py, x, y, hit_xscale, hit_yscale, image_angle);
 }
 
 }  // namespace qm

@@ -61,8 +61,8 @@ class Entity {
   virtual void on_game_end() {}
   // Entities that live through scene switches (the controller, the wipe) say so here.
   virtual bool persistent() const { return false; }
-  // The hit area test in scene coordinates. By default: the hit area of `mask` as drawn with the
-  // entity's image scale and angle; no mask, no hit area.
+  // The hit area test in scene coordinates. By default: the hit area of the `hit_area` sprite, scaled by
+  // (`hit_xscale`, `hit_yscale`) and turned by `image_angle`; no sprite, no hit area.
   virtual bool hit_test(double px, double py) const;
   // The kind's name, as the game calls it ("objLetter").
   virtual const char* kind() const = 0;
@@ -71,10 +71,11 @@ class Entity {
   double x = 0, y = 0;
   double xstart = 0, ystart = 0;  // where it was created
   int depth = 0;
-  double hspeed = 0, vspeed = 0;  // own velocity, pixels per frame
-  bool moves = false;             // whether the frame moves it by its own velocity
-  const Sprite* mask = nullptr;   // hit area
-  double image_xscale = 1, image_yscale = 1, image_angle = 0;
+  double velocity_x = 0, velocity_y = 0;  // own velocity, pixels per frame
+  bool moves = false;                     // whether the frame moves it by its own velocity
+  const Sprite* hit_area = nullptr;       // the sprite whose hit area takes the pointer
+  double hit_xscale = 1, hit_yscale = 1;  // the hit area's scale
+  double image_angle = 0;                 // the angle it is drawn and hit at (its body's, for a body)
   BodyId body = -1;
 
   // --- timers --------------------------------------------------------------------------------------

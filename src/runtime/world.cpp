@@ -185,8 +185,8 @@ void World::run_frame() {
   // 4. Own velocity.
   each_active([](Entity* e) {
     if (e->moves) {
-      e->x += e->hspeed;
-      e->y += e->vspeed;
+      e->x += e->velocity_x;
+      e->y += e->velocity_y;
     }
   });
 

@@ -24,9 +24,9 @@ struct Box {
 
 // The pressable rectangle of an entity's hit image, in scene coordinates.
 bool sprite_box(const Entity& e, Box* out) {
-  const Sprite* s = e.mask;
+  const Sprite* s = e.hit_area;
   if (!s) return false;
-  const double xs = e.image_xscale, ys = e.image_yscale;
+  const double xs = e.hit_xscale, ys = e.hit_yscale;
   const double l = s->hit_left, r = s->hit_right, t = s->hit_top, b = s->hit_bottom;
   out->cx = e.x + ((l + r) / 2 - s->origin_x) * xs;
   out->cy = e.y + ((t + b) / 2 - s->origin_y) * ys;

@@ -659,7 +659,7 @@ json effects_of(Game& gm) {
       f = {{"flap", fl->timer(objFlappy::flap_timer)},
            {"x", fl->x},
            {"y", fl->y},
-           {"vspeed", fl->vspeed},
+           {"vspeed", fl->velocity_y},
            {"image_index", fl->image_index}};
     } else if (auto* sn = dynamic_cast<objSnow*>(e)) {
       f = {{"life", sn->timer(objSnow::life_timer)}};

@@ -94,12 +94,12 @@ void objButton::on_create() {
 
 void objButton::set_image(const Sprite* s) {
   sprite_ = s;
-  mask = s;
+  hit_area = s;
 }
 
 void objButton::set_size(double size) {
   size_ = size;
-  image_xscale = image_yscale = size;
+  hit_xscale = hit_yscale = size;
 }
 
 void objButton::on_pressed_over() {
@@ -302,12 +302,12 @@ void objHelpButton::on_create() {
 
 void objHelpButton::set_image(const Sprite* s) {
   sprite_ = s;
-  mask = s;
+  hit_area = s;
 }
 
 void objHelpButton::set_size(double size) {
   size_ = size;
-  image_xscale = image_yscale = size;
+  hit_xscale = hit_yscale = size;
 }
 
 void objHelpButton::on_pressed_over() {

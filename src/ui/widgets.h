@@ -13,8 +13,6 @@
 
 namespace qm {
 
-// Whatever slides into place: it eases to (targetx, targety), or back to where it was created while
-// `enabled` is off.
 // A screen whose camera eases between pages side by side (the main menu): the buttons that turn its
 // pages set the camera x it eases to.
 class PagedScreen : public Object {
@@ -25,6 +23,8 @@ class PagedScreen : public Object {
 // take no press meanwhile: a second tap of a double tap would land on whatever scrolls under the finger.
 bool page_turning(const Game& game);
 
+// Whatever slides into place: it eases to (targetx, targety), or back to where it was created while
+// `enabled` is off.
 class objSmoothMove : public Object {
  public:
   const char* kind() const override { return "objSmoothMove"; }

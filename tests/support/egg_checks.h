@@ -143,8 +143,8 @@ inline void expect_started(Game& game, Egg egg, const nlohmann::json& s, int upd
       EXPECT_GE(y0, H / 3);
       EXPECT_LE(y0, H / 3 + std::floor(H / 3));
       EXPECT_DOUBLE_EQ(y0 - H / 3, std::round(y0 - H / 3));
-      EXPECT_DOUBLE_EQ(b->hspeed, 5 * sc);
-      EXPECT_NEAR(b->vspeed, -6 * sc + 0.6 * sc * u, 1e-9);
+      EXPECT_DOUBLE_EQ(b->velocity_x, 5 * sc);
+      EXPECT_NEAR(b->velocity_y, -6 * sc + 0.6 * sc * u, 1e-9);
       EXPECT_EQ(b->timer(objFlappy::flap_timer), 15);
       break;
     }
