@@ -3,28 +3,24 @@
 #include "platform/asset_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/shell.h"
+#include "support/temp_dir.h"
+
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempTree {
-  fs::path root;
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "quillomo-assets-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+// A scratch tree of folders, some holding a data.ini.
+struct TempTree : test::TempDir {
+  fs::path& root = path;
+  TempTree() : TempDir("quillomo-assets") {}
   void data_in(const std::string& dir) const {
     fs::create_directories(root / dir);
     std::ofstream(root / dir / "data.ini") << "[x]\n";
@@ -75,26 +71,10 @@ TEST(AssetFolder, TheMissingLineIsOneLineNamingTheFolder) {
   EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
-struct Ran {
-  std::string out;
-  int status = -1;
-};
-Ran run_shell(const std::string& cmd) {
-  Ran r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 TEST(AssetFolder, BothProgramsPrintTheBuildsVersion) {
   for (const auto& [binary, name] : {std::pair{std::string(QUILLOMO_WINDOW_BINARY), "quillomo"},
                                      std::pair{std::string(QUILLOMO_SIM_BINARY), "quillomo-sim"}}) {
-    Ran r = run_shell(binary + " --version < /dev/null");
+    test::Ran r = test::run_shell(binary + " --version < /dev/null 2>&1");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out, std::string(name) + " " + QUILLOMO_VERSION + "\n");
   }
@@ -110,7 +90,7 @@ TEST(AssetFolder, AMovedProgramFindsTheAssetsInstalledBesideIt) {
   const std::string run =
       "cd / && printf 'until menu\\n' | " + sim + " --save-dir " + (t.root / "save").string();
 
-  Ran missing = run_shell(run);
+  test::Ran missing = test::run_shell(run);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.out.find("data files are missing from " + (t.root / "share" / "quillomo").string()),
             std::string::npos)
@@ -119,7 +99,7 @@ TEST(AssetFolder, AMovedProgramFindsTheAssetsInstalledBesideIt) {
 
   fs::create_directories(t.root / "share");
   fs::create_directory_symlink(QUILLOMO_ASSETS_DIR, t.root / "share" / "quillomo");
-  Ran found = run_shell(run);
+  test::Ran found = test::run_shell(run);
   EXPECT_EQ(found.status, 0) << found.out;
   EXPECT_NE(found.out.find("\"scene\":\"menu\""), std::string::npos) << found.out;
 }

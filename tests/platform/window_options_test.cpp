@@ -2,13 +2,14 @@
 #include "platform/sdl/window_options.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/shell.h"
 
 namespace qm {
 namespace {
@@ -55,27 +56,13 @@ TEST(WindowOptions, TheAssetsFolderIsNamedAndAnythingElseIsRefused) {
   }
 }
 
-// Runs a shell command; everything it printed (both streams) and its exit status.
-struct Ran {
-  std::string out;
-  int status = -1;
-};
-Ran run_shell(const std::string& cmd) {
-  Ran r;
-  FILE* p = popen((cmd + " 2>&1 < /dev/null").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// Both streams of the window program, with nothing on its standard input.
+test::Ran run_window(const std::string& cmd) { return test::run_shell(cmd + " 2>&1 < /dev/null"); }
 
 const std::string kGame = QUILLOMO_WINDOW_BINARY;
 
 TEST(WindowBinary, HelpPrintsTheUsageAndExitsWithZero) {
-  Ran r = run_shell(kGame + " --help");
+  test::Ran r = run_window(kGame + " --help");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, window_usage());
   EXPECT_EQ(r.out.rfind("usage: quillomo [--assets DIR] [--help] [--version]\n", 0), 0u) << r.out;
@@ -84,7 +71,7 @@ TEST(WindowBinary, HelpPrintsTheUsageAndExitsWithZero) {
 
 TEST(WindowBinary, AnUnknownArgumentIsOneLineAndStatusTwo) {
   for (const char* bad : {"--bogus", "/some/folder", "--assets"}) {
-    Ran r = run_shell(kGame + " " + bad);
+    test::Ran r = run_window(kGame + " " + bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(r.out.rfind("quillomo: ", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
@@ -95,14 +82,15 @@ TEST(WindowBinary, AnUnknownArgumentIsOneLineAndStatusTwo) {
 // game; the program stops at once with one line instead (before any sound device is opened).
 TEST(WindowBinary, WithoutADisplayItStopsWithOneLineAndStatusOne) {
   const std::string no_display = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
-  Ran r = run_shell("timeout 20 " + no_display + kGame);
+  test::Ran r = run_window("timeout 20 " + no_display + kGame);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, no_display_message() + "\n");
   EXPECT_NE(r.out.find("no display"), std::string::npos);
   EXPECT_NE(r.out.find("quillomo-sim"), std::string::npos);
   // Asked for by name, the offscreen driver is used as asked: no refusal (the program starts and is
   // stopped by the time limit).
-  Ran asked = run_shell("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame);
+  test::Ran asked =
+      run_window("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame);
   EXPECT_EQ(asked.status, 124) << asked.out;
   EXPECT_EQ(asked.out.find("no display"), std::string::npos) << asked.out;
 }
@@ -114,9 +102,9 @@ TEST(WindowBinary, AnUnusableDataFolderIsOneLineAndNothingIsWrittenElsewhere) {
   const std::string dir = mkdtemp(pattern.data());
   const std::string not_a_folder = dir + "/data";
   std::ofstream(not_a_folder) << "a file where the data folder would go";
-  Ran r = run_shell("cd " + dir +
-                    " && timeout 3 env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" +
-                    not_a_folder + " " + kGame);
+  test::Ran r = run_window("cd " + dir +
+                           " && timeout 3 env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" +
+                           not_a_folder + " " + kGame);
   EXPECT_EQ(r.status, 124) << r.out;  // it played until stopped
   EXPECT_NE(r.out.find("quillomo: cannot write the save folder"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("playing without saving\n"), std::string::npos) << r.out;

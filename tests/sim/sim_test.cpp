@@ -14,6 +14,7 @@
 #include "platform/storage.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
+#include "support/shell.h"
 
 namespace qm {
 namespace {
@@ -194,22 +195,8 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
   EXPECT_EQ(o->assets_dir, "/tmp/a");
 }
 
-// Runs a shell command; what it printed on standard output (standard error too when asked) and its status.
-struct Ran {
-  std::string out;
-  int status = -1;
-};
-Ran run_shell(const std::string& cmd) {
-  Ran r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::Ran;
+using test::run_shell;
 
 TEST(SimBinary, ABadOptionPrintsAnErrorAndExitsWithTwo) {
   for (const char* bad : {"--size 12", "--bogus", "--seed"}) {
