@@ -12,6 +12,7 @@
 #include "round/picker.h"
 #include "round/tile.h"
 #include "screens/gameover.h"
+#include "screens/word_list.h"
 #include "sim/screen_state.h"
 #include "ui/popup.h"
 
@@ -77,6 +78,13 @@ std::string test_state(const WebPage& page) {
     for (const objStatsItem& row : over->stats_list)
       results.push_back({{"name", row.name}, {"value", row.value}, {"new", row.is_new}});
   s["results"] = results;
+  // The game-over screen's word list, and whether a meaning in it is still on its way.
+  s["words"] = words_state(gm);
+  bool loading = false;
+  if (const objWordList* list = gm.first<objWordList>())
+    for (const objWordList::Entry& e : list->entries)
+      loading = loading || e.meaning.status == WordMeaning::Status::loading;
+  s["words_loading"] = loading;
   return s.dump();
 }
 

@@ -973,6 +973,18 @@ async function main() {
   if (JSON.stringify(records(s)) !== expected)
     await fail(`at the game-over screen the records are ${JSON.stringify(records(s))}, not ${expected}`);
 
+  // The round's words and what they mean. The meanings file is not in the start-up download (the first
+  // visit's cache above): it came from beside the page when the pause menu first showed a meaning.
+  await tapControl(page, "objWordsButton", "Words");
+  s = await until(page, "the word list with its meanings", (s) => s.words !== null && !s.words_loading, 20000);
+  if (s.words.length !== 1 || s.words[0].word !== normalWord)
+    await fail(`the word list holds ${JSON.stringify(s.words)}, not the continued round's ${normalWord}`);
+  const meaningFetches = served.files.filter((f) => /meanings\.dat/.test(f));
+  if (meaningFetches.length === 0) await fail("the word list showed meanings the page never fetched");
+  log(`the Words list: ${JSON.stringify(s.words[0])}`);
+  await tapControl(page, "objWordListBack", "Back");
+  s = await until(page, "the game-over screen again", (s) => s.words === null && s.scene === "gameover", 5000);
+
   // A third reload: the records kept, and the continued round no longer saved.
   s = await reload(page, "the third reload");
   if (JSON.stringify(records(s)) !== expected)
