@@ -116,6 +116,36 @@ TEST_F(Protocol, BestSpellAndSubmitPlayAWord) {
   EXPECT_FALSE(run("spell QQQQQQQQQQQQ"));
 }
 
+TEST_F(Protocol, MeaningAnswersWhatTheGameShowsInAnyCaseAndSaysWhenThereIsNone) {
+  struct Case {
+    const char* asked;
+    bool found;
+    const char* word;
+    const char* pos;
+    const char* text_starts;
+  } cases[] = {
+      {"antiquing", true, "ANTIQUING", "verb", "shop for antiques"},
+      {"Geese", true, "GEESE", "noun", "web-footed long-necked"},
+      {"TROLLFACE", false, "TROLLFACE", "", ""},
+      {"ZZZQ", false, "ZZZQ", "", ""},
+  };
+  // Before the menu, too: the file is opened when first asked.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const nlohmann::json a = ask(std::string("meaning ") + c.asked);
+    EXPECT_TRUE(a["ok"]);
+    EXPECT_EQ(a["found"], c.found);
+    EXPECT_EQ(a["word"], c.word);
+    EXPECT_EQ(a["pos"], c.pos);
+    EXPECT_EQ(a["text"].get<std::string>().rfind(c.text_starts, 0), 0u) << a["text"];
+    if (!c.found) {
+      EXPECT_EQ(a["text"], "");
+    }
+  }
+  EXPECT_FALSE(ask("meaning")["ok"]);
+  EXPECT_FALSE(ask("meaning two words")["ok"]);
+}
+
 TEST_F(Protocol, AutoplayPlaysEveryModeFromStartToTheEnd) {
   for (const char* mode : {"normal", "timed", "puzzle"}) {
     SCOPED_TRACE(mode);
