@@ -46,6 +46,13 @@ int main(int argc, char** argv) {
   if (!storage.writable())
     std::fprintf(stderr, "quillomo: cannot write the save folder %s; playing without saving\n",
                  storage.dir().empty() ? "(none could be made)" : storage.dir().c_str());
+  // One copy at a time on a save folder: a second would write its statistics over the first's (the
+  // last writer wins, and a round's results are lost). The lock goes with the process, even a crash.
+  if (storage.lock() == qm::FolderStorage::Lock::held_elsewhere) {
+    std::fprintf(stderr, "quillomo: %s\n", qm::kAlreadyRunning);
+    qm::SdlWindow::show_message("Quillomo", qm::kAlreadyRunning);
+    return 1;
+  }
 
   // A portrait window of phone proportions that fits the screen; the game lays itself out from its width.
   qm::SdlWindow window(config.view_width, config.view_height, "Quillomo");

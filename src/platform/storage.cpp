@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,26 @@ FolderStorage::FolderStorage(std::string dir) : dir_(std::move(dir)) {
 }
 
 bool FolderStorage::is_temporary(const std::string& name) { return ends_with(name, kTempSuffix); }
+
+FolderStorage::~FolderStorage() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+FolderStorage::Lock FolderStorage::lock() {
+  if (lock_fd_ >= 0) return Lock::taken;
+  if (!ok_) return Lock::unavailable;
+  const std::string p = path(kLockFile);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A folder the lock file cannot be made in cannot be saved to either: nothing to guard.
+  if (fd < 0) return Lock::unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? Lock::held_elsewhere : Lock::unavailable;
+  }
+  lock_fd_ = fd;
+  return Lock::taken;
+}
 
 bool FolderStorage::writable() const { return ok_ && ::access(dir_.c_str(), W_OK | X_OK) == 0; }
 

@@ -47,9 +47,17 @@ class FolderStorage : public Storage {
   // An empty name, or a folder that cannot be made, keeps nothing: every read finds nothing and every
   // write fails.
   explicit FolderStorage(std::string dir);
+  ~FolderStorage() override;
+  FolderStorage(const FolderStorage&) = delete;
+  FolderStorage& operator=(const FolderStorage&) = delete;
+  static constexpr const char* kLockFile = "quillomo.lock";
   bool usable() const { return ok_; }
   // Whether saves can be written into the folder at all.
   bool writable() const;
+  // Takes the folder for this copy of the game: an advisory lock on a lock file in it, held until the
+  // storage is gone or the process ends, however it ends.
+  enum class Lock { taken, held_elsewhere, unavailable };
+  Lock lock();
   Ini read_ini(const std::string& name) const override;
   bool write_ini(const std::string& name, const Ini& ini) override;
   std::optional<std::string> read_text(const std::string& name) const override;
@@ -75,6 +83,7 @@ class FolderStorage : public Storage {
   void remove_leftovers();
   std::string dir_;
   bool ok_ = false;
+  int lock_fd_ = -1;
   // Files this run could not delete: they read as gone, so a saved round is not offered twice.
   std::set<std::string> forgotten_;
 };

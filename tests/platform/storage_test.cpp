@@ -197,5 +197,38 @@ TEST(ReadFile, OnlyRegularFilesWithinTheLimitAreRead) {
   EXPECT_FALSE(read_file(big.string(), 8u << 20));
 }
 
+// One running copy per save folder: the second finds the folder taken until the first is gone.
+TEST(FolderStorage, TheFolderLockIsHeldByOneCopyAndGoesWithIt) {
+  TempDir dir;
+  auto first = std::make_unique<FolderStorage>(dir.str());
+  FolderStorage second(dir.str());
+  EXPECT_EQ(first->lock(), FolderStorage::Lock::taken);
+  EXPECT_EQ(second.lock(), FolderStorage::Lock::held_elsewhere);
+  // Another process too, and a killed holder releases it.
+  int status = in_child(
+      [&] { return FolderStorage(dir.str()).lock() == FolderStorage::Lock::held_elsewhere ? 0 : 1; });
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  first.reset();
+  {
+    FolderStorage again(dir.str());
+    EXPECT_EQ(again.lock(), FolderStorage::Lock::taken);
+  }
+  // A holder killed outright leaves the folder free.
+  pid_t holder = fork();
+  if (holder == 0) {
+    FolderStorage s(dir.str());
+    if (s.lock() != FolderStorage::Lock::taken) _exit(1);
+    pause();
+    _exit(0);
+  }
+  usleep(200000);
+  EXPECT_EQ(second.lock(), FolderStorage::Lock::held_elsewhere);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(second.lock(), FolderStorage::Lock::taken);
+  // A folder that is not there has nothing to guard.
+  EXPECT_EQ(FolderStorage("").lock(), FolderStorage::Lock::unavailable);
+}
+
 }  // namespace
 }  // namespace qm

@@ -114,5 +114,20 @@ TEST(WindowBinary, AnUnusableDataFolderIsOneLineAndNothingIsWrittenElsewhere) {
   std::filesystem::remove_all(dir);
 }
 
+// Two windows on one save folder: the second says the game is already running and stops; once the
+// first has ended, the game starts again.
+TEST(WindowBinary, ASecondCopyOnTheSameSaveFolderSaysTheGameIsRunning) {
+  std::string pattern = "/tmp/quillomo-two-XXXXXX";
+  const std::string dir = mkdtemp(pattern.data());
+  const std::string env = "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" + dir + " ";
+  Ran both = run_shell("(timeout 4 " + env + kGame + " & sleep 2; timeout 4 " + env + kGame +
+                       "; echo second=$?; wait)");
+  EXPECT_NE(both.out.find("quillomo: Quillomo is already running\nsecond=1\n"), std::string::npos)
+      << both.out;
+  Ran again = run_shell("timeout 2 " + env + kGame);
+  EXPECT_EQ(again.status, 124) << again.out;  // it ran until stopped
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qm

@@ -174,6 +174,10 @@ void SdlWindow::wait_next_frame(int fps) {
   }
 }
 
+void SdlWindow::show_message(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
 std::string SdlWindow::save_folder() {
   char* p = SDL_GetPrefPath("Quillomo", "Quillomo");
   std::string out = p ? p : "";  // none could be made: the game keeps nothing

@@ -45,6 +45,8 @@ class SdlWindow {
 
   // The app's private save folder.
   static std::string save_folder();
+  // A message in the system's own dialog, with or without a window open (nothing when no display).
+  static void show_message(const std::string& title, const std::string& text);
 
  private:
   // The renderer goes before the window it draws into.

@@ -18,6 +18,8 @@ std::optional<WindowOptions> parse_window_options(int argc, char** argv, const s
                                                   std::string* error);
 // What --help prints.
 std::string window_usage();
+// What a second copy of the game on the same save folder says before it stops.
+inline constexpr const char* kAlreadyRunning = "Quillomo is already running";
 // The one line printed when there is no display to open the window on.
 std::string no_display_message();
 
