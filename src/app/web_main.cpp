@@ -110,7 +110,7 @@ int main() {
     audio.update();
     renderer->present();
     // The page keeps the screen awake while a round runs, and Back on the menu's first page leaves it.
-    qm::page_frame_done(game.scene() == qm::Scene::play && game.state() == qm::State::playing,
-                        device.ending());
+    const bool in_round = game.scene() == qm::Scene::play;
+    qm::page_frame_done(in_round, in_round && game.state() == qm::State::playing, device.ending());
   });
 }

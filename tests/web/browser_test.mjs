@@ -770,8 +770,9 @@ async function twoTabs(page, browser, http, url) {
   }
 }
 
-// A phone held sideways says how to hold it, and offers to fill the screen; a desktop window does
-// neither. While a round runs the screen is kept awake, and no longer once it is paused.
+// A phone held sideways says how to hold it, and offers to fill the screen (off the round's board); a
+// desktop window does neither. While a round runs the screen is kept awake, and no longer once it is
+// paused.
 async function phoneComforts(browser, http, url) {
   const { browserContextId } = await browser.send("Target.createBrowserContext");
   const tab = await openTab(browser, http, null, browserContextId);
@@ -791,9 +792,11 @@ async function phoneComforts(browser, http, url) {
     const got = await look();
     if (JSON.stringify(got) !== JSON.stringify(c.expect)) await fail(`on ${c.label} the page shows ${JSON.stringify(got)}`);
   }
-  await tab.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+  // A phone held upright again, for a round.
+  await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
   await tab.send("Emulation.setDeviceMetricsOverride", { width: 360, height: 640, deviceScaleFactor: 2, mobile: true });
   await startRound(tab, "Normal Mode");
+  if (await shown("fullscreen")) await fail("the full-screen button stands over the round");
   const awake = () => tab.eval("!!(here.lock && here.lock !== 'asking' && !here.lock.released)");
   const end = Date.now() + 5000;
   while (!(await awake())) {

@@ -194,16 +194,16 @@ void suspend_sound(bool suspend) {
       suspend);
 }
 
-void page_frame_done(bool round_running, bool ending) {
+void page_frame_done(bool in_round, bool round_running, bool ending) {
   static int last = -1;
-  const int now = (round_running ? 1 : 0) | (ending ? 2 : 0);
+  const int now = (in_round ? 1 : 0) | (round_running ? 2 : 0) | (ending ? 4 : 0);
   if (now == last) return;
   last = now;
   EM_ASM(
       {
-        if (Module['gameChanged']) Module['gameChanged']($0 != 0, $1 != 0);
+        if (Module['gameChanged']) Module['gameChanged']($0 != 0, $1 != 0, $2 != 0);
       },
-      round_running, ending);
+      in_round, round_running, ending);
 }
 
 }  // namespace qm

@@ -67,8 +67,9 @@ void suspend_sound(bool suspend);
 void show_page_message(const std::string& text);
 // Hides the page's loading indicator once the game draws.
 void page_ready();
-// Tells the page, after each frame, whether a round is running (the screen is kept awake meanwhile)
-// and whether the game asked to end (Back on the menu's first page: the page leaves as Back does).
-void page_frame_done(bool round_running, bool ending);
+// Tells the page, after each frame, whether a round is on screen (the page's full-screen button stays
+// off the board) and running (the screen is kept awake meanwhile), and whether the game asked to end
+// (Back on the menu's first page: the page leaves as Back does).
+void page_frame_done(bool in_round, bool round_running, bool ending);
 
 }  // namespace qm
