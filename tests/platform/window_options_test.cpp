@@ -120,11 +120,11 @@ TEST(WindowBinary, ASecondCopyOnTheSameSaveFolderSaysTheGameIsRunning) {
   std::string pattern = "/tmp/quillomo-two-XXXXXX";
   const std::string dir = mkdtemp(pattern.data());
   const std::string env = "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" + dir + " ";
-  Ran both = run_shell("(timeout 4 " + env + kGame + " & sleep 2; timeout 4 " + env + kGame +
-                       "; echo second=$?; wait)");
+  test::Ran both = run_window("(timeout 4 " + env + kGame + " & sleep 2; timeout 4 " + env + kGame +
+                              "; echo second=$?; wait)");
   EXPECT_NE(both.out.find("quillomo: Quillomo is already running\nsecond=1\n"), std::string::npos)
       << both.out;
-  Ran again = run_shell("timeout 2 " + env + kGame);
+  test::Ran again = run_window("timeout 2 " + env + kGame);
   EXPECT_EQ(again.status, 124) << again.out;  // it ran until stopped
   std::filesystem::remove_all(dir);
 }
