@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "round/level.h"
 #include "round/tile.h"
+#include "screens/word_list.h"
 #include "support/game_fixture.h"
 
 namespace qm {
@@ -62,6 +63,21 @@ TEST(ScreenSizes, ARoundIsPlayedToItsEndAtEverySize) {
     // A word played, then the board left to fill up: the round ends by itself.
     sim.handle("autoplay 60");
     EXPECT_NE(sim.handle("until gameover 4000").find("\"ok\":true"), std::string::npos);
+    // The round's words open in a list whose entries stand between its bands, with its Back on screen.
+    sim.run_frames(40);
+    gm.create<objWordList>(0, 0);
+    sim.run_frames(5);
+    const objWordList* list = gm.first<objWordList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->entries.size(), gm.g.log.size());
+    for (const objWordList::Entry& e : list->entries) {
+      EXPECT_GE(e.top, 72 * gm.scale());
+      EXPECT_LT(e.top, gm.H() - 100 * gm.scale());
+    }
+    const objWordListBack* back = gm.first<objWordListBack>();
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->y, 0);
+    EXPECT_LT(back->y, gm.H());
   }
 }
 
