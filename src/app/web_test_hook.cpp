@@ -40,9 +40,7 @@ std::string test_state(const WebPage& page) {
                    {"alarmSound", st.alarmSound},   {"modeMessage", st.modeMessage}, {"theme", st.theme}};
   s["score"] = gm.g.score;
   // While the round is paused its objects wait suspended: the score counting up is still there.
-  objLevel* lv = gm.first<objLevel>();
-  if (!lv)
-    if (auto waiting = gm.all_suspended<objLevel>(); !waiting.empty()) lv = waiting.front();
+  objLevel* lv = gm.find_any<objLevel>();
   s["pending"] = lv ? nlohmann::json(lv->add_score) : nlohmann::json(nullptr);
   nlohmann::json tiles = nlohmann::json::array();
   for (objLetter* t : gm.all<objLetter>())

@@ -9,17 +9,6 @@
 
 namespace qm {
 
-namespace {
-// Depths: stamps over the board and the HUD; a flash over them, but behind -2000 where a stamp may be
-// put in front of it.
-
-StampQueueOwner* round_level(Game& game) {
-  if (StampQueueOwner* lv = game.first<StampQueueOwner>()) return lv;
-  auto waiting = game.all_suspended<StampQueueOwner>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-}  // namespace
-
 // --- flash -------------------------------------------------------------------------------------------
 
 void objFlash::on_create() { depth = depth::flash; }
@@ -167,7 +156,7 @@ void objMessage::on_create() {
   set_timer(release_timer, seconds(1.6));
   // Another stamp message is on screen: wait in the round's queue.
   if (gm.count<objMessage>() > 1) {
-    if (StampQueueOwner* lv = round_level(gm)) {
+    if (StampQueueOwner* lv = gm.find_any<StampQueueOwner>()) {
       lv->messages.emplace_back(this);
       gm.suspend(this);
     }
@@ -176,7 +165,7 @@ void objMessage::on_create() {
 
 void objMessage::on_timer(int i) {
   if (i != release_timer) return;
-  StampQueueOwner* lv = round_level(game());
+  StampQueueOwner* lv = game().find_any<StampQueueOwner>();
   if (!lv || lv->messages.empty()) return;
   depth += 1;
   if (objMessage* next = lv->messages.front().get()) game().resume(next);

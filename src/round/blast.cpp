@@ -16,12 +16,6 @@ namespace qm {
 
 namespace {
 
-objLevel* round_level(Game& game) {
-  if (objLevel* lv = game.first<objLevel>()) return lv;
-  auto waiting = game.all_suspended<objLevel>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-
 // The tiles on the board now; those destroyed meanwhile (by a chained effect) are skipped by the caller.
 bool gone(const objLetter* t) { return !t->alive() || t->dying(); }
 }  // namespace
@@ -75,7 +69,7 @@ void objLightning::on_create() {
   colour = colours::white;
   alpha = 1;
   width = 100 * s;
-  if (const objLevel* lv = round_level(gm)) {
+  if (const objLevel* lv = gm.find_any<objLevel>()) {
     board_top = lv->board_y;
     board_bottom = lv->board_y + lv->board_height;
   } else {

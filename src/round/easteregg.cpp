@@ -95,18 +95,6 @@ std::optional<Egg> egg_for(const std::string& word) {
 }
 
 namespace {
-objLevel* round_level(Game& game) {
-  if (objLevel* lv = game.first<objLevel>()) return lv;
-  auto waiting = game.all_suspended<objLevel>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-
-objReverse* any_reverse(Game& game) {
-  if (objReverse* r = game.first<objReverse>()) return r;
-  auto waiting = game.all_suspended<objReverse>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-
 void random_explosion(Game& game, const objLevel& lv) {
   Random& rnd = game.rules_random();
   const double x = lv.board_x + rnd.irandom(static_cast<int>(lv.board_width));
@@ -196,7 +184,7 @@ void start(Game& gm, Egg egg, const objLevel& lv) {
       gm.create<objFreeze>(0, 0);
       break;
     case Egg::reverse:
-      if (objReverse* r = any_reverse(gm))
+      if (objReverse* r = gm.find_any<objReverse>())
         gm.destroy(r);
       else
         gm.create<objReverse>(0, 0);
@@ -208,7 +196,7 @@ void start(Game& gm, Egg egg, const objLevel& lv) {
 void easteregg(Game& game, const std::string& word) {
   const std::optional<Egg> egg = egg_for(word);
   if (!egg) return;
-  if (const objLevel* lv = round_level(game)) start(game, *egg, *lv);
+  if (const objLevel* lv = game.find_any<objLevel>()) start(game, *egg, *lv);
   complete_achievement(game, Achievement::easter_egg);
 }
 

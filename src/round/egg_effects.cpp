@@ -17,13 +17,6 @@ namespace qm {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-template <class T>
-T* any_of(Game& game) {
-  if (T* t = game.first<T>()) return t;
-  auto waiting = game.all_suspended<T>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-
 void ring(Game& game, double x, double y) {
   auto* r = game.create<objSelectEffect>(x, y);
   r->radius = 10 * game.scale();
@@ -48,7 +41,7 @@ void objFreeze::on_create() {
   Game& gm = game();
   audio_loop(gm, sndTickTock, 1);
   if (PhysicsWorld* p = gm.physics()) p->set_paused(true);
-  if (objMode* m = any_of<objMode>(gm)) {
+  if (objMode* m = gm.find_any<objMode>()) {
     clock_timer = m->timer(objMode::clock_timer);
     row_timer = m->timer(objMode::row_timer);
     start_rows_timer = m->timer(objMode::start_rows_timer);
@@ -71,7 +64,7 @@ void objFreeze::on_destroy() {
   // The timers count again once no other freeze holds them (this one still counts while it ends).
   int freezes = gm.count<objFreeze>() + static_cast<int>(gm.all_suspended<objFreeze>().size());
   if (freezes <= 1)
-    if (objMode* m = any_of<objMode>(gm))
+    if (objMode* m = gm.find_any<objMode>())
       for (int t : kHeldTimers) m->hold_timer(t, false);
   // A paused round keeps its board still whatever ends meanwhile; resuming it lets the board go.
   if (gm.state() != State::paused)
@@ -121,10 +114,10 @@ void build_reversed_walls(Game& game, const objLevel& level) {
 void objReverse::on_create() {
   Game& gm = game();
   const double s = scale();
-  if (objLevel* lv = any_of<objLevel>(gm)) {
+  if (objLevel* lv = gm.find_any<objLevel>()) {
     remove_walls(gm);
     build_reversed_walls(gm, *lv);
-    if (objMode* m = any_of<objMode>(gm)) m->letter_create_y = lv->board_y + lv->board_height;
+    if (objMode* m = gm.find_any<objMode>()) m->letter_create_y = lv->board_y + lv->board_height;
   }
   if (PhysicsWorld* p = gm.physics()) p->set_gravity(0, -board_gravity(s));
   set_timer(life_timer, seconds(60));
@@ -136,10 +129,10 @@ void objReverse::on_timer(int i) {
 
 void objReverse::on_destroy() {
   Game& gm = game();
-  if (objLevel* lv = any_of<objLevel>(gm)) {
+  if (objLevel* lv = gm.find_any<objLevel>()) {
     remove_walls(gm);
     build_walls(gm, *lv);
-    if (objMode* m = any_of<objMode>(gm)) m->letter_create_y = lv->board_y;
+    if (objMode* m = gm.find_any<objMode>()) m->letter_create_y = lv->board_y;
   }
   if (PhysicsWorld* p = gm.physics()) p->set_gravity(0, board_gravity(scale()));
 }

@@ -13,12 +13,6 @@
 namespace qm {
 
 namespace {
-objWordPicker* any_picker(Game& game) {
-  if (auto* p = game.first<objWordPicker>()) return p;
-  auto waiting = game.all_suspended<objWordPicker>();
-  return waiting.empty() ? nullptr : waiting.front();
-}
-
 Material tile_material(double density, double restitution, double angular_damping) {
   Material m;
   m.density = density;
@@ -304,7 +298,7 @@ void objLetter::on_destroy() {
   Game& gm = game();
   if (objMode* m = gm.first<objMode>()) m->tile_destroyed();
   spark(gm, x, y);
-  if (objWordPicker* p = any_picker(gm)) p->remove_entry(this);
+  if (objWordPicker* p = gm.find_any<objWordPicker>()) p->remove_entry(this);
 }
 
 void objBomb::on_destroy() {

@@ -107,6 +107,16 @@ class World {
         if (T* t = dynamic_cast<T*>(e.get())) return t;
     return nullptr;
   }
+  // The first active entity of a kind, else the first suspended one: the round's own objects, found
+  // whether it plays or waits paused.
+  template <class T>
+  T* find_any() const {
+    if (T* t = first<T>()) return t;
+    for (const auto& e : entities_)
+      if (e->alive() && e->suspended())
+        if (T* t = dynamic_cast<T*>(e.get())) return t;
+    return nullptr;
+  }
   // The suspended ones (for resuming).
   template <class T>
   std::vector<T*> all_suspended() const {

@@ -740,9 +740,7 @@ json Simulator::state() {
       {"keep_intact", {{"play", gm.keep_intact(Scene::play)}, {"menu", gm.keep_intact(Scene::menu)}}},
   };
 
-  objLevel* lv = gm.first<objLevel>();
-  if (!lv)
-    if (auto w = gm.all_suspended<objLevel>(); !w.empty()) lv = w.front();
+  objLevel* lv = gm.find_any<objLevel>();
   s["level"] = or_null(lv, lv ? json{{"add_score", lv->add_score},
                                      {"increase_score", lv->increase_score},
                                      {"level", lv->level},
@@ -763,9 +761,7 @@ json Simulator::state() {
                                      {"end_timer", lv->timer(objLevel::end_timer)}}
                               : json());
 
-  objMode* md = gm.first<objMode>();
-  if (!md)
-    if (auto w = gm.all_suspended<objMode>(); !w.empty()) md = w.front();
+  objMode* md = gm.find_any<objMode>();
   s["rules"] = or_null(md, md ? json{{"starting_rows", md->starting_rows},
                                      {"level_speed", md->level_speed},
                                      {"gem", md->gem},
@@ -780,9 +776,7 @@ json Simulator::state() {
                                        {"hint_timer", md->timer(objMode::hint_timer)}}}}
                               : json());
 
-  objWordPicker* pk = gm.first<objWordPicker>();
-  if (!pk)
-    if (auto w = gm.all_suspended<objWordPicker>(); !w.empty()) pk = w.front();
+  objWordPicker* pk = gm.find_any<objWordPicker>();
   if (pk) {
     json list = json::array();
     for (const auto& h : pk->list) {

@@ -145,6 +145,25 @@ TEST_F(WorldTest, DestroyingOthersWhileIteratingSkipsThem) {
   EXPECT_EQ(world.count<Probe>(), 1);
 }
 
+TEST_F(WorldTest, FindAnyTakesTheFirstActiveElseTheFirstSuspendedAndNeverADestroyedOne) {
+  EXPECT_EQ(world.find_any<Probe>(), nullptr);
+  auto* waiting = world.create<Probe>(0, 0);
+  auto* gone = world.create<SubProbe>(0, 0);
+  auto* active = world.create<SubProbe>(0, 0);
+  world.suspend(waiting);
+  world.suspend(gone);
+  // An active one wins over an older suspended one, and a kind that extends T counts as T.
+  EXPECT_EQ(world.find_any<Probe>(), active);
+  world.suspend(active);
+  EXPECT_EQ(world.find_any<Probe>(), waiting);  // none active: the first suspended, in creation order
+  EXPECT_EQ(world.find_any<SubProbe>(), gone);
+  world.destroy(waiting);
+  world.destroy(gone);
+  EXPECT_EQ(world.find_any<Probe>(), active);
+  world.destroy(active);
+  EXPECT_EQ(world.find_any<Probe>(), nullptr);
+}
+
 TEST_F(WorldTest, SuspendedEntitiesStopAndHideFromQueries) {
   auto* p = world.create<SubProbe>(10, 10);
   p->set_timer(0, 1);

@@ -37,9 +37,7 @@ inline bool on_board(const objLevel& lv, double x, double y) {
 inline void expect_started(Game& game, Egg egg, const nlohmann::json& s, int updates) {
   const double sc = game.scale(), W = game.W(), H = game.H(), gain = game.g.settings.soundVolume;
   const double u = updates;
-  objLevel* lv = game.first<objLevel>();
-  if (!lv)
-    if (auto w = game.all_suspended<objLevel>(); !w.empty()) lv = w.front();
+  objLevel* lv = game.find_any<objLevel>();
   ASSERT_NE(lv, nullptr);
   const auto& fx = s["effects"];
   switch (egg) {

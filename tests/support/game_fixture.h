@@ -63,9 +63,7 @@ class GameFixture : public ::testing::Test {
   // The first entity of a kind, active or suspended.
   template <class T>
   T* any() {
-    if (T* t = game().first<T>()) return t;
-    auto s = game().all_suspended<T>();
-    return s.empty() ? nullptr : s.front();
+    return game().find_any<T>();
   }
 
   std::unique_ptr<Simulator> sim;
