@@ -65,12 +65,15 @@ void objPause::draw() {
   r.set_alpha(1);
   if (last_word.empty()) return;
   // In the browser the meaning may still be on its way.
-  if (meaning.status == WordMeaning::Status::loading) meaning = word_meaning(game(), last_word);
+  if (meaning.status == WordMeaning::Status::loading) {
+    meaning = word_meaning(game(), last_word);
+    if (meaning.status != WordMeaning::Status::loading) lines.clear();
+  }
   // Over the menu's first button, which stands at two fifths of the screen's height.
   const double buttons = std::round(H() / 2.5);
   // On a dark panel, as the shop's, since the board shows through the veil.
   r.set_font(g().fonts.meaningFont);
-  const std::string lines = wrap_text(r, meaning_text(meaning), W() - 64 * s, 3);
+  if (lines.empty()) lines = wrap_text(r, meaning_text(meaning), W() - 64 * s, 3);
   const double top = cy + buttons - 118 * s, bottom = cy + buttons - 82 * s + r.text_height(lines);
   r.set_colour(colours::black);
   r.set_alpha(0.5);

@@ -31,6 +31,7 @@ class objPause : public Object {
 
   std::string last_word;  // "" before the round's first word
   WordMeaning meaning;
+  std::string lines;  // the meaning as drawn, broken into lines; made again when the meaning arrives
 };
 
 // Pauses the round; `caller` is the entity asking (suspended last), may be null.

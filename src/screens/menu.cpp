@@ -223,6 +223,21 @@ void objLongestWord::on_released_over() {
   auto* p = gm.create<objPopUp>(W() / 2, H() / 2);
   p->title = word;
   p->body = wrap_text(r, meaning_text(m), 232 * scale(), 4);
+  waiting = m.status == WordMeaning::Status::loading ? p : nullptr;
+}
+
+void objLongestWord::late_update() {
+  objPopUp* p = waiting.get();
+  if (!p) return;
+  const WordMeaning m = word_meaning(game(), word);
+  if (m.status == WordMeaning::Status::loading) return;
+  waiting = nullptr;
+  Renderer& r = gfx();
+  r.set_font(p->font ? p->font : g().fonts.statsFont);
+  p->body = wrap_text(r, meaning_text(m), 232 * scale(), 4);
+  // The box grows to the new text as it grew to the first.
+  p->twidth = r.text_width(p->body) / 2 + 12 * scale();
+  p->theight = (r.text_height(p->body) + 120 * scale()) / 2;
 }
 
 // --- objModeButton -------------------------------------------------------------------------------------

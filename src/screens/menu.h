@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effects/feedback.h"
+#include "ui/popup.h"
 #include "ui/widgets.h"
 
 namespace qm {
@@ -42,8 +43,11 @@ class objLongestWord : public Object {
   void on_pressed_over() override { pressed = true; }
   void on_released_over() override;
   void on_released() override { pressed = false; }
+  // A pop-up opened while the meaning was still on its way (in the browser) gets it when it comes.
+  void late_update() override;
 
   std::string word;
+  Handle<objPopUp> waiting;
   double w = 0, h = 0;  // the word's box, centred on (x, y)
   bool pressed = false;
 };

@@ -10,6 +10,7 @@
 #include "persistence/settings.h"
 #include "round/pause.h"
 #include "support/gameover_fixture.h"
+#include "ui/popup.h"
 
 namespace qm::test {
 namespace {
@@ -198,6 +199,32 @@ TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
   EXPECT_EQ(popups[0]["title"], "ANTIQUING");
   EXPECT_EQ(one_line(popups[0]["body"]).rfind("antique (verb): shop for antiques", 0), 0u)
       << popups[0]["body"];
+}
+
+TEST_F(WordList, ALongestWordsPopUpOpenedWhileTheMeaningsAreLoadingShowsThemWhenTheyCome) {
+  AssetFetch fetch = AssetFetch::pending;
+  game().fetch_asset = [&](const std::string&) { return fetch; };
+  to_menu();
+  game().g.stats.longestword = "GEESE";
+  save_stats(game());
+  end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
+  ask("key back");
+  ASSERT_TRUE(run("until menu 200"));
+  frames(40);
+  tap_control("objStatsButton");
+  frames(60);
+  tap_control("objLongestWord", "GEESE");
+  frames(5);
+  EXPECT_EQ(ask("state")["popups"][0]["body"], "loading");
+  fetch = AssetFetch::ready;
+  frames(2);
+  const nlohmann::json popups = ask("state")["popups"];
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(one_line(popups[0]["body"]).rfind("goose (noun): web-footed", 0), 0u) << popups[0]["body"];
+  // The box grew around the longer text.
+  const objPopUp* p = game().first<objPopUp>();
+  frames(30);
+  EXPECT_GT(p->height, 60 * game().scale());
 }
 
 }  // namespace
