@@ -15,14 +15,20 @@ export QUILLOMO_WERROR=ON
 # Ninja for new build folders; a folder made by another generator keeps it.
 generator() { [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null && echo "-GNinja" || true; }
 
-# Runs one stage and prints its time on one line, also when it fails. The stage runs as a job of its own
-# so that its first failing command stops it (a function called in a test of its status would run on).
+# Runs one stage and prints its time on one line, also when it fails. The stage runs in a subshell of
+# its own with errexit, so that its first failing command stops it (a function called in a test of its
+# status would run on), in the foreground, so that Ctrl-C stops it too.
 timings=()
 stage() {
   local name=$1 start=$SECONDS status=0
   shift
-  "$@" &
-  wait $! || status=$?
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  set -e
   local took=$((SECONDS - start))
   local line
   line=$(printf 'stage %-16s %3d min %02d s' "$name" $((took / 60)) $((took % 60)))
