@@ -100,6 +100,8 @@ int main() {
   device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
   game.set_overlay([] { device.draw_dialog(game.camera_x, game.camera_y); });
   game.set_pointer_capture([](qm::FrameInput& in) { return device.capture(in); });
+  // Phones' browsers vibrate; elsewhere the call is missing or does nothing.
+  device.set_vibrator(qm::web_vibrate);
   qm::web_page() = {&game, &audio, &device, &window};
   qm::on_page_event(qm::page_event);
 

@@ -5,6 +5,7 @@
 
 #include "app/web_page.h"
 #include "core/game.h"
+#include "core/helpers.h"
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/web/web_window.h"
@@ -36,8 +37,11 @@ std::string test_state(const WebPage& page) {
   s["camera"] = {gm.camera_x, gm.camera_y};
   s["controls"] = controls_state(gm);
   const Settings& st = gm.g.settings;
-  s["settings"] = {{"soundVolume", st.soundVolume}, {"musicVolume", st.musicVolume}, {"timeBar", st.timeBar},
-                   {"alarmSound", st.alarmSound},   {"modeMessage", st.modeMessage}, {"theme", st.theme}};
+  s["settings"] = {{"soundVolume", st.soundVolume},  {"musicVolume", st.musicVolume}, {"timeBar", st.timeBar},
+                   {"alarmSound", st.alarmSound},    {"modeMessage", st.modeMessage}, {"theme", st.theme},
+                   {"reduceMotion", st.reduceMotion}};
+  // Motion as the game turns it down: the setting, or the page's prefers-reduced-motion.
+  s["motion_reduced"] = reduce_motion(gm);
   s["score"] = gm.g.score;
   // While the round is paused its objects wait suspended: the score counting up is still there.
   objLevel* lv = gm.find_any<objLevel>();

@@ -25,6 +25,7 @@ struct Settings {
   int normalLocked = 0;
   int timedLocked = 1;
   int puzzleLocked = 1;
+  int reduceMotion = 0;  // "Reduce Motion": no shakes, faint flashes, stamps that land gently, no vibration
 };
 
 // The lifetime statistics file's fields.

@@ -15,6 +15,20 @@ double smooth_move(double current, double target, double k) {
   return current + (target - current) * k * 2;
 }
 
+bool reduce_motion(const Game& game) {
+  return game.g.settings.reduceMotion != 0 || game.device().prefers_reduced_motion();
+}
+
+double flash_alpha(const Game& game, double alpha) {
+  // Faint enough that no flash strobes, bright enough to still say that something happened.
+  constexpr double kFaintFlash = 0.2;
+  return reduce_motion(game) ? std::min(alpha, kFaintFlash) : alpha;
+}
+
+void haptic(Game& game, int milliseconds) {
+  if (!reduce_motion(game)) game.device().vibrate(milliseconds);
+}
+
 PlayingId audio_play(Game& game, SoundId sound, double factor) {
   return game.audio().play(sound, game.g.settings.soundVolume * factor, 1.0, 10, false);
 }

@@ -21,6 +21,15 @@ double smooth_move(double current, double target, double k);
 PlayingId audio_play(Game& game, SoundId sound, double factor);
 PlayingId audio_loop(Game& game, SoundId sound, double factor);
 
+// Motion turned down: the player's "Reduce Motion" setting, or the system asking apps for less motion.
+// Then the screen does not shake, flashes stay faint, stamps land without falling in and nothing vibrates.
+bool reduce_motion(const Game& game);
+// The opacity a flash may start at: as asked, or no more than faint while motion is turned down.
+double flash_alpha(const Game& game, double alpha);
+// A short vibration for a big moment (a bomb, a lightning strike, a long word), where the device has one
+// and motion is not turned down.
+void haptic(Game& game, int milliseconds);
+
 // Whole seconds as "HH:MM:SS"; each field below 10 gets a leading "0"; hours have no upper limit.
 std::string format_time(double seconds);
 

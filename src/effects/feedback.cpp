@@ -29,6 +29,7 @@ void objFlash::draw() {
 }
 
 objFlash* flash(Game& game, double alpha, Colour colour) {
+  alpha = flash_alpha(game, alpha);
   // One flash at a time: a second one (a chain of bombs, a word that sets one off) takes over the
   // running flash instead of stacking another full-screen layer on it, so the screen never strobes.
   if (objFlash* f = game.first<objFlash>()) {
@@ -55,6 +56,11 @@ void objShake::on_create() {
   spd = 2;
   times = 4;
   set_timer(move_timer, 1);
+  // With motion turned down the screen stays still: the shake ends before it moves the camera.
+  if (reduce_motion(gm)) {
+    gm.destroy(this);
+    return;
+  }
   auto shakes = gm.all<objShake>();
   if (shakes.size() > 1) {
     for (objShake* sh : shakes) {
@@ -140,7 +146,12 @@ void Stamp::land() {
   audio_play(game(), sndStamp, 0.5);
 }
 
-void Stamp::draw() { gfx().sprite(sprite, 0, x, y, scale, scale, 0, colours::white, alpha); }
+double Stamp::drawn_scale() const { return fall == 1 && reduce_motion(game()) ? target_scale : scale; }
+
+void Stamp::draw() {
+  const double k = drawn_scale();
+  gfx().sprite(sprite, 0, x, y, k, k, 0, colours::white, alpha);
+}
 
 void objStar::on_create() {
   Stamp::on_create();
@@ -179,8 +190,9 @@ void objMessage::landed_update() {
 
 void objMessage::draw() {
   Renderer& r = gfx();
+  const double drawn = drawn_scale();
   if (text.empty()) {
-    r.sprite(sprite, 0, x, y, scale, scale, 0, colour, alpha);
+    r.sprite(sprite, 0, x, y, drawn, drawn, 0, colour, alpha);
     return;
   }
   r.set_font(font);
@@ -188,7 +200,7 @@ void objMessage::draw() {
   r.set_alpha(alpha);
   // The font is already made at 48 x the layout unit, and the stamp's scale holds the unit once more:
   // dividing it out keeps the text the same share of the screen at every width.
-  const double k = 3 * scale / g().scale;
+  const double k = 3 * drawn / g().scale;
   r.text_transformed(x, y, text, k, k, 0);
   r.set_colour(colours::white);
   r.set_alpha(1);

@@ -77,6 +77,9 @@ class Stamp : public Object {
   virtual bool shakes_on_landing() const { return true; }
   // Each late update once landed.
   virtual void landed_update() {}
+  // The size it is drawn at: falling in from large, or, with motion turned down, at its landed size
+  // from the start, fading in over the same frames (so it lands when it always did, without the drop).
+  double drawn_scale() const;
 };
 
 // A stamp that stays once landed (the game-over stars; the menu's title extends it).

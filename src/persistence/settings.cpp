@@ -156,7 +156,7 @@ std::string settings_text(const Settings& s) {
   return join({number_text(s.soundVolume), number_text(s.musicVolume), number_text(s.ads),
                number_text(s.timeBar), number_text(s.alarmSound), number_text(s.modeMessage),
                number_text(s.theme), number_text(s.normalLocked), number_text(s.timedLocked),
-               number_text(s.puzzleLocked)});
+               number_text(s.puzzleLocked), number_text(s.reduceMotion)});
 }
 
 Settings settings_from_text(const std::string& plain, bool* whole) {
@@ -181,7 +181,9 @@ Settings settings_from_text(const std::string& plain, bool* whole) {
     all = read_flag(f, 8, s.timedLocked) & all;
     all = read_flag(f, 9, s.puzzleLocked) & all;
   }
-  if (whole) *whole = all && (f.size() == 7 || f.size() == 9 || f.size() == 10);
+  // Reduce Motion came later still: a file written before it has no such field, and it reads as off.
+  if (f.size() > 10) all = read_flag(f, 10, s.reduceMotion) & all;
+  if (whole) *whole = all && (f.size() == 7 || f.size() == 9 || f.size() == 10 || f.size() == 11);
   return s;
 }
 

@@ -42,6 +42,11 @@ class Device {
   virtual bool ending() const = 0;
   // Now, by the system's clock and time zone.
   virtual LocalTime local_time() const;
+  // The system asks apps for less motion (a browser's prefers-reduced-motion); off where it cannot say.
+  virtual bool prefers_reduced_motion() const { return false; }
+  // A short vibration where the device has a motor the game may use (phones in a browser); elsewhere
+  // nothing happens.
+  virtual void vibrate(int /*milliseconds*/) {}
 };
 
 }  // namespace qm

@@ -16,6 +16,11 @@ namespace qm {
 
 namespace {
 
+// How long the phone buzzes, in milliseconds: a bomb's thud is the longest; a chain in one frame is felt
+// as one, since each new vibration replaces the running one.
+constexpr int kBombBuzz = 40;
+constexpr int kLightningBuzz = 30;
+
 // The tiles on the board now; those destroyed meanwhile (by a chained effect) are skipped by the caller.
 bool gone(const objLetter* t) { return !t->alive() || t->dying(); }
 }  // namespace
@@ -50,6 +55,7 @@ void objExplosion::on_create() {
   // A chain in one frame is heard as one explosion.
   gm.audio().stop_sound(sndExplosion);
   audio_play(gm, sndExplosion, 1);
+  haptic(gm, kBombBuzz);
   set_timer(life_timer, 5);
 }
 
@@ -89,6 +95,7 @@ void objLightning::on_create() {
   xt = xx;
   yt = yy;
   gm.create<objShake>(0, 0);
+  haptic(gm, kLightningBuzz);
   // The column: only the horizontal distance counts; the 4 is in pixels.
   for (objLetter* t : gm.all<objLetter>()) {
     if (gone(t)) continue;

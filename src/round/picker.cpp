@@ -16,6 +16,9 @@ namespace qm {
 
 namespace {
 constexpr double kWordFlashMax = 0.6;
+// A word this long is a moment: the phone gives a short buzz with it.
+constexpr size_t kLongWord = 6;
+constexpr int kLongWordBuzz = 25;
 }  // namespace
 
 double word_edge(double scale) { return std::max(1.0, std::round(scale)); }
@@ -212,6 +215,7 @@ void objWordPicker::submit_word() {
   // Longer words flash brighter, but never so bright that the board vanishes behind the flash.
   flash(gm, std::min(L / 10, kWordFlashMax), colours::white);
   audio_play(gm, sndWordAccepted, 1);
+  if (accepted.size() >= kLongWord) haptic(gm, kLongWordBuzz);
   if (gm.mode() == Mode::puzzle)
     if (objMode* m = gm.first<objMode>()) m->drop_row();
   easteregg(gm, accepted);

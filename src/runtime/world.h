@@ -59,6 +59,7 @@ class World {
   Random& looks_random() { return looks_random_; }
   // Seeds both streams from one number.
   void seed_random(uint64_t seed);
+  const Device& device() const { return platform_.device; }
 
   // --- entities ------------------------------------------------------------------------------------
   // Creates an entity at (x, y) in the current scene and runs its creation hook at once.

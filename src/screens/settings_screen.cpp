@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/assets.h"
 #include "core/depths.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
@@ -39,12 +40,15 @@ void objSettings::on_create() {
   set_up_backdrop(gm);
   // Made after the state, so it reads "Back".
   gm.create<objBackButton>(w / 2, h - 48 * s);
-  gm.create<objSoundSlider>(w / 2, h / 7);
-  gm.create<objMusicSlider>(w / 2, 2 * h / 7);
-  gm.create<objTimeBarToggle>(w / 2, 3 * h / 7);
-  gm.create<objAlarmToggle>(w / 2, 4 * h / 7);
-  gm.create<objMessageToggle>(w / 2, 5 * h / 7);
+  gm.create<objSoundSlider>(w / 2, settings_row_y(h, 0));
+  gm.create<objMusicSlider>(w / 2, settings_row_y(h, 1));
+  gm.create<objTimeBarToggle>(w / 2, settings_row_y(h, 2));
+  gm.create<objAlarmToggle>(w / 2, settings_row_y(h, 3));
+  gm.create<objMessageToggle>(w / 2, settings_row_y(h, 4));
+  gm.create<objMotionToggle>(w / 2, settings_row_y(h, 5));
 }
+
+double settings_row_y(double height, int row) { return (row + 1) * height / 8; }
 
 // --- sliders -------------------------------------------------------------------------------------------
 
@@ -98,10 +102,18 @@ void objSlider::draw() {
   r.line(x1, cy, x2, cy, 3 * s);
   r.circle(xx, cy, w + 2 * s);
   r.set_alpha(1);
-  r.set_colour(col1);
-  r.circle(xx, cy, w);
-  r.set_colour(col2);
-  r.circle(xx, cy, 2.0 / 3.0 * w);
+  // The knob is the switches' glossy one, so the screen's controls all share the buttons' look.
+  if (const Sprite* knob = game().image("switch_knob", lazy_layout("switch_knob"));
+      knob && knob->height > 0) {
+    const double k = 2 * w / knob->height;
+    r.sprite(knob, 0, xx, cy, k, k, 0, colours::white, 1);
+  } else {
+    r.set_colour(col1);
+    r.circle(xx, cy, w);
+    r.set_colour(col2);
+    r.circle(xx, cy, 2.0 / 3.0 * w);
+  }
+  r.set_colour(colours::white);
   r.set_font(g().fonts.arialFont);
   r.set_valign(VAlign::bottom);
   outlined_text(r, x, y, text);
@@ -181,22 +193,40 @@ void objToggle::draw() {
   Renderer& r = gfx();
   const double s = scale();
   xt = smooth_move(xt, xx, 0.3);
-  r.set_colour(colours::black);
-  r.set_alpha(0.5);
-  r.rect(x2 - w - 2 * s, y1 - 2 * s, x2 + 2 * s, y2 + 2 * s);
-  r.set_alpha(1);
-  r.set_colour(game().clear_colour());
-  r.rect(x2 - w, y1, x2, y2);
+  Game& gm = game();
+  const Sprite* track = gm.image(value == 1 ? "switch_on" : "switch_off", lazy_layout("switch_on"));
+  const Sprite* knob = gm.image("switch_knob", lazy_layout("switch_knob"));
+  const double cx = x2 - w / 2, box_h = y2 - y1;
+  // The box, with the buttons' soft dark rim around it.
+  if (track && track->width > 0 && track->height > 0) {
+    const double kx = w / track->width, ky = box_h / track->height;
+    for (auto [dx, dy] : kShifts) r.sprite(track, 0, cx + 2 * dx, y + 2 * dy, kx, ky, 0, colours::black, 0.4);
+    r.sprite(track, 0, cx, y, kx, ky, 0, colours::white, 1);
+  }
+  // Each word stands in its own half of the box, in the buttons' face with their soft shadow, so the knob
+  // hides exactly one of them ("off" while on, "on" while off).
+  r.set_font(g().fonts.buttonFont);
+  const double room = w / 2 - 8 * s;
+  const double widest = std::max(r.text_width("off"), r.text_width("on"));
+  const double tall = r.text_height("off");
+  double k = 1;
+  if (widest > room && widest > 0) k = room / widest;
+  if (tall * k > box_h - 6 * s && tall > 0) k = (box_h - 6 * s) / tall;
+  for (auto [word, wx] : {std::pair{"on", x2 - 3 * w / 4}, std::pair{"off", x2 - w / 4}}) {
+    r.set_colour(colours::black);
+    r.set_alpha(0.3);
+    r.text_transformed(wx, y + 1, word, k, k, 0);
+    r.set_colour(colours::white);
+    r.set_alpha(1);
+    r.text_transformed(wx, y - 1, word, k, k, 0);
+  }
+  // The knob over one half, a disc as tall as the box.
+  if (knob && knob->height > 0) {
+    const double kk = box_h / knob->height;
+    r.sprite(knob, 0, xt + w / 4, y + 1, kk, kk, 0, colours::black, 0.35);
+    r.sprite(knob, 0, xt + w / 4, y, kk, kk, 0, colours::white, 1);
+  }
   r.set_font(g().fonts.arialFont);
-  r.set_colour(colours::white);
-  // Each word stands in its own half of the box, so the knob hides exactly one of them whatever the
-  // font's widths ("off" while on, "on" while off).
-  r.text(x2 - 3 * w / 4, y, "on");
-  r.text(x2 - w / 4, y, "off");
-  r.set_colour(col1);
-  r.rect(xt, y1, xt + w / 2, y2);
-  r.set_colour(col2);
-  r.rect(xt + 3 * s, y1 + 3 * s, xt + w / 2 - 3 * s, y2 - 3 * s);
   r.set_halign(HAlign::left);
   outlined_text(r, x1, y, text);
   r.set_halign(HAlign::centre);
@@ -219,5 +249,11 @@ void objMessageToggle::on_create() {
   set_up<objMessageHelp>("Pop Up Hints", g().settings.modeMessage);
 }
 void objMessageToggle::apply_value() { g().settings.modeMessage = value; }
+
+void objMotionToggle::on_create() {
+  objToggle::on_create();
+  set_up<objMotionHelp>("Reduce Motion", g().settings.reduceMotion);
+}
+void objMotionToggle::apply_value() { g().settings.reduceMotion = value; }
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-// The settings screen: two volume sliders and three on/off switches, each switch with a help icon.
+// The settings screen: two volume sliders and four on/off switches, each switch with a help icon.
 // A change is in its global at once; the settings file is written only when the player leaves with
 // "Back" or the Back key, which returns to the menu or to the paused round exactly as it was left.
 //
@@ -64,7 +64,8 @@ class objMusicSlider : public objSlider {
 };
 
 // A row with its label at the left end and the switch box at the right end. A press inside the box
-// flips it (at the press, not the release); the knob eases across.
+// flips it (at the press, not the release); the knob eases across. The box is drawn as a short button
+// (blue when on, grey when off) with a glossy knob over the half whose word it hides.
 class objToggle : public Object {
  public:
   const char* kind() const override { return "objToggle"; }
@@ -111,5 +112,16 @@ class objMessageToggle : public objToggle {
   void on_create() override;
   void apply_value() override;
 };
+
+class objMotionToggle : public objToggle {
+ public:
+  const char* kind() const override { return "objMotionToggle"; }
+  void on_create() override;
+  void apply_value() override;
+};
+
+// Where the screen's rows stand: the two sliders, then the four switches, evenly down the screen above
+// the Back button. Row i (0 to 5) is at (i + 1) / 8 of the height.
+double settings_row_y(double height, int row);
 
 }  // namespace qm

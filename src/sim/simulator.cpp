@@ -709,6 +709,7 @@ json Simulator::state() {
       {"normalLocked", st.normalLocked},
       {"timedLocked", st.timedLocked},
       {"puzzleLocked", st.puzzleLocked},
+      {"reduceMotion", st.reduceMotion},
       {"normalhighscore", ss.normalhighscore},
       {"timedhighscore", ss.timedhighscore},
       {"puzzlehighscore", ss.puzzlehighscore},

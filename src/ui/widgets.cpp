@@ -355,6 +355,12 @@ void objMessageHelp::on_activate() {
       "each mode,#you can probably turn this#off to avoid having to press#OK every time.");
 }
 
+void objMotionHelp::on_activate() {
+  open_popup(game(), "Reduce Motion",
+             "Reduce Motion keeps the#screen still: no shaking,#faint flashes, stamps that#land gently and "
+             "no#vibration. It is always on#when your device asks apps#for less motion.");
+}
+
 void objShopItemHelp::on_activate() {
   if (auto* owner = dynamic_cast<InfoSource*>(parent.get())) owner->show_info();
 }

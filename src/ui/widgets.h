@@ -263,6 +263,13 @@ class objMessageHelp : public objHelpButton {
   void on_activate() override;
 };
 
+// Beside the "Reduce Motion" switch.
+class objMotionHelp : public objHelpButton {
+ public:
+  const char* kind() const override { return "objMotionHelp"; }
+  void on_activate() override;
+};
+
 // Beside a mode button or a shop item; `parent` (an InfoSource) explains itself.
 class objShopItemHelp : public objHelpButton {
  public:

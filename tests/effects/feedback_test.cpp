@@ -6,7 +6,9 @@
 
 #include "core/helpers.h"
 #include "effects/particles.h"
+#include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
+#include "round/blast.h"
 #include "round/pause.h"
 #include "runtime/handle.h"
 #include "support/round_fixture.h"
@@ -108,6 +110,72 @@ TEST_F(Feedback, AnExplosionsShakeOnlyMergesIntoARunningOne) {
   ASSERT_EQ(game().count<objShake>(), 1);
   EXPECT_DOUBLE_EQ(game().first<objShake>()->amount, 2 * s());
   EXPECT_EQ(game().first<objShake>()->times, 5);
+}
+
+// Motion turned down, by the setting or by the system: the same round, with no camera moves, faint
+// flashes and stamps that fade in at their landed size and land on the same frame as ever.
+TEST_F(Feedback, ReducedMotionKeepsTheScreenStillTheFlashesFaintAndTheStampsUnmoving) {
+  struct Case {
+    const char* what;
+    int setting;
+    bool system;
+  } cases[] = {{"the setting", 1, false}, {"the system's wish", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game().g.settings.reduceMotion = c.setting;
+    sim->device().reduced_motion = c.system;
+    ASSERT_TRUE(reduce_motion(game()));
+    game().create<objShake>(0, 0);
+    explode(game(), 100, 100);  // its own shake and a full flash
+    objFlash* f = game().first<objFlash>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->alpha, 0.2, 1e-9);
+    flash(game(), 10, colours::black);  // even the solid ones
+    EXPECT_NEAR(game().first<objFlash>()->alpha, 0.2, 1e-9);
+    for (int i = 0; i < 12; ++i) {
+      frames(1);
+      EXPECT_EQ(game().camera_x, 0) << "frame " << i;
+    }
+    EXPECT_FALSE(game().exists<objShake>());
+    EXPECT_FALSE(game().exists<objFlash>());
+
+    auto* star = game().create<objStar>(160, 200);
+    const double landed = star->target_scale;
+    int fell = 0;
+    while (star->fall == 1 && fell < 60) {
+      frames(1);
+      ++fell;
+      if (star->fall != 1) break;
+      for (const DrawCall& d : drawn("sprite", 160, 200)) EXPECT_DOUBLE_EQ(d.args.at(0), landed);
+    }
+    EXPECT_EQ(fell, 18);  // as without: the reveal keeps its rhythm
+    EXPECT_FALSE(game().exists<objShake>());
+    EXPECT_EQ(game().camera_x, 0);
+    game().destroy(star);
+    game().g.settings.reduceMotion = 0;
+    sim->device().reduced_motion = false;
+    frames(1);
+  }
+  // With motion back, the same shake moves the camera and the flash is full.
+  game().create<objShake>(0, 0);
+  flash(game(), 1, colours::white);
+  frames(1);
+  EXPECT_NE(game().camera_x, 0);
+  EXPECT_GT(game().first<objFlash>()->alpha, 0.2);
+}
+
+TEST_F(Feedback, BombsAndLightningBuzzThePhoneUnlessMotionIsTurnedDown) {
+  std::vector<int>& buzz = sim->device().vibrations;
+  buzz.clear();
+  game().create<objExplosion>(100, 300);
+  game().create<objLightning>(200, 300);
+  EXPECT_EQ(buzz.size(), 2u);
+  for (int ms : buzz) EXPECT_TRUE(ms > 0 && ms <= 100) << ms;  // a short tap, never a long rattle
+  buzz.clear();
+  game().g.settings.reduceMotion = 1;
+  game().create<objExplosion>(100, 300);
+  game().create<objLightning>(200, 300);
+  EXPECT_TRUE(buzz.empty());
 }
 
 TEST_F(Feedback, EndingShakesEarlyPutsTheCameraBackAtOnce) {

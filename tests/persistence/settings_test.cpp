@@ -45,7 +45,7 @@ TEST(Base64, StandardAlphabetWithPaddingBothWays) {
 
 TEST(SettingsText, DefaultsAndTheLockFieldRule) {
   Settings d;
-  EXPECT_EQ(settings_text(d), "0.75|0|1|1|1|1|0|0|1|1");
+  EXPECT_EQ(settings_text(d), "0.75|0|1|1|1|1|0|0|1|1|0");
   // Seven or nine fields keep the default locks; ten read them.
   Settings seven = settings_from_text("0.5|0.25|0|0|0|0|1");
   EXPECT_DOUBLE_EQ(seven.soundVolume, 0.5);
@@ -57,6 +57,31 @@ TEST(SettingsText, DefaultsAndTheLockFieldRule) {
   EXPECT_EQ(std::tuple(nine.normalLocked, nine.timedLocked, nine.puzzleLocked), std::tuple(0, 1, 1));
   Settings ten = settings_from_text("0.5|0.25|0|0|0|0|1|1|0|0");
   EXPECT_EQ(std::tuple(ten.normalLocked, ten.timedLocked, ten.puzzleLocked), std::tuple(1, 0, 0));
+}
+
+TEST(SettingsText, ReduceMotionIsTheLastFieldAndOffInFilesWrittenBeforeIt) {
+  struct Case {
+    const char* what;
+    std::string plain;
+    int reduce_motion;
+  } cases[] = {
+      {"seven fields", "0.5|0.25|0|0|0|0|1", 0},
+      {"ten fields, written before the setting", "0.5|0.25|0|0|0|0|1|1|0|0", 0},
+      {"eleven fields, on", "0.5|0.25|0|0|0|0|1|1|0|0|1", 1},
+      {"eleven fields, off", "0.5|0.25|0|0|0|0|1|1|0|0|0", 0},
+      {"damaged flag", "0.5|0.25|0|0|0|0|1|1|0|0|yes", 0},
+  };
+  for (const auto& c : cases) {
+    Settings s = settings_from_text(c.plain);
+    EXPECT_EQ(s.reduceMotion, c.reduce_motion) << c.what;
+    // The fields before it read as they always did.
+    EXPECT_DOUBLE_EQ(s.musicVolume, 0.25) << c.what;
+    EXPECT_EQ(s.theme, 1) << c.what;
+  }
+  Settings on;
+  on.reduceMotion = 1;
+  EXPECT_EQ(settings_text(on), "0.75|0|1|1|1|1|0|0|1|1|1");
+  EXPECT_EQ(settings_from_text(settings_text(on)).reduceMotion, 1);
 }
 
 TEST(SettingsText, DamagedFieldsTakeTheirDefaults) {
@@ -118,7 +143,28 @@ TEST_F(SettingsFiles, MissingFileGivesDefaultsAndSavingRoundTrips) {
   EXPECT_EQ(game().g.settings.puzzleLocked, 0);
   // The file is an INI file with section A, key A holding Base64.
   Ini ini = game().storage().read_ini("set.ini");
-  EXPECT_EQ(base64_decode(ini.get("A", "A")), "0.3|0|1|1|1|1|2|0|1|0");
+  EXPECT_EQ(base64_decode(ini.get("A", "A")), "0.3|0|1|1|1|1|2|0|1|0|0");
+}
+
+TEST_F(SettingsFiles, AFileWrittenBeforeReduceMotionReadsBackWithItOff) {
+  // The ten fields an earlier version wrote: sound 0.4, music 0.6, no adverts, theme 1, all modes open.
+  ASSERT_TRUE(game().storage().write_text("set.ini",
+                                          "[A]\nA=\"" + base64_encode("0.4|0.6|0|1|0|1|1|0|0|0") + "\"\n"));
+  game().g.settings.reduceMotion = 1;
+  load_settings(game());
+  const Settings& s = game().g.settings;
+  EXPECT_EQ(s.reduceMotion, 0);
+  EXPECT_DOUBLE_EQ(s.soundVolume, 0.4);
+  EXPECT_DOUBLE_EQ(s.musicVolume, 0.6);
+  EXPECT_EQ(std::tuple(s.ads, s.alarmSound, s.theme, s.timedLocked, s.puzzleLocked),
+            std::tuple(0, 0, 1, 0, 0));
+  // Saved again, it gains the field, and the setting survives the next start.
+  game().g.settings.reduceMotion = 1;
+  save_settings(game());
+  game().g.settings = Settings{};
+  load_settings(game());
+  EXPECT_EQ(game().g.settings.reduceMotion, 1);
+  EXPECT_DOUBLE_EQ(game().g.settings.soundVolume, 0.4);
 }
 
 TEST_F(SettingsFiles, DamagedFilesNeverStopTheGame) {
@@ -224,7 +270,7 @@ TEST_F(SettingsFiles, SavingAndLoadingUnderADecimalCommaLocaleGivesTheSameFiles)
   st.timeplayed = 4321.5;
   st.normalstars = 2.25;
   st.longestword = "QUILLS";
-  const std::string settings_plain = "0.35|0.125|1|1|1|1|0|0|1|1";
+  const std::string settings_plain = "0.35|0.125|1|1|1|1|0|0|1|1|0";
   const std::string stats_plain = "98765|0|0|QUILLS||0|4321.5|0|0|2.25|0|0";
   save_settings(game());
   save_stats(game());

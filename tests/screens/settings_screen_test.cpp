@@ -51,14 +51,15 @@ TEST_F(SettingsTest, OpensWithTheCurrentSettingsAndNoFileWritten) {
   EXPECT_DOUBLE_EQ(sound->xx, sound->x1 + 0.75 * 2 * sound->width);
   EXPECT_DOUBLE_EQ(music->xx, music->x1);
   auto toggles = game().all<objToggle>();
-  ASSERT_EQ(toggles.size(), 3u);
-  const std::vector<std::string> labels = {"Time Bar", "Level Alarm", "Pop Up Hints"};
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(toggles.size(), 4u);
+  const std::vector<std::string> labels = {"Time Bar", "Level Alarm", "Pop Up Hints", "Reduce Motion"};
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(toggles[i]->text, labels[i]);
-    EXPECT_EQ(toggles[i]->value, 1);
+    EXPECT_EQ(toggles[i]->value, i < 3 ? 1 : 0);  // motion is full unless the player turns it down
   }
-  EXPECT_EQ(game().count<objTimeBarHelp>() + game().count<objAlarmHelp>() + game().count<objMessageHelp>(),
-            3);
+  EXPECT_EQ(game().count<objTimeBarHelp>() + game().count<objAlarmHelp>() + game().count<objMessageHelp>() +
+                game().count<objMotionHelp>(),
+            4);
   EXPECT_FALSE(game().storage().exists("set.ini"));
   EXPECT_EQ(game().first<objBackButton>()->text, "Back");
 }
@@ -223,6 +224,30 @@ TEST_F(SettingsTest, ToldToStopOnTheSettingsScreenTheGameKeepsTheChanges) {
   EXPECT_EQ(settings().soundVolume, 0);
   sim.reset();
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SettingsTest, ReduceMotionIsASwitchWithItsHelpAndIsKeptByBack) {
+  open();
+  auto* t = game().first<objMotionToggle>();
+  ASSERT_NE(t, nullptr);
+  // The lowest row stays clear of the Back button.
+  auto* back = game().first<objBackButton>();
+  EXPECT_LT(t->y2, back->y - back->size() * back->image()->height / 2);
+  press(t->x2 - 5, t->y);
+  release(t->x2 - 5, t->y);
+  EXPECT_EQ(settings().reduceMotion, 1);
+  EXPECT_TRUE(reduce_motion(game()));
+  auto* help = game().first<objMotionHelp>();
+  ASSERT_NE(help, nullptr);
+  tap_at(help->x, help->y);
+  ASSERT_EQ(game().count<objPopUp>(), 1);
+  EXPECT_EQ(game().first<objPopUp>()->title, "Reduce Motion");
+  run("key back");  // closes the pop-up
+  run("key back");
+  ASSERT_TRUE(run("until menu 60"));
+  game().g.settings = Settings{};
+  load_settings(game());
+  EXPECT_EQ(settings().reduceMotion, 1);
 }
 
 TEST_F(SettingsTest, BackWritesTheFileAndReturnsToTheMenuAsItWasLeft) {

@@ -102,6 +102,12 @@ TEST_F(Protocol, StateShowsNullForWhatDoesNotExistYet) {
   EXPECT_TRUE(s["music"]["playing"]);
 }
 
+TEST_F(Protocol, StateShowsTheReduceMotionSetting) {
+  EXPECT_EQ(ask("state")["globals"]["reduceMotion"], 0);
+  sim->game().g.settings.reduceMotion = 1;
+  EXPECT_EQ(ask("state")["globals"]["reduceMotion"], 1);
+}
+
 TEST_F(Protocol, BestSpellAndSubmitPlayAWord) {
   start("normal");
   frames(90);

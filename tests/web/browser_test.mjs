@@ -880,6 +880,14 @@ async function main() {
   if (s.voices !== 32) await fail(`the game made ${s.voices} of its 32 voices`);
   await modesAre(page, "a new profile", ["Normal Mode", "Locked", "Locked"]);
 
+  // The system's wish for less motion reaches the game, and leaving it lets the motion back.
+  if (s.motion_reduced) await fail("motion reduced before anything asked for it");
+  await page.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
+  s = await until(page, "motion reduced by prefers-reduced-motion", (s) => s.motion_reduced === true, 5000);
+  if (s.settings.reduceMotion !== 0) await fail("the page's wish was written into the setting");
+  await page.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "no-preference" }] });
+  await until(page, "full motion again", (s) => s.motion_reduced === false, 5000);
+
   // Normal: a word scored, the screenshot shows the game.
   await startRound(page, "Normal Mode");
   const normalWord = await playWord(page, "Normal");

@@ -32,6 +32,8 @@ class FakeDevice : public Device {
   bool ending() const override { return ended; }
   // A fixed moment, so that runs with one seed write the same records.
   LocalTime local_time() const override { return clock; }
+  bool prefers_reduced_motion() const override { return reduced_motion; }
+  void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
 
   // Answers the oldest pending question; false if none is pending.
   bool answer(bool yes);
@@ -48,6 +50,8 @@ class FakeDevice : public Device {
   std::vector<Question> questions;
   bool ended = false;
   LocalTime clock{2027, 1, 1, 12, 0};
+  bool reduced_motion = false;  // the system asks for less motion
+  std::vector<int> vibrations;  // every vibration asked for, in milliseconds
 
  private:
   std::vector<AsyncEvent> events_;

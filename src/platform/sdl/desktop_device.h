@@ -4,7 +4,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/device.h"
@@ -25,9 +27,17 @@ class DesktopDevice : public Device {
   std::vector<AsyncEvent> take_events() override;
   void end_application() override { ending_ = true; }
   bool ending() const override { return ending_; }
+  bool prefers_reduced_motion() const override { return reduced_motion_; }
+  void vibrate(int milliseconds) override {
+    if (vibrator_) vibrator_(milliseconds);
+  }
 
   void set_display(int w, int h) { display_w_ = w, display_h_ = h; }
   void set_background(bool b) { background_ = b; }
+  // A browser page tells what its system wants (prefers-reduced-motion) and lends its vibration motor
+  // (navigator.vibrate on phones); a desktop window has neither, and a vibration does nothing.
+  void set_reduced_motion(bool b) { reduced_motion_ = b; }
+  void set_vibrator(std::function<void(int)> v) { vibrator_ = std::move(v); }
 
   // How the dialogs look: the game's own button images and fonts, read through pointers because the
   // game makes them while it loads, after the device is attached. Any that is still missing falls back
@@ -71,6 +81,8 @@ class DesktopDevice : public Device {
   int display_w_ = 0, display_h_ = 0;
   bool background_ = false;
   bool ending_ = false;
+  bool reduced_motion_ = false;
+  std::function<void(int)> vibrator_;
   Renderer* renderer_ = nullptr;
   Look look_;
   double scale_ = 1;

@@ -28,6 +28,14 @@ std::pair<int, int> canvas_size() {
 
 }  // namespace
 
+void web_vibrate(int milliseconds) {
+  EM_ASM(
+      {
+        if (navigator.vibrate) navigator.vibrate($0);
+      },
+      milliseconds);
+}
+
 WebWindow::WebWindow() {
   // Touches come as touches, never also as mouse clicks (the game has one pointer).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -126,6 +134,11 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         break;
     }
   }
+  // The system's wish for less motion can change while the page is open.
+  device.set_reduced_motion(
+      EM_ASM_INT({
+        return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+      }) != 0);
   device.set_display(EM_ASM_INT({ return screen.width * (window.devicePixelRatio || 1); }),
                      EM_ASM_INT({ return screen.height * (window.devicePixelRatio || 1); }));
 }

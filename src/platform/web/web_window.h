@@ -14,6 +14,10 @@
 
 namespace qm {
 
+// A short vibration through the browser (navigator.vibrate): phones' browsers buzz, others have no such
+// call or ignore it.
+void web_vibrate(int milliseconds);
+
 class WebWindow {
  public:
   // Opens the canvas at the page's size in device pixels, kept at phone proportions (9 : 16).

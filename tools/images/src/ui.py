@@ -33,6 +33,32 @@ def button(colour):
     return s.text()
 
 
+def switch_track(colour):
+    """The settings switch's box, a short button: the same rim and lip, its face a little sunken so
+    that the knob stands out on it."""
+    light, mid, dark, out = PAL[colour]
+    s = Svg(384, 192)
+    s.rect(3, 3, 378, 186, out, rx=88)
+    s.rect(10, 10, 364, 172, dark, rx=81)
+    face = s.lin([(0, mix(mid, dark, 0.5)), (0.5, mid), (1, light)])
+    s.rect(10, 18, 364, 164, face, rx=81)
+    gloss = s.lin([(0, "#ffffff", 0.06), (1, "#ffffff", 0.3)])
+    s.rect(34, 120, 316, 46, gloss, rx=23)
+    return s.text()
+
+
+def switch_knob():
+    """The switch's knob: a white glossy disc with the buttons' dark rim."""
+    s = Svg(192, 192)
+    s.circle(96, 96, 93, "#2a2f3a")
+    s.circle(96, 96, 84, "#b8bfca")
+    face = s.lin([(0, "#ffffff"), (0.6, "#eef1f5"), (1, "#cfd5de")])
+    s.add('<circle cx="96" cy="92" r="80" fill="%s"/>' % face)
+    gloss = s.lin([(0, "#ffffff", 0.9), (1, "#ffffff", 0.1)])
+    s.ellipse(96, 56, 52, 28, gloss)
+    return s.text()
+
+
 def badge(s, cx, cy, r, colour, pressed=False):
     """A round glossy badge with a dark rim; pressed badges are darker and flatter."""
     light, mid, dark, out = PAL[colour]
@@ -422,6 +448,9 @@ ART = {
     "button_red": lambda: button("red"),
     "button_purple": lambda: button("purple"),
     "button_grey": lambda: button("grey"),
+    "switch_on": lambda: switch_track("blue"),
+    "switch_off": lambda: switch_track("grey"),
+    "switch_knob": switch_knob,
     "tick": lambda: tick_cross("tick"),
     "cross": lambda: tick_cross("cross"),
     "pause": pause,
