@@ -22,6 +22,7 @@ enum Snd : SoundId {
   sndTransition,
   sndTickTock,
   sndMusic,
+  sndNoWord,  // a soft "no" for a word the dictionary does not know
   kSoundCount
 };
 

@@ -46,7 +46,7 @@ void text_popup(Game& game, double x, double y, const std::string& text) {
 void objText::on_create() {
   depth = depth::score_text;
   text = "";
-  colour = colours::black;
+  colour = colours::white;
   alpha = 3;
   set_timer(0, seconds(2));
 }
@@ -61,12 +61,17 @@ void objText::late_update() {
 void objText::draw() {
   if (alpha <= 0) return;
   Renderer& r = gfx();
+  const double s = scale();
   r.set_font(g().fonts.arialFont);
   r.set_alpha(alpha);
-  r.set_colour(colours::white);
-  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) r.text(x + dx, y + dy, text);
+  // White on a dark edge and a soft shadow, as the stamps are: it reads on the pale tiles and on the
+  // dark frame alike.
+  r.set_colour(colours::black);
+  r.set_alpha(std::min(alpha, 1.0) * 0.5);
+  r.text(x + word_edge(s), y + 2 * word_edge(s), text);
+  r.set_alpha(alpha);
   r.set_colour(colour);
-  r.text(x, y, text);
+  outlined_text(r, x, y, text, colours::black, word_edge(s));
   r.set_colour(colours::white);
   r.set_alpha(1);
 }
@@ -84,6 +89,52 @@ void objWordPicker::on_create() {
   bombs = lightninggems = multipliergems = 0;
   xx = std::round(W() / 2);
   yy = H() - 24 * scale();
+  reject_shake = 0;
+  game().create<objSelectionMarks>(0, 0);
+}
+
+void objWordPicker::late_update() {
+  if (reject_shake > 0) --reject_shake;
+}
+
+double reject_offset(int frames_left, double scale) {
+  if (frames_left <= 0) return 0;
+  // Two and a quarter swings, from 5 x scale at the start down to nothing.
+  const double swing = std::sin(frames_left * 3.14159265358979 / 2);
+  return 5 * scale * swing * frames_left / objWordPicker::kRejectShakeFrames;
+}
+
+namespace {
+// The radius of a selected entry's tile, or of a tile-sized spot for the drag's placeholder.
+double entry_radius(const Entity* e, double scale) {
+  if (const auto* t = dynamic_cast<const objLetter*>(e)) return t->radius;
+  return 22 * scale;
+}
+}  // namespace
+
+void objSelectionMarks::on_create() { depth = depth::select_ring; }
+
+void objSelectionMarks::draw() {
+  const objWordPicker* picker = game().first<objWordPicker>();
+  if (!picker) return;
+  Renderer& r = gfx();
+  Random& rnd = game().looks_random();
+  const double s = scale();
+  r.set_colour(colours::cyan);
+  const Entity* prev = nullptr;
+  for (const auto& h : picker->list) {
+    const Entity* e = h.get();
+    if (!e) continue;
+    // The glow breathes a little from frame to frame.
+    const int jitter = rnd.irange(static_cast<int>(std::round(18 * s)), static_cast<int>(std::round(25 * s)));
+    r.set_alpha(0.55);
+    r.circle(e->x, e->y, entry_radius(e, s) + 2 * s + (jitter - 18 * s) / 2);
+    r.set_alpha(0.7);
+    if (prev) r.line(prev->x, prev->y, e->x, e->y, 6 * s + rnd.random(2 * s));
+    prev = e;
+  }
+  r.set_colour(colours::white);
+  r.set_alpha(1);
 }
 
 int objWordPicker::index_of(const Entity* e) const {
@@ -181,7 +232,8 @@ void objWordPicker::submit_word() {
   if (colour != normal_colour) return;
   if (!word_exists(gm, word)) {
     colour = error_colour;
-    audio_play(gm, sndWrong, 1);
+    reject_shake = kRejectShakeFrames;
+    audio_play(gm, sndNoWord, 1);
     return;
   }
   if (bombs > 0 && lightninggems > 0 && multipliergems > 0)
@@ -224,18 +276,20 @@ void objWordPicker::submit_word() {
 
 void objWordPicker::draw() {
   Renderer& r = gfx();
-  Random& rnd = game().looks_random();
   const double s = scale();
-  r.set_alpha(0.5);
+  // A ring on each selected tile's rim, over the tile but clear of its letter.
   r.set_colour(colours::cyan);
-  const Entity* prev = nullptr;
+  r.set_alpha(0.9);
+  constexpr int kSegments = 24;
   for (const auto& h : list) {
     const Entity* e = h.get();
     if (!e) continue;
-    r.circle(e->x, e->y,
-             rnd.irange(static_cast<int>(std::round(18 * s)), static_cast<int>(std::round(25 * s))));
-    if (prev) r.line(prev->x, prev->y, e->x, e->y, 6 * s + rnd.random(2 * s));
-    prev = e;
+    const double rr = entry_radius(e, s) - 1.5 * s;
+    for (int i = 0; i < kSegments; ++i) {
+      const double a0 = 2 * 3.14159265358979 * i / kSegments, a1 = 2 * 3.14159265358979 * (i + 1) / kSegments;
+      r.line(e->x + rr * std::cos(a0), e->y + rr * std::sin(a0), e->x + rr * std::cos(a1),
+             e->y + rr * std::sin(a1), 3 * s);
+    }
   }
   r.set_alpha(1);
   r.set_colour(colours::white);
@@ -247,7 +301,8 @@ void objWordPicker::draw() {
   const double edge = word_edge(s);
   r.set_font(g().fonts.wordFont ? g().fonts.wordFont : g().fonts.arialFont);
   r.set_colour(colour);
-  outlined_text(r, xx, yy - 10 * s, word, colours::black, edge,
+  const double shake = reduce_motion(game()) ? 0 : reject_offset(reject_shake, s);
+  outlined_text(r, xx + shake, yy - 10 * s, word, colours::black, edge,
                 word_squeeze(r.text_width(word) + 2 * edge, W(), s));
   r.set_font(g().fonts.arialFont);
   outlined_text(r, xx, yy + 10 * s, score, colours::black, edge);

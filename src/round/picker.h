@@ -16,6 +16,7 @@ class objWordPicker : public Object {
   void on_create() override;
   void on_pressed() override;
   void on_released() override;
+  void late_update() override;
   void draw() override;
 
   void rebuild_word();
@@ -40,10 +41,27 @@ class objWordPicker : public Object {
   int dragging = 0;
   int drag_index = 0;
   double xx = 0, yy = 0;
+  // Frames left of the shake a word the dictionary does not know gets (0: still).
+  int reject_shake = 0;
+  static constexpr int kRejectShakeFrames = 9;
 
  private:
   void end_drag();
 };
+
+// The selection's marks under the tiles: a glow around each selected tile and the links between them,
+// so that the letters on top keep their full contrast. The picker makes it and draws the rings over the
+// tiles' rims itself.
+class objSelectionMarks : public Object {
+ public:
+  const char* kind() const override { return "objSelectionMarks"; }
+  void on_create() override;
+  void draw() override;
+};
+
+// How far the rejected word is moved sideways in a frame of its shake (`frames_left` counts down from
+// kRejectShakeFrames): a quick side to side that dies away.
+double reject_offset(int frames_left, double scale);
 
 class objText : public Object {
  public:

@@ -1,4 +1,7 @@
 // Selecting, scoring and submitting words.
+#include <algorithm>
+#include <cmath>
+
 #include "effects/feedback.h"
 #include "round/pause.h"
 #include "support/answers.h"
@@ -126,7 +129,7 @@ TEST_F(WordPicker, DraggingASelectedTileMovesItsPlaceInTheWord) {
   }
 }
 
-TEST_F(WordPicker, ARejectedWordTurnsRedAndCannotBeSubmittedAgainUnchanged) {
+TEST_F(WordPicker, ARejectedWordTurnsRedShakesSaysNoAndCannotBeSubmittedAgainUnchanged) {
   auto tiles = row("QZX");
   settle();
   for (objLetter* t : tiles) tap_at(t->x, t->y);
@@ -137,12 +140,101 @@ TEST_F(WordPicker, ARejectedWordTurnsRedAndCannotBeSubmittedAgainUnchanged) {
   auto first = ask("state")["sounds"];
   run("submit");
   auto second = ask("state")["sounds"];
-  // The second tick only clicks.
-  bool wrong_first = false, wrong_second = false;
-  for (auto& s : first) wrong_first |= s["sound"] == "sndWrong";
-  for (auto& s : second) wrong_second |= s["sound"] == "sndWrong";
-  EXPECT_TRUE(wrong_first);
-  EXPECT_FALSE(wrong_second);
+  // The soft "no", once: the second tick only clicks.
+  auto count = [](const nlohmann::json& sounds, const char* name) {
+    int n = 0;
+    for (auto& s : sounds) n += s["sound"] == name;
+    return n;
+  };
+  EXPECT_EQ(count(first, "sndNoWord"), 1);
+  EXPECT_EQ(count(first, "sndWrong"), 0);
+  EXPECT_EQ(count(second, "sndNoWord"), 0);
+}
+
+// Where the word is drawn, frame by frame after a rejection: it swings both ways and comes to rest
+// within a third of a second; with motion turned down it never moves.
+TEST_F(WordPicker, ARejectedWordShakesBrieflyUnlessMotionIsTurnedDown) {
+  for (int reduce : {0, 1}) {
+    SCOPED_TRACE(reduce);
+    game().g.settings.reduceMotion = reduce;
+    picker()->clear_selection();
+    auto tiles = row("QZX");
+    settle();
+    for (objLetter* t : tiles) tap_at(t->x, t->y);
+    run("submit");
+    std::vector<double> xs;
+    for (int f = 0; f < 12; ++f) {
+      frames(1);
+      for (const DrawCall& d : game().renderer().last_frame())
+        if (d.op == "text" && d.text == "QZX" && d.colour == picker()->colour) xs.push_back(d.x);
+    }
+    ASSERT_FALSE(xs.empty());
+    const double rest = picker()->xx;
+    const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+    if (reduce == 0) {
+      EXPECT_LT(*lo, rest - 1);
+      EXPECT_GT(*hi, rest + 1);
+      EXPECT_LE(*hi - rest, 5 * game().scale() + 1e-9);
+    } else {
+      EXPECT_DOUBLE_EQ(*lo, rest);
+      EXPECT_DOUBLE_EQ(*hi, rest);
+    }
+    EXPECT_DOUBLE_EQ(xs.back(), rest);
+    picker()->clear_selection();
+    for (objLetter* t : tiles) game().destroy(t);
+    frames(1);
+  }
+}
+
+// After each selected tile's letter is drawn, nothing covers the letter: the selection's glow lies under
+// the tiles and its rings keep to their rims.
+TEST_F(WordPicker, TheSelectionLeavesItsLettersUncovered) {
+  auto tiles = row("CAT");
+  settle();
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  frames(1);
+  const auto& draws = game().renderer().last_frame();
+  for (objLetter* t : tiles) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(t->letter)));
+    ASSERT_EQ(t->selected, 1);
+    size_t letter = draws.size();
+    for (size_t i = 0; i < draws.size(); ++i)
+      if (draws[i].op == "text" && draws[i].text == std::string(1, static_cast<char>(t->letter)) &&
+          real_eq(draws[i].x, t->x) && real_eq(draws[i].y, t->y))
+        letter = i;
+    ASSERT_LT(letter, draws.size());
+    bool ringed = false;
+    for (size_t i = letter + 1; i < draws.size(); ++i) {
+      const DrawCall& d = draws[i];
+      if (d.alpha <= 0) continue;
+      // A filled disc over the letter would wash it out.
+      if (d.op == "circle" && d.args.at(1) == 0 && std::hypot(d.x - t->x, d.y - t->y) < t->radius)
+        ADD_FAILURE() << "a disc over the letter";
+      // The ring's segments all keep at least half the tile's radius from its centre.
+      if (d.op == "line" && std::hypot(d.x - t->x, d.y - t->y) < t->radius) {
+        EXPECT_GT(std::hypot(d.args.at(0) - t->x, d.args.at(1) - t->y), t->radius / 2);
+        EXPECT_GT(std::hypot(d.args.at(2) - t->x, d.args.at(3) - t->y), t->radius / 2);
+        ringed = true;
+      }
+    }
+    EXPECT_TRUE(ringed);
+  }
+}
+
+TEST_F(WordPicker, TheFloatingScoreIsWhiteOnADarkEdge) {
+  auto tiles = row("CAT");
+  settle();
+  for (objLetter* t : tiles) tap_at(t->x, t->y);
+  run("submit");
+  frames(1);
+  int white = 0, dark = 0;
+  for (const DrawCall& d : game().renderer().last_frame()) {
+    if (d.op != "text" || d.text != "+18") continue;
+    if (d.colour == colours::white) ++white;
+    if (d.colour == colours::black) ++dark;
+  }
+  EXPECT_EQ(white, 1);
+  EXPECT_GE(dark, 4);  // the edge all round, and its shadow
 }
 
 TEST_F(WordPicker, AnAcceptedWordIsLoggedClearedScoredAndFlashed) {

@@ -389,12 +389,12 @@ struct VoiceParams {
   std::function<Vowel(double)> vowel;
   double tilt = 1.0;
   double ceiling = 8000.0;
-  double jitter = 0.01;      // random f0 wobble, as a fraction
-  double jitterRate = 18.0;  // Hz
-  double breath = 0.05;      // aspiration noise, relative to the voice
+  double jitter = 0.01;                       // random f0 wobble, as a fraction
+  double jitterRate = 18.0;                   // Hz
+  double breath = 0.05;                       // aspiration noise, relative to the voice
   std::function<double(double)> breathLevel;  // optional extra noise envelope
-  double roughness = 0.0;    // depth of the f0/2 modulation
-  double shimmer = 0.0;      // random loudness wobble
+  double roughness = 0.0;                     // depth of the f0/2 modulation
+  double shimmer = 0.0;                       // random loudness wobble
   double shimmerRate = 30.0;
   uint64_t seed = 1;
 };
@@ -490,7 +490,8 @@ std::vector<float> finish(Mono x, const Finish& opt) {
   const size_t in = std::min(x.size() / 4, static_cast<size_t>(samples(opt.fadeIn)));
   const size_t out = std::min(x.size() / 4, static_cast<size_t>(samples(opt.fadeOut)));
   for (size_t i = 0; i < in; ++i) x[i] *= rise(static_cast<double>(i), static_cast<double>(in));
-  for (size_t i = 0; i < out; ++i) x[x.size() - 1 - i] *= rise(static_cast<double>(i), static_cast<double>(out));
+  for (size_t i = 0; i < out; ++i)
+    x[x.size() - 1 - i] *= rise(static_cast<double>(i), static_cast<double>(out));
   const double gain = dbToGain(opt.peakDb) / peakOf(x);
   std::vector<float> f(x.size());
   for (size_t i = 0; i < x.size(); ++i) f[i] = static_cast<float>(x[i] * gain);
@@ -585,7 +586,8 @@ Mono explosion() {
     const double sub = std::sin(subPhase(fThump * 0.5 + 12.0)) * rise(t, 0.01) * decay(t, 0.45) * 0.5;
     // Noisy burst: white noise under a closing low-pass.
     burstFilter.set(250.0 + 5500.0 * std::exp(-t / 0.10), 0.9);
-    const double burst = burstFilter(rng.bipolar()).low * rise(t, 0.002) * (0.7 * decay(t, 0.07) + 0.3 * decay(t, 0.35));
+    const double burst =
+        burstFilter(rng.bipolar()).low * rise(t, 0.002) * (0.7 * decay(t, 0.07) + 0.3 * decay(t, 0.35));
     // Rumbling decay: brown noise, wobbling in loudness.
     rumbleFilter.set(140.0 + 700.0 * std::exp(-t / 0.35), 1.1);
     const double wob = 0.65 + 0.35 * rumbleWobble.next();
@@ -613,9 +615,12 @@ Mono pause() {
   for (const auto& [at, note] : notes) {
     const double f = note;  // Clang 14 cannot capture a structured binding in a lambda
     Phase c, m, c2;
-    addAt(out, render(1.15, [&](double t) {
-            return chimeTone(c, m, f, t, 0.16) + 0.2 * std::sin(c2(f * 3.0)) * decay(t, 0.05) * rise(t, 0.004);
-          }),
+    addAt(out,
+          render(1.15,
+                 [&](double t) {
+                   return chimeTone(c, m, f, t, 0.16) +
+                          0.2 * std::sin(c2(f * 3.0)) * decay(t, 0.05) * rise(t, 0.004);
+                 }),
           at, at == 0.0 ? 1.0 : 0.9);
   }
   fadeTail(out, 0.4, 0.25);
@@ -643,9 +648,12 @@ Mono wordAccepted() {
   for (size_t i = 0; i < notes.size(); ++i) {
     const double f = midiToHz(notes[i]);
     Phase c, m, oct;
-    addAt(out, render(1.05, [&](double t) {
-            return chimeTone(c, m, f, t, 0.14) + 0.25 * std::sin(oct(2.0 * f)) * rise(t, 0.002) * decay(t, 0.06);
-          }),
+    addAt(out,
+          render(1.05,
+                 [&](double t) {
+                   return chimeTone(c, m, f, t, 0.14) +
+                          0.25 * std::sin(oct(2.0 * f)) * rise(t, 0.002) * decay(t, 0.06);
+                 }),
           0.06 * i, 0.8 + 0.07 * i);
   }
   // Sparkle: short high glints from the C major pentatonic.
@@ -656,7 +664,8 @@ Mono wordAccepted() {
     const double f = midiToHz(glints[rng.next() % glints.size()]);
     const double g = rng.range(0.12, 0.3) * (1.0 - 0.07 * i);
     Phase p;
-    addAt(out, render(0.12, [&](double t) { return std::sin(p(f)) * rise(t, 0.001) * decay(t, 0.03); }), at, g);
+    addAt(out, render(0.12, [&](double t) { return std::sin(p(f)) * rise(t, 0.001) * decay(t, 0.03); }), at,
+          g);
   }
   // A short echo gives the sparkle some air.
   Mono wet = out;
@@ -684,12 +693,34 @@ Mono wrong() {
     Osc a, b(0.3);
     Svf lp;
     lp.set(1500.0, 0.8);
-    addAt(out, render(len + 0.05, [&](double t) {
-            const double bend = 1.0 - 0.03 * rise(t, len);
-            const double buzz = 0.5 * a.saw(f * bend) + 0.5 * b.square(f * bend * 1.006);
-            return lp(buzz).low * adsr(t, 0.006, 0.08, 0.7, 0.04, len);
-          }),
+    addAt(out,
+          render(len + 0.05,
+                 [&](double t) {
+                   const double bend = 1.0 - 0.03 * rise(t, len);
+                   const double buzz = 0.5 * a.saw(f * bend) + 0.5 * b.square(f * bend * 1.006);
+                   return lp(buzz).low * adsr(t, 0.006, 0.08, 0.7, 0.04, len);
+                 }),
           at);
+  }
+  return out;
+}
+
+// A soft "no": two hummed notes falling a minor third, round sine tones with a slow start, far quieter
+// and gentler than the buzz of clearing a selection.
+Mono noWord() {
+  Mono out(samples(0.5));
+  const std::array<std::tuple<double, double, double>, 2> notes{{{0.0, 392.0, 0.13}, {0.17, 329.63, 0.2}}};
+  for (const auto& [at, f, len] : notes) {
+    Phase p;
+    addAt(out,
+          render(len + 0.12,
+                 [&](double t) {
+                   const double bend = 1.0 - 0.02 * rise(t, len);
+                   const double ph = p(f * bend);
+                   const double tone = std::sin(ph) + 0.18 * std::sin(2.0 * ph) + 0.04 * std::sin(3.0 * ph);
+                   return tone * adsr(t, 0.025, 0.07, 0.65, 0.1, len);
+                 }),
+          at, 0.7);
   }
   return out;
 }
@@ -717,12 +748,16 @@ Mono sheep() {
   s.seed = 501;
   const Curve pitch{{0.0, 300.0}, {0.12, 355.0}, {0.6, 340.0}, {0.95, 290.0}};
   // The bleat: a strong 7 Hz quaver in both pitch and loudness.
-  s.f0 = [pitch](double t) { return pitch(t) * (1.0 + 0.055 * std::sin(kTwoPi * 7.0 * t) * rise(t - 0.08, 0.1)); };
+  s.f0 = [pitch](double t) {
+    return pitch(t) * (1.0 + 0.055 * std::sin(kTwoPi * 7.0 * t) * rise(t - 0.08, 0.1));
+  };
   s.level = [](double t) {
     const double trem = 1.0 - 0.5 * rise(t - 0.08, 0.1) * (0.5 + 0.5 * std::sin(kTwoPi * 7.0 * t - 0.6));
     return adsr(t, 0.05, 0.3, 0.8, 0.2, 0.75) * trem;
   };
-  const VowelPath path{{0.0, kVowelM.scaled(1.1)}, {0.07, kVowelA.scaled(1.1)}, {0.55, kVowelAe.scaled(1.1)},
+  const VowelPath path{{0.0, kVowelM.scaled(1.1)},
+                       {0.07, kVowelA.scaled(1.1)},
+                       {0.55, kVowelAe.scaled(1.1)},
                        {0.95, kVowelAe.scaled(1.1)}};
   s.vowel = path;
   s.tilt = 0.9;
@@ -742,7 +777,9 @@ Mono cow() {
   const Curve loud{{0.0, 0.0}, {0.05, 0.35}, {0.15, 0.45}, {0.4, 1.0}, {1.15, 0.9}, {1.6, 0.0}};
   s.level = loud;
   const double k = 0.85;  // a long vocal tract
-  const VowelPath path{{0.0, kVowelM.scaled(k)}, {0.12, kVowelM.scaled(k)}, {0.38, kVowelO.scaled(k)},
+  const VowelPath path{{0.0, kVowelM.scaled(k)},
+                       {0.12, kVowelM.scaled(k)},
+                       {0.38, kVowelO.scaled(k)},
                        {1.3, kVowelU.scaled(k)}};
   s.vowel = path;
   s.tilt = 0.8;
@@ -766,7 +803,9 @@ Mono zombie() {
   s.roughness = 0.45;
   const Curve loud{{0.0, 0.0}, {0.2, 0.8}, {0.7, 1.0}, {1.3, 0.85}, {1.9, 0.0}};
   s.level = loud;
-  const VowelPath path{{0.0, kVowelU.scaled(0.92)}, {0.75, kVowelU.scaled(0.92)}, {1.2, kVowelEr.scaled(0.92)},
+  const VowelPath path{{0.0, kVowelU.scaled(0.92)},
+                       {0.75, kVowelU.scaled(0.92)},
+                       {1.2, kVowelEr.scaled(0.92)},
                        {1.9, kVowelA.scaled(0.85)}};
   s.vowel = path;
   s.tilt = 0.85;
@@ -788,7 +827,8 @@ Mono cluck(double length, const Curve& pitch, const VowelPath& vowels, uint64_t 
   s.seed = seed;
   s.f0 = pitch;
   s.level = [length, stopAtEnd](double t) {
-    return stopAtEnd ? adsr(t, 0.006, 0.05, 0.6, 0.006, length - 0.012) : adsr(t, 0.01, 0.2, 0.75, 0.12, length - 0.12);
+    return stopAtEnd ? adsr(t, 0.006, 0.05, 0.6, 0.006, length - 0.012)
+                     : adsr(t, 0.01, 0.2, 0.75, 0.12, length - 0.12);
   };
   s.vowel = vowels;
   s.tilt = 0.75;
@@ -1003,8 +1043,8 @@ int noteNumber(const std::string& name) {
 }
 
 struct Note {
-  double beat;    // start, in beats from the top of the song
-  double beats;   // length in beats
+  double beat;   // start, in beats from the top of the song
+  double beats;  // length in beats
   int midi;
   double velocity;
 };
@@ -1058,7 +1098,8 @@ auto leadVoice(double f, double held) {
     const double vib = 1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * rise(t - 0.25, 0.25);
     const double index = 0.55 + 1.5 * decay(t, 0.06);
     const double mod = std::sin(m(f * vib));
-    const double v = std::sin(c(f * vib) + index * mod) + 0.35 * std::sin(c2(f * vib * 1.0023) + 0.5 * index * mod);
+    const double v =
+        std::sin(c(f * vib) + index * mod) + 0.35 * std::sin(c2(f * vib * 1.0023) + 0.5 * index * mod);
     return v * adsr(t, 0.006, 0.22, 0.55, 0.08, held);
   };
 }
@@ -1075,7 +1116,8 @@ auto glockVoice(double f) {
 auto stabVoice(double f, double held) {
   return [f, held, c = Phase{}, m = Phase{}, tine = Phase{}](double t) mutable {
     const double index = 0.25 + 1.0 * decay(t, 0.035);
-    const double v = std::sin(c(f) + index * std::sin(m(f))) + 0.12 * std::sin(tine(7.0 * f)) * decay(t, 0.012);
+    const double v =
+        std::sin(c(f) + index * std::sin(m(f))) + 0.12 * std::sin(tine(7.0 * f)) * decay(t, 0.012);
     return v * adsr(t, 0.003, 0.09, 0.35, 0.05, held);
   };
 }
@@ -1114,8 +1156,8 @@ auto kickDrum() {
 }
 
 auto snareDrum(uint64_t seed) {
-  return [rng = Rng{seed}, bp = Biquad::bandpass(2000.0, 0.6), hp = Biquad::highpass(5000.0, 0.7), a = Phase{},
-          b = Phase{}](double t) mutable {
+  return [rng = Rng{seed}, bp = Biquad::bandpass(2000.0, 0.6), hp = Biquad::highpass(5000.0, 0.7),
+          a = Phase{}, b = Phase{}](double t) mutable {
     const double n = rng.bipolar();
     const double tone = 0.5 * std::sin(a(185.0)) * decay(t, 0.04) + 0.3 * std::sin(b(330.0)) * decay(t, 0.03);
     const double rattle = 1.3 * bp(n) * decay(t, 0.09) + 0.4 * hp(n) * decay(t, 0.05);
@@ -1149,18 +1191,18 @@ auto tom(double f) {
 
 // --- The score.
 
-const std::array<std::string, kBars> kChords{
-    "C", "Am", "F", "G",   "C", "Am", "F G", "C",   // A
-    "C", "Am", "F", "G",   "C", "Am", "F G", "C",   // A again, busier
-    "F", "G",  "Em", "Am", "F", "G",  "Am", "G",    // B
-    "C", "Am", "F", "G",   "C", "Am", "F G", "C"};  // A to close
+const std::array<std::string, kBars> kChords{"C", "Am", "F",  "G",  "C", "Am", "F G", "C",  // A
+                                             "C", "Am", "F",  "G",  "C", "Am", "F G", "C",  // A again, busier
+                                             "F", "G",  "Em", "Am", "F", "G",  "Am",  "G",  // B
+                                             "C", "Am", "F",  "G",  "C", "Am", "F G", "C"};  // A to close
 
 const char* kMelodyA =
     "G5:1 C6:1 E6:2 D6:1 C6:1 G5:2 | A5:1 C6:1 E6:2 D6:1 C6:1 A5:2 | F5:1 A5:1 C6:2 D6:1 C6:1 A5:1 C6:1 |"
     "B5:2 D6:2 G5:2 R:2 | G5:1 C6:1 E6:2 G6:1 E6:1 C6:2 | A5:1 C6:1 E6:2 A6:1 G6:1 E6:2 |"
     "F6:1 E6:1 D6:1 C6:1 B5:1 C6:1 D6:2 | C6:4 R:4";
 const char* kMelodyA2 =
-    "E6:1 E6:1 R:1 E6:1 D6:1 C6:1 D6:2 | C6:1 C6:1 R:1 C6:1 B5:1 A5:1 B5:2 | A5:1 A5:1 R:1 A5:1 C6:1 F6:1 E6:2 |"
+    "E6:1 E6:1 R:1 E6:1 D6:1 C6:1 D6:2 | C6:1 C6:1 R:1 C6:1 B5:1 A5:1 B5:2 | A5:1 A5:1 R:1 A5:1 C6:1 F6:1 "
+    "E6:2 |"
     "D6:3 B5:1 G5:2 R:2 | E6:1 E6:1 R:1 E6:1 G6:1 E6:1 C6:2 | A6:1 G6:1 E6:1 C6:1 D6:2 E6:2 |"
     "F6:2 A6:2 G6:2 F6:1 D6:1 | C6:3 G5:1 C6:2 R:2";
 const char* kMelodyB =
@@ -1171,7 +1213,8 @@ const char* kMelodyB =
 // The chords of one bar with the beat at which each starts and its length.
 std::vector<std::tuple<double, double, Chord>> chordsOfBar(int bar) {
   std::istringstream in(kChords[bar]);
-  std::vector<std::string> names{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+  std::vector<std::string> names{std::istream_iterator<std::string>(in),
+                                 std::istream_iterator<std::string>()};
   std::vector<std::tuple<double, double, Chord>> out;
   const double len = 4.0 / names.size();
   for (size_t i = 0; i < names.size(); ++i) out.emplace_back(bar * 4.0 + i * len, len, chordOf(names[i]));
@@ -1197,14 +1240,12 @@ void performSong(Desk& desk, double offset) {
   for (const Note& n : melody) {
     const double f = midiToHz(n.midi);
     const double held = n.beats * kBeat * 0.85;
-    desk.play(at(n.beat), held + 0.3, 0.0, 0.22, 0.16, [g = vel(0.38), v = leadVoice(f, held)](double t) mutable {
-      return g * v(t);
-    });
+    desk.play(at(n.beat), held + 0.3, 0.0, 0.22, 0.16,
+              [g = vel(0.38), v = leadVoice(f, held)](double t) mutable { return g * v(t); });
     const int bar = static_cast<int>(n.beat / 4.0);
     if (bar >= 8 && !inB(bar)) {
-      desk.play(at(n.beat), 1.5, 0.25, 0.35, 0.2, [g = vel(0.1), v = glockVoice(2.0 * f)](double t) mutable {
-        return g * v(t);
-      });
+      desk.play(at(n.beat), 1.5, 0.25, 0.35, 0.2,
+                [g = vel(0.1), v = glockVoice(2.0 * f)](double t) mutable { return g * v(t); });
     }
   }
 
@@ -1226,8 +1267,9 @@ void performSong(Desk& desk, double offset) {
       for (const auto& [off, note, blen] : bass) {
         if (off >= len) continue;
         const double held = blen * kBeat;
-        desk.play(at(start + off), held + 0.08, 0.0, 0.03, 0.0,
-                  [g = vel(0.42), v = bassVoice(midiToHz(note), held)](double t) mutable { return g * v(t); });
+        desk.play(
+            at(start + off), held + 0.08, 0.0, 0.03, 0.0,
+            [g = vel(0.42), v = bassVoice(midiToHz(note), held)](double t) mutable { return g * v(t); });
       }
       // Off-beat stabs (only on beats 2 and 4 in B, under the pad).
       for (double off = 0.5; off < len; off += 1.0) {
@@ -1268,33 +1310,36 @@ void performSong(Desk& desk, double offset) {
     for (int s = 0; s < 16; ++s) {
       const double beat = b0 + s * 0.25;
       const bool kick = s == 0 || s == 8 || (!b && s == 10);
-      if (kick) desk.play(at(beat), 0.45, 0.0, 0.04, 0.0, [g = vel(b ? 0.48 : 0.56), v = kickDrum()](double t) mutable {
-        return g * v(t);
-      });
+      if (kick)
+        desk.play(at(beat), 0.45, 0.0, 0.04, 0.0,
+                  [g = vel(b ? 0.48 : 0.56), v = kickDrum()](double t) mutable { return g * v(t); });
       if (s == 4 || s == 12) {
-        desk.play(at(beat), 0.35, 0.05, 0.25, 0.0, [g = vel(b ? 0.25 : 0.32), v = snareDrum(seed + s)](double t) mutable {
-          return g * v(t);
-        });
+        desk.play(at(beat), 0.35, 0.05, 0.25, 0.0,
+                  [g = vel(b ? 0.25 : 0.32), v = snareDrum(seed + s)](double t) mutable { return g * v(t); });
       }
       if (s % 2 == 0) {
         const bool open = s == 14 && bar % 4 == 3;
         const double g = (s % 4 == 2 ? 0.1 : 0.06) * (open ? 1.2 : 1.0);
         desk.play(at(beat), open ? 0.45 : 0.1, 0.45, 0.1, 0.0,
-                  [g = vel(g), v = hiHat(seed + 100 + s, open ? 0.14 : 0.02)](double t) mutable { return g * v(t); });
+                  [g = vel(g), v = hiHat(seed + 100 + s, open ? 0.14 : 0.02)](double t) mutable {
+                    return g * v(t);
+                  });
       }
-      desk.play(at(beat), 0.12, -0.5, 0.1, 0.0, [g = vel(s % 4 == 2 ? 0.05 : 0.03), v = shaker(seed + 200 + s)](
-                                                   double t) mutable { return g * v(t); });
+      desk.play(at(beat), 0.12, -0.5, 0.1, 0.0,
+                [g = vel(s % 4 == 2 ? 0.05 : 0.03), v = shaker(seed + 200 + s)](double t) mutable {
+                  return g * v(t);
+                });
     }
     if (bar == 0 || bar == 16 || bar == 24) {
-      desk.play(at(b0), 2.5, -0.2, 0.3, 0.0, [v = cymbal(seed + 300)](double t) mutable { return 0.08 * v(t); });
+      desk.play(at(b0), 2.5, -0.2, 0.3, 0.0,
+                [v = cymbal(seed + 300)](double t) mutable { return 0.08 * v(t); });
     }
     // Fills at the ends of sections.
     if (bar == 15 || bar == 31) {
       for (int s = (bar == 31 ? 8 : 12); s < 16; ++s) {
         const double g = 0.12 + 0.03 * (s - 8);
-        desk.play(at(b0 + s * 0.25), 0.3, 0.1, 0.25, 0.0, [g = vel(g), v = snareDrum(seed + 400 + s)](double t) mutable {
-          return g * v(t);
-        });
+        desk.play(at(b0 + s * 0.25), 0.3, 0.1, 0.25, 0.0,
+                  [g = vel(g), v = snareDrum(seed + 400 + s)](double t) mutable { return g * v(t); });
       }
     }
     if (bar == 23) {
@@ -1342,8 +1387,8 @@ std::vector<float> music() {
   size_t start = n;
   double best = 1e9;
   for (size_t s = n - samples(0.02); s <= n; ++s) {
-    const bool crossing = (mixbus.l[s - 1] <= 0.0) != (mixbus.l[s] <= 0.0) ||
-                          (mixbus.r[s - 1] <= 0.0) != (mixbus.r[s] <= 0.0);
+    const bool crossing =
+        (mixbus.l[s - 1] <= 0.0) != (mixbus.l[s] <= 0.0) || (mixbus.r[s - 1] <= 0.0) != (mixbus.r[s] <= 0.0);
     const double score = std::abs(mixbus.l[s]) + std::abs(mixbus.r[s]) + (crossing ? 0.0 : 1.0);
     if (score < best) {
       best = score;
@@ -1351,7 +1396,8 @@ std::vector<float> music() {
     }
   }
   double peak = 0.0;
-  for (size_t i = start; i < start + n; ++i) peak = std::max({peak, std::abs(mixbus.l[i]), std::abs(mixbus.r[i])});
+  for (size_t i = start; i < start + n; ++i)
+    peak = std::max({peak, std::abs(mixbus.l[i]), std::abs(mixbus.r[i])});
   const double gain = dbToGain(-1.0) / peak;
   std::vector<float> out(2 * n);
   for (size_t i = 0; i < n; ++i) {
@@ -1399,5 +1445,9 @@ int main(int argc, char** argv) {
   const std::vector<float> song = music();
   ok = writeOgg(dir + "/sndMusic.ogg", song, 2, 0.4, ++serial) && ok;
   std::printf("%-18s %6.3f s (stereo)\n", "sndMusic", static_cast<double>(song.size()) / 2 / kRate);
+  // Made after the music, so that every earlier file keeps its stream serial and its bytes.
+  const std::vector<float> no = finish(noWord(), {.peakDb = -6.0, .fadeOut = 0.05});
+  ok = writeOgg(dir + "/sndNoWord.ogg", no, 1, 0.5, ++serial) && ok;
+  std::printf("%-18s %6.3f s\n", "sndNoWord", static_cast<double>(no.size()) / kRate);
   return ok ? 0 : 1;
 }
