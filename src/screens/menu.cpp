@@ -36,6 +36,7 @@ struct ModeEntry {
   int Settings::*locked;
   const char* description;
   const char* lockedText;
+  const char* unlock_hint;
 };
 
 const ModeEntry kModes[] = {
@@ -43,16 +44,16 @@ const ModeEntry kModes[] = {
      "Welcome to Normal Mode! Create#the longest words possible by#tapping the letters. When the#letters "
      "fill "
      "up the screen,#it's game over. Good luck!",
-     "This mode should never be#locked. How did this happen?!"},
+     "This mode should never be#locked. How did this happen?!", ""},
     {"Timed Mode", "timed.dat", Mode::timed, &Settings::timedLocked,
      "Welcome to Timed Mode! You#have 2 minutes to get as#many points as possible.#Letters will refill "
      "the#screen after you've used#them. Good luck!",
-     "Locked! Unlock this mode#by achieving at least 1#star in Normal Mode."},
+     "Locked! Unlock this mode#by achieving at least 1#star in Normal Mode.", "1 star in Normal"},
     {"Puzzle Mode", "puzzle.dat", Mode::puzzle, &Settings::puzzleLocked,
      "Welcome to Puzzle Mode!#Every time you complete a word#in this mode, another 5 letters#will drop "
      "down. There are no#bombs or lightning gems in this#mode, but you have a lot of#time to think. Good "
      "luck!",
-     "Locked! Unlock this mode#by achieving at least 1#star in Timed Mode."},
+     "Locked! Unlock this mode#by achieving at least 1#star in Timed Mode.", "1 star in Timed"},
 };
 
 // Statistics are whole numbers on screen, whatever a damaged file held.
@@ -109,6 +110,7 @@ void objMenu::on_create() {
     if (i > 0)
       b->lockedText +=
           std::string("##1 star: ") + number_string(first_star_score()) + " points in " + kModes[i - 1].text;
+    b->unlock_hint = m.unlock_hint;
   }
   // The round's music does not follow the player into the menu.
   gm.audio().music_stop();
@@ -266,6 +268,8 @@ void objModeButton::on_timer(int index) {
   if (locked) {
     set_image(g().sprites.grey_button_sprite);
     text = "Locked";
+    // Room for the line that says what opens it.
+    if (!unlock_hint.empty()) text_dy = -5 * scale();
     if (objShopItemHelp* h = help.get()) h->set_image(game().image("padlock", lazy_layout("padlock")));
   }
 }
@@ -305,6 +309,20 @@ void objModeButton::show_info() {
 
 void objModeButton::draw() {
   objButton::draw();
+  if (locked && !unlock_hint.empty() && text == "Locked") {
+    Renderer& r = gfx();
+    const double s = scale();
+    r.set_font(g().fonts.statsFont);
+    // Small enough to sit under the label inside the button at every width.
+    const double k = 0.9;
+    r.set_colour(colours::black);
+    r.set_alpha(0.35);
+    r.text_transformed(x, y + 10 * s + 1, unlock_hint, k, k, 0);
+    r.set_colour(pressed ? colours::grey : colours::white);
+    r.set_alpha(1);
+    r.text_transformed(x, y + 10 * s, unlock_hint, k, k, 0);
+    r.set_colour(colours::white);
+  }
   if (!draw_save_icon) return;
   const Sprite* icon = game().image("save_icon", lazy_layout("save_icon"));
   const double k = scale() / 3, ix = x - 116 * scale();

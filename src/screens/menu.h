@@ -64,8 +64,9 @@ class objStats : public Object {
 };
 
 // A mode of the mode page: purple, and grey reading "Locked" from its third frame on when the mode is
-// locked, with its help icon beside it and, when the mode has a saved round, the saved-game icon.
-// Picking an open mode starts the round loader, after asking whether to continue a saved round.
+// locked, with what opens it in a short line under that, with its help icon beside it and, when the mode has
+// a saved round, the saved-game icon. Picking an open mode starts the round loader, after asking whether to
+// continue a saved round.
 class objModeButton : public objButton, public InfoSource {
  public:
   const char* kind() const override { return "objModeButton"; }
@@ -80,7 +81,8 @@ class objModeButton : public objButton, public InfoSource {
   Mode mode = Mode::normal;
   bool locked = true;
   std::string lockedText = "This is locked!";
-  int msg = -1;  // the continue question asked, -1 while none is pending
+  std::string unlock_hint;  // while locked, a short line under "Locked": what opens the mode
+  int msg = -1;             // the continue question asked, -1 while none is pending
   bool draw_save_icon = false;
   Handle<objShopItemHelp> help;
 

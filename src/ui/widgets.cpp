@@ -129,15 +129,15 @@ void objButton::draw() {
   if (pressed) {
     r.sprite(sprite_, 0, x, y, size_, size_, 0, colours::grey, 1);
     r.set_colour(colours::grey);
-    r.text(x, y, text);
+    r.text(x, y + text_dy, text);
   } else {
     r.sprite(sprite_, 0, x, y, size_, size_, 0, colours::white, 1);
     r.set_colour(colours::black);
     r.set_alpha(0.2);
-    r.text(x, y + 1, text);
+    r.text(x, y + text_dy + 1, text);
     r.set_colour(colours::white);
     r.set_alpha(1);
-    r.text(x, y - 1, text);
+    r.text(x, y + text_dy - 1, text);
   }
   r.set_colour(colours::white);
   r.set_alpha(1);

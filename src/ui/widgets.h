@@ -55,6 +55,7 @@ class objButton : public objSmoothMove {
   bool pressed = false;
   std::string text;
   FontId font = nullptr;
+  double text_dy = 0;  // the label's place below the button's middle (a second line may stand under it)
 
  protected:
   // The kind's action: runs on a release over the button, after the common feedback, when the press

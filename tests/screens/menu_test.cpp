@@ -121,6 +121,14 @@ TEST_F(MenuTest, ModeButtonsShowTheirLookFromTheThirdFrameOn) {
                 locked[i] ? game().g.sprites.grey_button_sprite : game().g.sprites.purple_button_sprite);
       EXPECT_EQ(b[i]->help->image() == game().image("padlock", lazy_layout("padlock")), locked[i] == 1);
     }
+    // A locked mode says under its label what opens it.
+    const char* hints[3] = {nullptr, "1 star in Normal", "1 star in Timed"};
+    for (int i = 1; i < 3; ++i) {
+      bool drawn = false;
+      for (const DrawCall& d : game().renderer().last_frame())
+        drawn |= d.op == "text" && d.text == hints[i] && real_eq(d.x, b[i]->x) && d.y > b[i]->y;
+      EXPECT_EQ(drawn, locked[i] == 1) << hints[i];
+    }
   }
 }
 
