@@ -42,6 +42,7 @@ std::string test_state(const WebPage& page) {
                    {"reduceMotion", st.reduceMotion}};
   // Motion as the game turns it down: the setting, or the page's prefers-reduced-motion.
   s["motion_reduced"] = reduce_motion(gm);
+  s["screen_colour"] = gm.renderer().screen_colour().to_hex();
   s["score"] = gm.g.score;
   // While the round is paused its objects wait suspended: the score counting up is still there.
   objLevel* lv = gm.find_any<objLevel>();

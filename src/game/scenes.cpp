@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "game/control.h"
 #include "persistence/settings.h"
+#include "round/board_frame.h"
 #include "round/level.h"
 #include "round/loader.h"
 #include "round/pause.h"
@@ -38,8 +39,10 @@ void register_scenes(Game& game) {
   game.add_scene(Scene::shop, backdrop, [](World& w) { w.create<objShop>(0, 0); });
   game.add_scene(Scene::achievements, backdrop, [](World& w) { w.create<objAchievements>(0, 0); });
   game.add_scene(Scene::leaderboards, backdrop, [](World& w) { w.create<objLeaderboards>(0, 0); });
-  game.add_scene(Scene::level_loading, colours::black, [](World& w) { w.create<objLevelLoader>(0, 0); });
-  game.add_scene(Scene::play, Colour::rgb(97, 97, 115), [](World& w) { w.create<objLevel>(0, 0); });
+  // The round and its loader take the board theme's colour as they start.
+  game.add_scene(Scene::level_loading, board_surround_colour(0),
+                 [](World& w) { w.create<objLevelLoader>(0, 0); });
+  game.add_scene(Scene::play, board_surround_colour(0), [](World& w) { w.create<objLevel>(0, 0); });
 }
 
 }  // namespace qm

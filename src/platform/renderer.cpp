@@ -136,6 +136,7 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   pending_.clear();
   must_draw_ = false;
   in_frame_ = true;
+  screen_colour_ = clear;
   fill_ = 0;
   target_w_ = target_h_ = 0;
   put_target_set(-1);

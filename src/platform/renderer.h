@@ -140,6 +140,9 @@ class Renderer {
   // --- frame -------------------------------------------------------------------------------------
   void begin_frame(Colour clear, double view_x, double view_y);
   void end_frame();
+  // The colour the last frame was cleared with: the scene's backdrop, which also fills the bars beside
+  // a screen wider than the game.
+  Colour screen_colour() const { return screen_colour_; }
   virtual void present() {}
   virtual bool screenshot(const std::string& /*file*/) { return false; }
   int width() const { return width_; }
@@ -383,8 +386,9 @@ class Renderer {
   double fill_ = 0, last_fill_ = 0;
   int target_w_ = 0, target_h_ = 0;  // what draws go into now (the screen: 0 x 0)
   bool in_frame_ = false;            // between begin_frame and end_frame
-  bool skipped_ = false;             // the last frame was not drawn
-  bool must_draw_ = false;           // this frame drew into a target or had to run its draws early
+  Colour screen_colour_ = colours::black;
+  bool skipped_ = false;    // the last frame was not drawn
+  bool must_draw_ = false;  // this frame drew into a target or had to run its draws early
   uint64_t hash_ = kHashStart;
   std::optional<uint64_t> drawn_hash_;  // the sum of the last frame drawn
   std::vector<std::function<void()>> pending_;

@@ -23,6 +23,17 @@ const char* strip_for(int theme) {
 const char* backdrop_for(int theme) { return theme == 1 ? "backdrop_space" : "backdrop_default"; }
 }  // namespace
 
+Colour board_surround_colour(int theme) {
+  switch (theme) {
+    case 1:
+      return Colour::rgb(27, 32, 49);  // the hull's night blue
+    case 2:
+      return Colour::rgb(65, 44, 28);  // the planks' dark brown
+    default:
+      return Colour::rgb(50, 44, 107);  // the bricks' deep violet
+  }
+}
+
 void objBorder::on_create() {
   depth = depth::board_frame;
   chunk_size = 32 * scale();

@@ -72,7 +72,7 @@ void objLevel::on_create() {
   alarming = 0;
   alarm_rot = 0;
   g().score = 0;
-  gm.set_clear_colour(Colour::rgb(97, 97, 115));
+  gm.set_clear_colour(board_surround_colour(g().settings.theme));
   messages.clear();
   build_walls(gm, *this);
   gm.audio().music_play(sndMusic, true);

@@ -3,6 +3,7 @@
 #include "dictionary_count.h"
 #include "platform/data.h"
 #include "platform/storage.h"
+#include "round/board_frame.h"
 #include "services/adverts.h"
 
 namespace qm {
@@ -12,6 +13,9 @@ constexpr size_t kMaxDictionaryBytes = 8u << 20;
 }  // namespace
 
 void objLevelLoader::on_create() {
+  // The round's own colour from the moment the wipe has covered the screen: its loading text stands on
+  // it, and the bars beside a wide screen change once, not to black and again.
+  game().set_clear_colour(board_surround_colour(g().settings.theme));
   load = 1;
   progress = -10;
   str.clear();

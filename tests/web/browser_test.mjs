@@ -395,9 +395,10 @@ async function screenshot(page, file) {
           const i = 4 * (y * c.width + x);
           seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
         }
-      // The page's background is #111 outside the canvas.
+      // Outside the canvas the page shows its background, which the game paints its scene's backdrop colour.
       const px = (x, y) => { const i = 4 * (y * c.width + x); return [d[i], d[i + 1], d[i + 2]]; };
-      const background = (p) => p.every((v) => v === 17);
+      const page = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).slice(0, 3).map(Number);
+      const background = (p) => p.every((v, i) => Math.abs(v - page[i]) <= 1);
       const bar = x0 > 4 ? background(px(1, c.height >> 1)) && background(px(c.width - 2, c.height >> 1))
                 : y0 > 4 ? background(px(c.width >> 1, 1)) && background(px(c.width >> 1, c.height - 2)) : null;
       // The game's outermost two columns down the top fifth (the HUD, above the board's wall): gold
@@ -887,10 +888,16 @@ async function main() {
   if (s.settings.reduceMotion !== 0) await fail("the page's wish was written into the setting");
   await page.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "no-preference" }] });
   await until(page, "full motion again", (s) => s.motion_reduced === false, 5000);
+  log("prefers-reduced-motion turns motion down and back");
+  // The page around the canvas takes the scene's backdrop colour, as the bars beside it do.
+  const menuPage = await page.eval("document.body.style.backgroundColor");
+  if (menuPage !== "rgb(48, 48, 80)") await fail(`the page beside the menu is ${menuPage}`);
 
   // Normal: a word scored, the screenshot shows the game.
   await startRound(page, "Normal Mode");
   const normalWord = await playWord(page, "Normal");
+  const roundPage = await page.eval("document.body.style.backgroundColor");
+  if (roundPage !== "rgb(50, 44, 107)") await fail(`the page beside the round is ${roundPage}`);
   const shot = await screenshot(page, "browser-test.png");
   if (shot.colours < 50) await fail(`the screenshot looks blank (${shot.colours} colours)`);
   if (shot.edge > 0) await fail(`a gold line down the HUD's edges (${shot.edge} pixels)`);
@@ -918,7 +925,7 @@ async function main() {
     const m = text.match(/^A="([^"]*)"$/m);
     if (!m) return resolve('no value in set.ini: ' + text);
     const f = atob(m[1]).split('|');
-    if (f.length !== 10 || f[8] !== '1' || f[9] !== '1') return resolve('set.ini reads ' + f.join('|'));
+    if (f.length !== 11 || f[8] !== '1' || f[9] !== '1') return resolve('set.ini reads ' + f.join('|'));
     f[8] = '0';
     f[9] = '0';
     FS.writeFile('/save/set.ini', text.replace(m[1], btoa(f.join('|'))));

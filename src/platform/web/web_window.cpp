@@ -134,6 +134,15 @@ void WebWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
         break;
     }
   }
+  // The page around the canvas (its bars on a wide screen) takes the scene's backdrop colour, as the
+  // window's bars do. Looked at every frame: the browser's own full-screen code paints it black at times.
+  const Colour c = renderer.screen_colour();
+  EM_ASM(
+      {
+        var colour = 'rgb(' + $0 + ', ' + $1 + ', ' + $2 + ')';
+        if (!(document.body.style.backgroundColor == colour)) document.body.style.backgroundColor = colour;
+      },
+      int{c.r}, int{c.g}, int{c.b});
   // The system's wish for less motion can change while the page is open.
   device.set_reduced_motion(
       EM_ASM_INT({
