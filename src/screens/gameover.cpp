@@ -56,24 +56,26 @@ double first_star_score() { return kStarThresholds[0]; }
 
 int shown_stars(double score, int /*mode*/) { return recorded_stars(score); }
 
-RowLayout stats_row_layout(double /*width*/, double height, double scale, int rows) {
-  const double pitch = 32 * scale;
-  RowLayout out{height / 4, pitch, 1};
+double rows_room_top(double scale) { return (kStarPointsY + 12) * scale; }
+
+double rows_room_bottom(double height, double scale) { return height - (kWordsButtonRise + 28) * scale; }
+
+RowLayout stats_row_layout(double /*width*/, double height, double scale, int rows, int meaning_lines) {
+  constexpr double kPitch = 32, kClosePitch = 26, kMeaningLine = 15;
+  const double room_top = rows_room_top(scale),
+               room = std::max(rows_room_bottom(height, scale) - room_top, 0.0);
+  RowLayout out{room_top, kPitch * scale, 1};
   if (rows <= 0) return out;
-  // The room between the stars' lower tips and the highest button's top edge, with a small margin.
-  const double room_top = (64 + 44) * scale;
-  const double room_bottom = height - (kWordsButtonRise + 28) * scale;
-  const double needed = rows * pitch;
-  const double last_bottom = out.top + (rows - 1) * pitch + pitch / 2;
-  if (last_bottom <= room_bottom) return out;
-  if (needed <= room_bottom - room_top) {
-    out.top = room_bottom - needed + pitch / 2;
-    return out;
+  const double lines = meaning_lines * kMeaningLine * scale;
+  out.pitch = std::clamp((room - lines) / rows, kClosePitch * scale, kPitch * scale);
+  const double needed = rows * out.pitch + lines;
+  if (needed > room) {
+    out.text_scale = std::max(room / needed, 0.4);  // below that nothing is legible anyway
+    out.pitch *= out.text_scale;
   }
-  const double fit = std::max(room_bottom - room_top, 0.0) / needed;
-  out.text_scale = std::max(fit, 0.4);  // below that nothing is legible anyway
-  out.pitch = pitch * out.text_scale;
-  out.top = room_top + out.pitch / 2;
+  const double block = rows * out.pitch + lines * out.text_scale;
+  out.top = room_top + std::max(room - block, 0.0) / 2 + out.pitch / 2;
+  out.meaning_top = out.top + (rows - 0.5) * out.pitch + kMeaningLine * scale * out.text_scale / 2;
   return out;
 }
 
@@ -160,10 +162,14 @@ void objGameover::on_create() {
   save_stats(gm);
   // The device's own board of this mode's best rounds, with the round's longest word (the first
   // accepted of its longest).
-  std::string round_longest;
+  round_longest.clear();
   for (const std::string& word : gl.log)
     if (word.size() >= round_longest.size()) round_longest = word;
   record_round(gm, mode_, score_, round_longest);
+  // The screen tells the round's story: its mode over the stars, its longest word and what it means.
+  static constexpr const char* kModeNames[3] = {"Normal Mode", "Timed Mode", "Puzzle Mode"};
+  title = kModeNames[mode_];
+  if (!round_longest.empty()) longest_meaning = word_meaning(gm, round_longest);
 
   // The rows hang from here.
   depth = depth::screen;
@@ -205,7 +211,7 @@ void objGameover::on_timer(int i) {
   if (i != star_timer) return;
   Game& gm = game();
   const int n = gm.count<objStar>();
-  const double top = 64 * scale();
+  const double top = kStarsY * scale();
   if (n < 3 && score_ >= star[n + 1][mode_]) gm.create<objStar>(W() * (n + 1) / 4, top);
   set_timer(star_timer, seconds(0.5));
 }
@@ -226,19 +232,51 @@ void objGameover::draw() {
   const double s = scale();
   r.set_font(g().fonts.statsFont);
 
-  // Where the stars land: faint dark shapes with the score each needs.
-  const double top = 64 * s;
+  // The mode's name, as the stamps are written: white on a dark edge.
+  r.set_font(g().fonts.messageFont);
+  const double edge = std::max(1.0, std::round(s));
+  const double tk = 0.55;
+  r.set_colour(colours::black);
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 1}})
+    r.text_transformed(W() / 2 + dx * edge, kTitleY * s + dy * edge, title, tk, tk, 0);
+  r.set_colour(colours::white);
+  r.text_transformed(W() / 2, kTitleY * s, title, tk, tk, 0);
+  r.set_font(g().fonts.statsFont);
+
+  // Where the stars land: faint dark shapes, with the points each takes under it, readable whether or
+  // not the star has come down.
+  const double top = kStarsY * s;
   for (int n = 1; n <= 3; ++n) {
     const double sx = W() * n / 4;
     r.sprite(star_sprite, 0, sx, top, s / 3, s / 3, 0, colours::black, 0.2);
+    const bool earned = score_ >= star[n][mode_];
+    outlined_text(r, sx, kStarPointsY * s, whole(star[n][mode_]), colours::black, 1);
+    if (!earned) {
+      // Points still to earn are dimmer, but as legible.
+      r.set_colour(Colour::rgb(150, 150, 175));
+      r.text(sx, kStarPointsY * s, whole(star[n][mode_]));
+    }
     r.set_colour(colours::white);
-    r.set_alpha(0.2);
-    r.text(sx, top, whole(star[n][mode_]));
   }
   r.set_alpha(1);
 
+  // In the browser the meaning may still be on its way.
+  if (longest_meaning.status == WordMeaning::Status::loading)
+    longest_meaning = word_meaning(game(), round_longest);
+  const bool has_word = !round_longest.empty();
+  const bool shows_meaning = has_word && longest_meaning.status != WordMeaning::Status::none;
+  std::string meaning_lines;
+  if (shows_meaning) {
+    r.set_font(g().fonts.meaningFont);
+    meaning_lines = wrap_text(r, meaning_text(longest_meaning), 256 * s, 2);
+    r.set_font(g().fonts.statsFont);
+  }
+  const int n_lines =
+      shows_meaning ? 1 + static_cast<int>(std::count(meaning_lines.begin(), meaning_lines.end(), '#')) : 0;
+
   // The rows.
-  const RowLayout lay = stats_row_layout(W(), H(), s, static_cast<int>(stats_list.size()));
+  const int rows = static_cast<int>(stats_list.size()) + (has_word ? 1 : 0);
+  const RowLayout lay = stats_row_layout(W(), H(), s, rows, n_lines);
   const double f = lay.text_scale;
   const double left = x - 128 * s, right = x + 128 * s;
   const Sprite* spinner = g().sprites.loading_sprite;
@@ -268,6 +306,24 @@ void objGameover::draw() {
       r.set_halign(HAlign::right);
       r.set_colour(colours::orange);
       r.text_transformed(right, ry, row.value, f, f, 0);
+    }
+  }
+  if (has_word) {
+    const double ry = lay.top + static_cast<double>(stats_list.size()) * lay.pitch;
+    r.set_halign(HAlign::left);
+    r.set_colour(colours::white);
+    r.text_transformed(left, ry, "Longest Word", f, f, 0);
+    r.set_halign(HAlign::right);
+    r.set_colour(colours::orange);
+    r.text_transformed(right, ry, round_longest, f, f, 0);
+    if (shows_meaning) {
+      r.set_halign(HAlign::centre);
+      r.set_valign(VAlign::top);
+      r.set_font(g().fonts.meaningFont);
+      r.set_colour(colours::white);
+      r.set_alpha(0.85);
+      r.text_transformed(W() / 2, lay.meaning_top - 7.5 * s * f, meaning_lines, f, f, 0);
+      r.set_valign(VAlign::middle);
     }
   }
   r.set_halign(HAlign::centre);

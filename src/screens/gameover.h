@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/meanings.h"
 #include "core/object.h"
 
 namespace qm {
@@ -41,23 +42,36 @@ class objGameover : public Object {
   // star[n][mode]: the score the n-th star (1 to 3) of this screen needs in a mode.
   std::array<std::array<double, 3>, 4> star{};
   const Sprite* star_sprite = nullptr;
-  std::string leaderboard;  // the mode's leaderboard, as the platform names it
+  std::string leaderboard;    // the mode's leaderboard, as the platform names it
+  std::string title;          // the mode's name, over the stars
+  std::string round_longest;  // the round's longest word (the first accepted of its longest), "" if none
+  WordMeaning longest_meaning;
 
  private:
   int mode_ = 0;
   double score_ = 0;
 };
 
+// The screen from the top: the mode's name, the stars with the points each takes written under it, then
+// the rows, the round's longest word as one more row and its meaning under that, all above the buttons.
+// In scale units: the title at 22, the stars at 78 (their tips at 38 and 118), their points at 124.
+constexpr double kTitleY = 22, kStarsY = 78, kStarPointsY = 124;
+
 // Where the rows stand: the first row's centre, the distance between rows and the size of their text
-// (1: as laid out). On a phone the rows hang from a quarter of the screen's height, 32 x scale apart.
-// On a screen wider for its height (a tablet) that would run them into the buttons: there they move
-// up, and if need be close up and shrink, to fit between the stars and the buttons.
+// (1: as laid out), and where the meaning's first line stands. The block (`rows` rows, the longest word
+// if there is one and up to two lines of its meaning) stands in the middle of the room between the
+// stars' points and the highest button, 32 x scale apart; where that room is short the rows close up
+// to 26 x scale, and only then does the text shrink.
 struct RowLayout {
   double top;
   double pitch;
   double text_scale;
+  double meaning_top = 0;
 };
-RowLayout stats_row_layout(double width, double height, double scale, int rows);
+RowLayout stats_row_layout(double width, double height, double scale, int rows, int meaning_lines = 0);
+// The room the rows' block may fill, in pixels from the top.
+double rows_room_top(double scale);
+double rows_room_bottom(double height, double scale);
 
 // The stars a score records (best stars, unlocks, the three-star achievements): 1000, 2000 and 3000 in
 // every mode.

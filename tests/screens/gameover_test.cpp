@@ -1,6 +1,8 @@
 // The game-over screen: what a finished round records, shows and leads to.
 #include <algorithm>
+#include <map>
 
+#include "core/meanings.h"
 #include "effects/feedback.h"
 #include "services/identifiers.h"
 #include "support/gameover_fixture.h"
@@ -37,32 +39,34 @@ TEST(Stars, ShownAndRecordedStarsUseOneScaleInEveryMode) {
   }
 }
 
-TEST(RowLayout, RowsHangAtAQuarterOnPhonesAndFitBetweenStarsAndButtonsEverywhere) {
+TEST(RowLayout, TheRowsTheLongestWordAndItsMeaningFitBetweenTheStarsPointsAndTheButtonsEverywhere) {
+  // Physical screens; a wider one than 9 : 16 shows the game on the 9 : 16 part of it.
   struct Case {
     int w, h;
-    bool as_laid_out;  // a quarter down, 32 x scale apart, text at its size
-  } cases[] = {{360, 640, true},    {1080, 1920, true}, {1440, 2560, true}, {720, 1280, true},
-               {1200, 1600, false}, {768, 1024, false}, {320, 480, false}};
-  for (const Case& c : cases) {
-    for (int rows : {6, 7}) {
-      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " rows " << rows);
-      const double s = c.w / 320.0;
-      const RowLayout lay = stats_row_layout(c.w, c.h, s, rows);
-      if (c.as_laid_out) {
-        // A seventh row (the top score) would reach the "Words" button: the rows move up, at full size.
-        if (rows == 6) {
-          EXPECT_DOUBLE_EQ(lay.top, c.h / 4.0);
-        } else {
-          EXPECT_LT(lay.top, c.h / 4.0);
-        }
-        EXPECT_DOUBLE_EQ(lay.pitch, 32 * s);
-        EXPECT_DOUBLE_EQ(lay.text_scale, 1);
+  } cases[] = {{360, 640},  {1080, 1920}, {1440, 2560}, {720, 1280},
+               {500, 1040}, {1200, 1600}, {768, 1024},  {320, 480}};
+  for (const Case& physical : cases) {
+    const LogicalScreen screen = logical_screen(physical.w, physical.h);
+    const Case c{screen.width, screen.height};
+    for (int rows : {6, 7, 8}) {
+      for (int lines : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message()
+                     << physical.w << "x" << physical.h << " rows " << rows << " lines " << lines);
+        const double s = c.w / 320.0;
+        const RowLayout lay = stats_row_layout(c.w, c.h, s, rows, lines);
+        const double block_bottom =
+            lay.meaning_top - 7.5 * s * lay.text_scale + lines * 15 * s * lay.text_scale;
+        // Below the stars' points, above the highest button ("Words", its top edge H - 228 x scale).
+        EXPECT_GE(lay.top - lay.pitch / 2, (kStarPointsY + 8) * s);
+        EXPECT_LE(std::max(lay.top + (rows - 0.5) * lay.pitch, block_bottom), c.h - 228 * s + 1e-9);
+        EXPECT_LE(lay.pitch, 32 * s + 1e-9);
+        EXPECT_LE(lay.text_scale, 1);
+        // Even the fullest screen (a seventh row for the top score, then the longest word and two lines
+        // of its meaning) keeps the text at more than four fifths of its size.
+        EXPECT_GE(lay.text_scale, 0.8);
+        // The meaning starts under the last row.
+        EXPECT_GE(lay.meaning_top, lay.top + (rows - 1) * lay.pitch);
       }
-      // Clear of the stars' tips (64 + 40 x scale) and of the top button's edge (H - 228 x scale).
-      EXPECT_GE(lay.top - lay.pitch / 2, 104 * s);
-      EXPECT_LE(lay.top + (rows - 0.5) * lay.pitch, c.h - 228 * s);
-      EXPECT_GE(lay.text_scale, 0.4);
-      EXPECT_LE(lay.text_scale, 1);
     }
   }
 }
@@ -170,13 +174,16 @@ TEST_F(GameOver, RowsShowTheRoundAndMarkOnlyNewRecords) {
   }
 }
 
-TEST_F(GameOver, NewRecordsAreDrawnWithTheirMarkerAndThresholdsFaintly) {
+TEST_F(GameOver, NewRecordsCarryTheirMarkerAndEveryStarsPointsStayReadable) {
   to_menu();
-  end_round("timed", {640, 2, 20, 30});
-  frames(2);
+  // 1200 points: the first star comes down over its place, the other two are still to earn.
+  end_round("timed", {1200, 2, 20, 30});
+  frames(60);
+  ASSERT_EQ(game().count<objStar>(), 1);
   auto draws = ask("draws")["draws"];
   int news = 0, faint_stars = 0;
-  std::vector<std::string> thresholds;
+  std::map<std::string, std::string> points;  // the last colour each threshold was written in
+  const double s = game().scale();
   for (const auto& d : draws) {
     if (d["op"] == "text" && d["text"] == "NEW") {
       ++news;
@@ -189,11 +196,58 @@ TEST_F(GameOver, NewRecordsAreDrawnWithTheirMarkerAndThresholdsFaintly) {
       ++faint_stars;
       EXPECT_DOUBLE_EQ(d["alpha"].get<double>(), 0.2);
     }
-    if (d["op"] == "text" && d["alpha"] == 0.2 && d["font"] == "statsFont") thresholds.push_back(d["text"]);
+    if (d["op"] == "text" && d["font"] == "statsFont" &&
+        std::abs(d["y"].get<double>() - kStarPointsY * s) < 1e-6) {
+      EXPECT_DOUBLE_EQ(d["alpha"].get<double>(), 1);
+      points[d["text"]] = d["colour"];
+    }
   }
   EXPECT_EQ(news, 2);  // the high score and the highest level
   EXPECT_EQ(faint_stars, 3);
-  EXPECT_EQ(thresholds, (std::vector<std::string>{"1000", "2000", "3000"}));
+  // Under the stars, not behind them, and opaque: white once earned, a softer grey still to earn.
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points["1000"], "#FFFFFF");
+  EXPECT_NE(points["2000"], "#FFFFFF");
+  EXPECT_NE(points["3000"], "#000000");
+  for (objStar* star : game().all<objStar>()) EXPECT_LT(star->y + 40 * s, kStarPointsY * s);
+}
+
+TEST_F(GameOver, TheTitleIsTheModeAndTheRoundsLongestWordStandsWithItsMeaning) {
+  to_menu();
+  struct Case {
+    const char* mode;
+    const char* title;
+    std::vector<std::string> log;  // newest first
+    std::string longest;           // the first accepted of the longest
+  } cases[] = {
+      {"normal", "Normal Mode", {"QUILLS", "CAT", "TABLES"}, "TABLES"},
+      {"timed", "Timed Mode", {"DOG"}, "DOG"},
+      {"puzzle", "Puzzle Mode", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    objGameover* go = end_round(c.mode, {300, 1, 20, 10, c.log});
+    ASSERT_NE(go, nullptr);
+    frames(2);
+    EXPECT_EQ(go->title, c.title);
+    EXPECT_EQ(go->round_longest, c.longest);
+    bool title = false, label = false, word = false, meaning = false;
+    const std::string meant = c.longest.empty() ? "" : meaning_text(word_meaning(game(), c.longest));
+    for (const DrawCall& d : game().renderer().last_frame()) {
+      title |= d.op == "text" && d.text == c.title && d.colour == colours::white;
+      label |= d.op == "text" && d.text == "Longest Word";
+      word |= d.op == "text" && !c.longest.empty() && d.text == c.longest;
+      // The meaning is wrapped into lines: its first words start the drawn text.
+      meaning |= d.op == "text" && d.font == "meaningFont" && !meant.empty() &&
+                 d.text.substr(0, 8) == meant.substr(0, 8);
+    }
+    EXPECT_TRUE(title);
+    EXPECT_EQ(label, !c.longest.empty());
+    EXPECT_EQ(word, !c.longest.empty());
+    EXPECT_EQ(meaning, !c.longest.empty());
+    ASSERT_TRUE(run("key back"));
+    ASSERT_TRUE(run("until menu 100"));
+  }
 }
 
 TEST_F(GameOver, LifetimeStatisticsAddUpAndAreSaved) {
@@ -266,7 +320,7 @@ TEST_F(GameOver, StarsComeDownHalfASecondApartAndStay) {
   const double s = game().scale();
   for (int i = 0; i < 3; ++i) {
     EXPECT_DOUBLE_EQ(stars[i]->x, game().W() * (i + 1) / 4);
-    EXPECT_DOUBLE_EQ(stars[i]->y, 64 * s);
+    EXPECT_DOUBLE_EQ(stars[i]->y, kStarsY * s);
   }
   EXPECT_EQ(ask("state")["gameover"]["stars"], 3);
   EXPECT_GT(go->timer(objGameover::star_timer), 0);  // it keeps firing, to no effect

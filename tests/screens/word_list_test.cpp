@@ -149,7 +149,10 @@ TEST_F(WordList, SaysLoadingUntilTheMeaningsFileHasArrived) {
   };
   end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
   frames(40);
-  EXPECT_EQ(asked, 0);  // nothing asks before the list opens
+  // The game-over screen asks for it at once, for its longest word's meaning, and says "loading" there
+  // meanwhile.
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(drew_text_starting("loading"));
   tap_control("objWordsButton");
   frames(5);
   EXPECT_TRUE(drew_text_starting("loading"));
