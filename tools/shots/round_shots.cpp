@@ -107,6 +107,13 @@ const std::vector<Moment>& moments() {
          quiet_round(sim, "ETAOINSRHLDCUMFPGWYB", 4);
          set_off(sim, TileKind::bomb, 3);
        }},
+      // The same bomb with "Reduce Motion" on: no shake, the flash faint (not on the sheet; for comparing).
+      {"bomb_reduce_motion",
+       [](Simulator& sim) {
+         quiet_round(sim, "ETAOINSRHLDCUMFPGWYB", 4);
+         sim.game().g.settings.reduceMotion = 1;
+         set_off(sim, TileKind::bomb, 3);
+       }},
       {"lightning",
        [](Simulator& sim) {
          quiet_round(sim, "ETAOINSRHLDCUMFPGWYB", 4);
