@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/shell.h"
+#include "support/temp_dir.h"
 
 namespace qm {
 namespace {
@@ -88,9 +89,11 @@ TEST(WindowBinary, WithoutADisplayItStopsWithOneLineAndStatusOne) {
   EXPECT_NE(r.out.find("no display"), std::string::npos);
   EXPECT_NE(r.out.find("quillomo-sim"), std::string::npos);
   // Asked for by name, the offscreen driver is used as asked: no refusal (the program starts and is
-  // stopped by the time limit).
-  test::Ran asked =
-      run_window("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kGame);
+  // stopped by the time limit). It gets a save folder of its own: the player's is not the tests' to
+  // write, and a game already running there would make this copy stop at once.
+  test::TempDir data("quillomo-window-data");
+  test::Ran asked = run_window("timeout 2 " + no_display + "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+                               "XDG_DATA_HOME=" + data.str() + " " + kGame);
   EXPECT_EQ(asked.status, 124) << asked.out;
   EXPECT_EQ(asked.out.find("no display"), std::string::npos) << asked.out;
 }
