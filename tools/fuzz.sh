@@ -62,9 +62,7 @@ fi
 cores=$(nproc 2>/dev/null || echo 2)
 generator=()
 command -v ninja >/dev/null && [ ! -f build-fuzz/CMakeCache.txt ] && generator=(-G Ninja)
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-fuzz "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DQUILLOMO_FUZZ=ON -DQUILLOMO_TESTS=OFF -DQUILLOMO_BENCH=OFF \
   -DQUILLOMO_WERROR="${QUILLOMO_WERROR:-OFF}" >/dev/null
 cmake --build build-fuzz -j"$cores" --target fuzz_targets
