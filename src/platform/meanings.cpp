@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/storage.h"
+
 namespace qm {
 
 namespace {
@@ -76,7 +78,7 @@ bool MeaningsFile::open(const std::string& path) {
   cached_ = -1;
   text_.clear();
   path_ = path;
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(regular_file(path) ? std::fopen(path.c_str(), "rb") : nullptr);
   if (!f) return false;
   unsigned char head[kMagicSize + 8];
   if (!read_exact(f.get(), head, sizeof head) || std::memcmp(head, kMagic, kMagicSize) != 0) return false;
@@ -106,7 +108,7 @@ bool MeaningsFile::load_block(size_t i) {
   cached_ = -1;
   text_.clear();
   const Block& b = blocks_[i];
-  File f(std::fopen(path_.c_str(), "rb"));
+  File f(regular_file(path_) ? std::fopen(path_.c_str(), "rb") : nullptr);
   if (!f || std::fseek(f.get(), static_cast<long>(b.offset), SEEK_SET) != 0) return false;
   std::string packed(b.packed, '\0');
   if (!read_exact(f.get(), packed.data(), packed.size())) return false;

@@ -119,6 +119,11 @@ std::optional<std::string> read_file(const std::string& path, size_t limit) {
   return out;
 }
 
+bool regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 FolderStorage::FolderStorage(std::string dir) : dir_(std::move(dir)) {

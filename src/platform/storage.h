@@ -88,6 +88,10 @@ class FolderStorage : public Storage {
   std::set<std::string> forgotten_;
 };
 
+// Whether a regular file (or a link to one) stands at `path`: anything else (a named pipe, a device, a
+// folder) is not opened, since opening or reading it could block or never end.
+bool regular_file(const std::string& path);
+
 // Reads a whole regular file; nullopt when it cannot be read, is longer than `limit` bytes, or is not a
 // regular file (a folder, a named pipe, a device): those are never opened for blocking reads.
 std::optional<std::string> read_file(const std::string& path, size_t limit = static_cast<size_t>(-1));

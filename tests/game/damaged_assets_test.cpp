@@ -180,5 +180,29 @@ TEST(DamagedDictionary, OversizedOrSpecialFilesAreRefusedWithTheMessage) {
   }
 }
 
+// A named pipe or a device in place of an image, a sound, a font or the meanings file: nothing waits on
+// it; the game starts and says its data is damaged.
+TEST(DamagedGameFiles, PipesAndDevicesInPlaceOfGameFilesNeverHoldTheStart) {
+  for (const char* file : {"images/tile.png", "sounds/sndCow.ogg", "fonts/Vrinda.ttf"}) {
+    for (bool pipe : {true, false}) {
+      for (bool render : {false, true}) {
+        SCOPED_TRACE(std::string(file) + (pipe ? " pipe" : " device") + (render ? " drawn" : ""));
+        DamagedAssets assets(file, std::nullopt);
+        const fs::path p = fs::path(assets.str()) / file;
+        if (pipe)
+          ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+        else
+          fs::create_symlink("/dev/zero", p);
+        SimOptions o = test::sim_options();
+        o.assets_dir = assets.str();
+        o.render = render;
+        Simulator sim(o);
+        EXPECT_NE(sim.handle("until menu 200").find("\"ok\":true"), std::string::npos);
+        EXPECT_FALSE(sim.game().data_intact());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm

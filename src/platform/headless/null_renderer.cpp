@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/storage.h"
+
 namespace qm {
 
 namespace {
 
 // Width and height from a PNG file's header.
 bool png_size(const std::string& file, int* w, int* h) {
+  if (!regular_file(file)) return false;
   std::ifstream in(file, std::ios::binary);
   unsigned char b[24];
   if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;

@@ -24,7 +24,7 @@ constexpr float kNudge = 1.0f / 256;
 
 // Width and height from a PNG file's header, without decoding it.
 bool png_size(const std::string& file, int* w, int* h) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
+  std::FILE* f = regular_file(file) ? std::fopen(file.c_str(), "rb") : nullptr;
   if (!f) return false;
   unsigned char b[24];
   size_t n = std::fread(b, 1, sizeof b, f);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/storage.h"
+
 namespace qm {
 
 namespace {
@@ -24,7 +26,7 @@ sf_count_t file_bytes(const std::string& file) {
 
 SNDFILE* open_sound(const std::string& file, SF_INFO& info) {
   info = {};
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  SNDFILE* f = regular_file(file) ? sf_open(file.c_str(), SFM_READ, &info) : nullptr;
   if (!f) {
     std::fprintf(stderr, "audio: cannot read %s: %s\n", file.c_str(), sf_strerror(nullptr));
     return nullptr;
