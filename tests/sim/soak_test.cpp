@@ -1,4 +1,7 @@
 // Long sessions of play mixed with random taps, drags and Back presses. Run under the sanitizers in CI.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "support/round_fixture.h"
 
 namespace qm {
@@ -92,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SoakAtSize,
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// The largest screen the simulator takes, drawn: a round played by autoplay draws every frame into an
+// 8192 x 8192 screen, where the tiles' outlined images outgrow the room kept for them.
+class SoakDrawnAtTheLargestSize : public Soak {
+ protected:
+  SimOptions options() override {
+    SimOptions o = test::sim_options(8192, 8192, 23);
+    o.render = true;
+    return o;
+  }
+};
+
+TEST_F(SoakDrawnAtTheLargestSize, ARoundPlayedByAutoplayIsDrawnThroughout) {
+  to_menu();
+  ASSERT_TRUE(run("start normal"));
+  ASSERT_TRUE(run("until play 100"));
+  checked_frames(30);
+  const long before = game().frame();
+  const nlohmann::json played = nlohmann::json::parse(sim->handle("autoplay 45"));
+  ASSERT_TRUE(played.value("ok", false)) << played;
+  EXPECT_EQ(game().frame(), before + 45);
+  EXPECT_GE(played.value("words", 0), 1) << "autoplay spelled no word";
+  ASSERT_TRUE(
+      run("screenshot " + (std::filesystem::temp_directory_path() / "quillomo-soak-8192.png").string()));
+  std::filesystem::remove(std::filesystem::temp_directory_path() / "quillomo-soak-8192.png");
+}
 
 }  // namespace
 }  // namespace qm
