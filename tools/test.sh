@@ -71,7 +71,7 @@ soak() {
   cmake -S . -B build-sanitize $(generator build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMO_SANITIZE=ON \
     -DQUILLOMO_BENCH=OFF -DQUILLOMO_WERROR=ON >/dev/null
   cmake --build build-sanitize -j"$jobs" --target quillomo_soak
-  (cd build-sanitize && ctest --output-on-failure -R Soak)
+  (cd build-sanitize && ctest --output-on-failure -j"$jobs" -R Soak)
 }
 
 # The file readers and the simulator's command lines under libFuzzer: the same inputs every run (Clang only).
