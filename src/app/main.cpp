@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   // One copy at a time on a save folder: a second would write its statistics over the first's (the
   // last writer wins, and a round's results are lost). The lock goes with the process, even a crash.
   if (storage.lock() == qm::FolderStorage::Lock::held_elsewhere) {
+    // The running copy is brought to the front, where the player was looking for the game.
+    qm::ask_to_come_forward(storage.holder());
     std::fprintf(stderr, "quillomo: %s\n", qm::kAlreadyRunning);
     qm::SdlWindow::show_message("Quillomo", qm::kAlreadyRunning);
     return 1;

@@ -152,10 +152,20 @@ FolderStorage::Lock FolderStorage::lock() {
   if (fd < 0) return Lock::unavailable;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
+    // The copy holding the folder wrote its process id in the file, so this one can ask it forward.
+    char text[24] = {};
+    const ssize_t n = busy ? ::pread(fd, text, sizeof text - 1, 0) : 0;
+    long pid = 0;
+    for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9' && pid < (1L << 30); ++i)
+      pid = pid * 10 + (text[i] - '0');
+    holder_ = static_cast<int>(pid);
     ::close(fd);
     return busy ? Lock::held_elsewhere : Lock::unavailable;
   }
   lock_fd_ = fd;
+  const std::string me = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, me.data(), me.size(), 0) != static_cast<ssize_t>(me.size()))
+    std::fprintf(stderr, "quillomo: could not note this copy in %s\n", p.c_str());
   return Lock::taken;
 }
 

@@ -58,6 +58,8 @@ class FolderStorage : public Storage {
   // storage is gone or the process ends, however it ends.
   enum class Lock { taken, held_elsewhere, unavailable };
   Lock lock();
+  // After `held_elsewhere`: the process id the holding copy wrote in the lock file (0 when none).
+  int holder() const { return holder_; }
   Ini read_ini(const std::string& name) const override;
   bool write_ini(const std::string& name, const Ini& ini) override;
   std::optional<std::string> read_text(const std::string& name) const override;
@@ -84,6 +86,7 @@ class FolderStorage : public Storage {
   std::string dir_;
   bool ok_ = false;
   int lock_fd_ = -1;
+  int holder_ = 0;
   // Files this run could not delete: they read as gone, so a saved round is not offered twice.
   std::set<std::string> forgotten_;
 };

@@ -204,6 +204,8 @@ TEST(FolderStorage, TheFolderLockIsHeldByOneCopyAndGoesWithIt) {
   FolderStorage second(dir.str());
   EXPECT_EQ(first->lock(), FolderStorage::Lock::taken);
   EXPECT_EQ(second.lock(), FolderStorage::Lock::held_elsewhere);
+  // The holder is named in the lock file, so a second copy can ask it to the front.
+  EXPECT_EQ(second.holder(), getpid());
   // Another process too, and a killed holder releases it.
   int status = in_child(
       [&] { return FolderStorage(dir.str()).lock() == FolderStorage::Lock::held_elsewhere ? 0 : 1; });
@@ -223,6 +225,7 @@ TEST(FolderStorage, TheFolderLockIsHeldByOneCopyAndGoesWithIt) {
   }
   usleep(200000);
   EXPECT_EQ(second.lock(), FolderStorage::Lock::held_elsewhere);
+  EXPECT_EQ(second.holder(), holder);
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(second.lock(), FolderStorage::Lock::taken);

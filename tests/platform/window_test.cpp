@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -106,6 +108,22 @@ TEST_F(WindowEvents, EscapeIsBackOnlyWhileADialogShowsAndClosingTheWindowEndsThe
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(pump());
+}
+
+// A second copy of the game started on the same save folder signals the running one, which brings its
+// window to the front at its next pump (and goes on running).
+TEST_F(WindowEvents, ASecondCopysSignalBringsTheWindowToTheFront) {
+  watch_stop_signals();
+  ASSERT_TRUE(pump());
+  EXPECT_EQ(window->times_raised(), 0);
+  EXPECT_TRUE(ask_to_come_forward(getpid()));
+  EXPECT_TRUE(pump());
+  EXPECT_EQ(window->times_raised(), 1);
+  EXPECT_TRUE(pump());
+  EXPECT_EQ(window->times_raised(), 1);
+  EXPECT_FALSE(stop_asked());
+  EXPECT_FALSE(ask_to_come_forward(0));
+  for (int sig : {SIGTERM, SIGINT, SIGUSR1}) std::signal(sig, SIG_DFL);
 }
 
 }  // namespace

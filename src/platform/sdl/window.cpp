@@ -1,6 +1,7 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,16 +15,21 @@ namespace qm {
 
 namespace {
 volatile std::sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t raise_signal = 0;
 extern "C" void on_stop_signal(int) { stop_signal = 1; }
+extern "C" void on_raise_signal(int) { raise_signal = 1; }
 }  // namespace
 
 void watch_stop_signals() {
   // Installed before SDL starts, which then leaves them alone.
   std::signal(SIGTERM, on_stop_signal);
   std::signal(SIGINT, on_stop_signal);
+  std::signal(SIGUSR1, on_raise_signal);
 }
 
 bool stop_asked() { return stop_signal != 0; }
+
+bool ask_to_come_forward(int pid) { return pid > 0 && ::kill(pid, SIGUSR1) == 0; }
 
 SdlWindow::SdlWindow(int width, int height, const std::string& title) : width_(width), height_(height) {
   // Touches come as touches, never also as mouse clicks (the game has one pointer).
@@ -101,6 +107,13 @@ bool SdlWindow::pump(QueuedInput& input, DesktopDevice& device, Renderer& render
     SDL_RenderWindowToLogical(r, static_cast<int>(f.x * ww), static_cast<int>(f.y * wh), lx, ly);
   };
   bool open = true;
+  // Another copy of the game, started on this save folder, asked this one to show itself.
+  if (raise_signal) {
+    raise_signal = 0;
+    SDL_RestoreWindow(window_.get());
+    SDL_RaiseWindow(window_.get());
+    raised_ += 1;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -40,6 +40,8 @@ class SdlWindow {
   // background while the window is minimised or hidden, or another window has the focus, as a phone's
   // app is when another takes the screen.
   bool pump(QueuedInput& input, DesktopDevice& device, Renderer& renderer);
+  // How often another copy of the game has had this window brought to the front.
+  int times_raised() const { return raised_; }
   // Sleeps until the next frame is due, at a steady `fps`.
   void wait_next_frame(int fps);
 
@@ -57,6 +59,7 @@ class SdlWindow {
   bool no_display_ = false;
   uint64_t next_frame_ = 0;
   bool hidden_ = false, unfocused_ = false, app_background_ = false;
+  int raised_ = 0;
 };
 
 // SIGTERM and SIGINT (a desktop session ending, Ctrl+C) ask the game to stop, as closing the window
@@ -64,5 +67,8 @@ class SdlWindow {
 // the player has before it exits.
 void watch_stop_signals();
 bool stop_asked();
+// Asks the copy of the game with process id `pid` to bring its window to the front (it watches for
+// that with the stop signals); false when there is no such process to ask.
+bool ask_to_come_forward(int pid);
 
 }  // namespace qm
