@@ -18,26 +18,16 @@
 #include "platform/storage.h"
 #include "sim/simulator.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quillomo-storage-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  std::string str() const { return path.string(); }
+// Each test's own save folder.
+struct TempDir : test::TempDir {
+  TempDir() : test::TempDir("quillomo-storage") {}
 };
 
 std::vector<std::string> files_in(const fs::path& dir) {

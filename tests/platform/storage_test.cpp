@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace qm {
@@ -30,15 +31,7 @@ std::vector<std::string> files_in(const fs::path& dir) {
   return out;
 }
 
-// Runs `body` in a child process and returns its wait status.
-template <class F>
-int in_child(F body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
+using test::in_child;
 
 TEST(FolderStorage, WritesReadAndListWithoutTemporaryFiles) {
   TempDir dir;

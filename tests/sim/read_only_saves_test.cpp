@@ -9,37 +9,20 @@
 
 #include "core/helpers.h"
 #include "support/game_fixture.h"
+#include "support/shell.h"
+#include "support/temp_dir.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quillomo-readonly-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  std::string str() const { return path.string(); }
+// Each test's own save folder.
+struct TempDir : test::TempDir {
+  TempDir() : test::TempDir("quillomo-readonly") {}
 };
 
-// Runs `body` in a child process and returns its wait status.
-template <class F>
-int in_child(F body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
+using test::in_child;
 
 // A saved round that cannot be deleted (a read-only save folder) is continued once and then no longer
 // offered; the player is told once that progress cannot be kept.
