@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/outlines.h"
@@ -27,6 +28,12 @@ struct GameConfig {
   int particle_factor = 1;
   int view_width = 450;  // the desktop's first view
   int view_height = 800;
+  // Words a round is played with in place of the shipped dictionary, distinct and in capitals: tests of
+  // behaviours that need a few words, not 115,000, give them here. The round's loader then fills the
+  // dictionary with these and holds it to their count as it holds the shipped file to the count it was
+  // built with. Only code sets it (no option, setting or file reaches it): the game always reads and
+  // checks the shipped file.
+  std::optional<std::vector<std::string>> own_words;
 };
 
 class Game : public World {

@@ -37,14 +37,18 @@ void objLevelLoader::late_update() {
 void objLevelLoader::step(int n) {
   Game& gm = game();
   Globals& gl = g();
+  // A test's own words, when it gave some, stand in for the shipped file (see GameConfig::own_words).
+  const std::vector<std::string>* own = gm.config().own_words ? &*gm.config().own_words : nullptr;
   switch (n) {
     case 0:
-      if (gl.words.size() > 100000) progress = 4;
+      // The dictionary is read once a run.
+      if (own ? gl.words.size() >= own->size() : gl.words.size() > 100000) progress = 4;
       break;
     case 1:
       file_name = "data.ini";
       break;
     case 2: {
+      if (own) break;
       // The data file is shipped with the game, read-only, next to its other assets.
       // A damaged one far larger than the shipped file (about 1 MB) is not read at all.
       auto text = read_file(gm.asset(file_name), kMaxDictionaryBytes);
@@ -54,7 +58,10 @@ void objLevelLoader::step(int n) {
     case 3:
       break;  // the file was read whole and is closed
     case 4:
-      map_deserialise(str, gl.words);
+      if (own)
+        for (const std::string& w : *own) gl.words.insert_or_assign(w, "");
+      else
+        map_deserialise(str, gl.words);
       str.clear();
       str.shrink_to_fit();
       break;
@@ -68,8 +75,9 @@ void objLevelLoader::step(int n) {
       break;
     case 7:
       break;
-    case 8:
-      if (static_cast<long>(gl.words.size()) != kExpectedWords || !gm.data_intact()) {
+    case 8: {
+      const long expected = own ? static_cast<long>(own->size()) : kExpectedWords;
+      if (static_cast<long>(gl.words.size()) != expected || !gm.data_intact()) {
         gm.device().message_box(kDataEditedMessage);
         gm.room_change(Scene::menu);
       } else {
@@ -77,6 +85,7 @@ void objLevelLoader::step(int n) {
       }
       load = 0;
       break;
+    }
     default:
       break;
   }

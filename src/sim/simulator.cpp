@@ -23,6 +23,7 @@
 #include "game/scenes.h"
 #include "platform/asset_folder.h"
 #include "platform/headless/fakes.h"
+#include "platform/headless/null_renderer.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/numbers.h"
 #include "platform/sdl/render/offscreen_gpu.h"
@@ -59,7 +60,10 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   // laid out from the logical width, and screen pixels given to the pointer commands are mapped to it.
   screen_ = logical_screen(options_.width, options_.height);
   const int lw = screen_.width, lh = screen_.height;
-  if (options_.gpu) renderer_ = create_offscreen_gpu(lw, lh);
+  if (options_.draw_nothing)
+    renderer_ = std::make_unique<NullRenderer>(lw, lh);
+  else if (options_.gpu)
+    renderer_ = create_offscreen_gpu(lw, lh);
   if (renderer_) {
   } else if (options_.render) {
     auto surface = SdlRenderer::create_surface(lw, lh);
@@ -76,8 +80,9 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   renderer_->set_recording(true);
   audio_ = std::make_unique<RecordingAudio>();
   // The simulator plays no sound, but a damaged sound file is found as in the window.
-  audio_->set_file_check(
-      [](const std::string& file) { return sound_file_decodes(file, kDecodedWholeSeconds); });
+  if (!options_.draw_nothing)
+    audio_->set_file_check(
+        [](const std::string& file) { return sound_file_decodes(file, kDecodedWholeSeconds); });
   input_ = std::make_unique<QueuedInput>();
   storage_ = std::make_unique<FolderStorage>(options_.save_dir);
   device_ = std::make_unique<FakeDevice>();
@@ -90,6 +95,7 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   config.assets_dir = options_.assets_dir;
   config.seed = options_.seed;
   config.particle_factor = options_.particle_factor;
+  config.own_words = options_.own_words;
   config.view_width = lw;
   config.view_height = lh;
   Platform p{*renderer_, *audio_, *input_, *storage_, *device_, *services_, *adverts_};

@@ -37,9 +37,16 @@ struct SimOptions {
   // Draw on the graphics card through an offscreen window where one can be had (benchmarks); no
   // screenshots then.
   bool gpu = false;
-  bool help = false;        // --help: print the usage and start nothing
-  bool version = false;     // --version: print the game's version and start nothing
-  int particle_factor = 1;  // tests only: every effect emits this many times its particles
+  bool help = false;     // --help: print the usage and start nothing
+  bool version = false;  // --version: print the game's version and start nothing
+  // Tests only; no command-line option sets these.
+  int particle_factor = 1;  // every effect emits this many times its particles
+  // A renderer that draws nothing and decodes no image or font (its draws are still recorded, and images
+  // take their size from their files' headers), and sounds that are not decoded: for behaviours that
+  // look at no pixel and hear nothing. Not with `render` or `gpu`.
+  bool draw_nothing = false;
+  // The words a round is played with in place of the shipped dictionary (GameConfig::own_words).
+  std::optional<std::vector<std::string>> own_words;
 };
 
 // Parses the command line; nullopt and `error` set on a bad option.

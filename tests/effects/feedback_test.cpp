@@ -12,6 +12,7 @@
 #include "round/pause.h"
 #include "runtime/handle.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
@@ -27,10 +28,16 @@ class objAct : public Object {
   std::function<void()> act;
 };
 
-class Feedback : public test::RoundFixture {
+// On the small world: only one long word is spelled.
+class Feedback : public test::SmallWorld<test::RoundFixture> {
  protected:
+  std::vector<std::string> words() override {
+    std::vector<std::string> w = test::few_words();
+    w.push_back("CONVERSATIONS");
+    return w;
+  }
   void SetUp() override {
-    RoundFixture::SetUp();
+    SmallWorld::SetUp();
     start("normal");
     quiet_board();
     frames(30);  // the camera is home and nothing else is moving

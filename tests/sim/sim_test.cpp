@@ -200,6 +200,10 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
            {{"--os", "beos"}, "bad --os (desktop, android or ios)"},
            {{"--save-dir"}, "missing value for --save-dir"},
            {{"--assets"}, "missing value for --assets"},
+           // What only tests may set has no option.
+           {{"--draw-nothing"}, "unknown option --draw-nothing"},
+           {{"--own-words", "CAT"}, "unknown option --own-words"},
+           {{"--particle-factor", "2"}, "unknown option --particle-factor"},
        }) {
     std::vector<std::string> words = {"quillomo-sim"};
     words.insert(words.end(), c.args.begin(), c.args.end());
@@ -213,6 +217,9 @@ TEST(SimOptions, EveryOptionIsReadAndBadOnesAreRefused) {
       EXPECT_EQ(error, c.error) << what;
     } else {
       ASSERT_TRUE(o) << what << ": " << error;
+      EXPECT_FALSE(o->draw_nothing) << what;
+      EXPECT_FALSE(o->own_words) << what;
+      EXPECT_EQ(o->particle_factor, 1) << what;
     }
   }
   std::string error;
