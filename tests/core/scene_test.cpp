@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/game_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
@@ -26,7 +26,7 @@ TEST(SceneNames, EachSceneHasOneNameThatLeadsBackToIt) {
     EXPECT_EQ(scene_named(none), std::nullopt) << none;
 }
 
-class SceneTable : public test::GameFixture {};
+class SceneTable : public test::SmallGameFixture {};
 
 TEST_F(SceneTable, TheGameBuildsEveryNamedScene) {
   for (Scene s : kEvery) EXPECT_TRUE(game().has_scene(scene_name(s))) << scene_name(s);

@@ -10,7 +10,7 @@
 #include "core/assets.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/particles.h"
-#include "support/game_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
@@ -334,7 +334,7 @@ TEST(ParticleSystem, BurstsFillTheEllipseAndDrawEachParticleFromItsRanges) {
   EXPECT_LT(left_half, 300);
 }
 
-using Bursts = test::GameFixture;
+using Bursts = test::SmallGameFixture;
 
 TEST_F(Bursts, SparkAndExplodeBurstTheirParticlesAtTheirPlace) {
   to_menu();
@@ -378,7 +378,7 @@ TEST(BurstSizes, EveryParticleCoversTheSameShareOfATileAtEveryWidth) {
   // The same seed bursts the same particles; drawn against a bomb's radius (25 x scale) their sizes
   // must agree at every width, as the board itself does.
   auto sizes = [](int width) {
-    Simulator sim(test::sim_options(width, width * 16 / 9, 3));
+    Simulator sim(test::small_world_options(test::few_words(), width, width * 16 / 9, 3));
     sim.handle("until menu 200");
     Game& gm = sim.game();
     const double tile = 25 * gm.scale();

@@ -8,13 +8,16 @@
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
 
 namespace qm {
 namespace {
 
-using Frame = test::WithAnswers<test::RoundFixture>;
+// On the small world; the tests of the shipped dictionary itself below play on the shipped data.
+using Frame = test::WithAnswers<test::SmallWorld<test::RoundFixture>>;
+using ShippedDictionary = test::WithAnswers<test::RoundFixture>;
 
 // The right end of the loading bar in the last frame drawn, or nothing when no bar was drawn.
 std::optional<double> bar_end(const nlohmann::json& draws) {
@@ -178,7 +181,7 @@ TEST_F(Frame, FontsAreReleasedAtGameEnd) {
   EXPECT_EQ(game().g.fonts.arialFont, nullptr);
 }
 
-TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
+TEST_F(ShippedDictionary, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
   to_menu();
   run("start normal");
   auto wipe_done = ask("until level_loading 20");
@@ -197,7 +200,7 @@ TEST_F(Frame, RoundLoaderReadsTheDictionaryOnceAndLaterRoundsComeSooner) {
   EXPECT_TRUE(game().g.log.empty());
 }
 
-TEST_F(Frame, AnEditedDictionaryIsRefusedWithTheMessage) {
+TEST_F(ShippedDictionary, AnEditedDictionaryIsRefusedWithTheMessage) {
   // An assets folder whose dictionary has one word too many.
   namespace fs = std::filesystem;
   // A folder of its own, so that runs side by side never share it.

@@ -13,6 +13,7 @@
 #include "platform/headless/recording_audio.h"
 #include "round/pause.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 
 namespace qm::test {
@@ -24,10 +25,10 @@ class objPages : public PagedScreen {
   const char* kind() const override { return "objPages"; }
 };
 
-class WidgetsTest : public RoundFixture {
+class WidgetsTest : public SmallWorld<RoundFixture> {
  protected:
   void SetUp() override {
-    RoundFixture::SetUp();
+    SmallWorld::SetUp();
     to_menu();
     // The widgets are tried one by one on a bare scene: the menu's own are cleared away.
     for (Entity* e : game().everything())
