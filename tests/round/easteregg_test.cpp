@@ -5,11 +5,15 @@
 #include <cctype>
 #include <set>
 
+#include "platform/data.h"
+#include "platform/ini.h"
+#include "platform/storage.h"
 #include "round/mode.h"
 #include "services/identifiers.h"
 #include "support/answers.h"
 #include "support/egg_checks.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
@@ -76,7 +80,8 @@ TEST(EggWords, QuotationsAreShortCreditedLines) {
   EXPECT_EQ(direct, 1);
 }
 
-class EasterEggs : public test::WithAnswers<test::RoundFixture> {
+// On the small world: the words reach the eggs through the egg command, past the dictionary.
+class EasterEggs : public test::WithAnswers<test::SmallWorld<test::RoundFixture>> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
@@ -186,19 +191,30 @@ TEST_F(EasterEggs, EnterDoesNothingOnceTheRoundHasEnded) {
 // Each row once more, spelled on a Timed board that holds the word's letters and submitted with the
 // tick, as a player would. The seeds come from tools/eggs/find_seeds.py; when the game's tile supply
 // changes, the search goes on from there for a while. One test a row, so that the rows run side by side.
+// They play on the small world, whose dictionary is every row's shortest word: that each of those is
+// in the shipped dictionary too is the test after them.
+std::vector<std::string> shortest_egg_words() {
+  std::set<std::string> words;
+  for (const EggWord& w : egg_words()) words.insert(test::shortest_word(w.egg));
+  return {words.begin(), words.end()};
+}
 struct SpelledRow {
   Egg egg;
   int seed_hint;
 };
-class SpelledEggs : public test::WithAnswers<test::RoundFixture>,
-                    public testing::WithParamInterface<SpelledRow> {};
+class SpelledEggs : public test::WithAnswers<test::SmallWorld<test::RoundFixture>>,
+                    public testing::WithParamInterface<SpelledRow> {
+ protected:
+  std::vector<std::string> words() override { return shortest_egg_words(); }
+};
 
 TEST_P(SpelledEggs, StartsItsEffect) {
   const auto [egg, hint] = GetParam();
   const std::string word = test::shortest_word(egg);
   bool spelled = false;
   for (int seed = hint; seed < hint + 40 && !spelled; ++seed) {
-    sim = std::make_unique<Simulator>(test::sim_options(360, 640, static_cast<uint64_t>(seed)));
+    sim = std::make_unique<Simulator>(
+        test::small_world_options(words(), 360, 640, static_cast<uint64_t>(seed)));
     ask("set services 1");
     ask("set interstitial 1");
     start("timed");
@@ -233,6 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;
       return name;
     });
+
+TEST(SpelledEggWords, EveryRowsShortestWordIsInTheShippedDictionary) {
+  const auto text = read_file(std::string(QUILLOMO_ASSETS_DIR) + "/data.ini");
+  ASSERT_TRUE(text);
+  StringMap shipped;
+  map_deserialise(Ini::parse(*text).get("DATA", "a", ""), shipped);
+  ASSERT_GT(shipped.size(), 100000u);
+  for (const std::string& w : shortest_egg_words()) EXPECT_EQ(shipped.count(w), 1u) << w;
+}
 
 }  // namespace
 }  // namespace qm

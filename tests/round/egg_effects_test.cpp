@@ -9,12 +9,14 @@
 #include "support/answers.h"
 #include "support/egg_checks.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 
 namespace qm {
 namespace {
 
-class EggEffects : public test::WithAnswers<test::RoundFixture> {
+// On the small world: the effects are started through the egg command, no word is spelled.
+class EggEffects : public test::WithAnswers<test::SmallWorld<test::RoundFixture>> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
@@ -86,7 +88,7 @@ TEST_F(EggEffects, AFreezeHoldsTheFourRoundTimersAtAnyValueInEveryMode) {
   for (const char* mode : {"normal", "timed", "puzzle"})
     for (int held : {1, 2, 10}) {
       SCOPED_TRACE(std::string(mode) + ", held at " + std::to_string(held));
-      sim = std::make_unique<Simulator>(test::sim_options());
+      sim = std::make_unique<Simulator>(options());
       start(mode);
       quiet_board();
       objLevel* lv = level();
@@ -424,7 +426,7 @@ TEST_F(EggEffects, NoLoopOrEffectOutlivesThePlayScene) {
 
 // The same numbers at another width: the bird and the weather scale with the screen, not its square.
 class WideEggEffects : public EggEffects {
-  SimOptions options() override { return test::sim_options(1080, 1920); }
+  SimOptions options() override { return test::small_world_options(words(), 1080, 1920); }
 };
 
 TEST_F(WideEggEffects, TheBirdAndTheWeatherLookTheSameAtEveryWidth) {
@@ -452,7 +454,7 @@ TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
   std::vector<double> shares;
   for (auto [w, h] : {std::pair{360, 640}, {1080, 1920}, {1200, 1600}}) {
     SCOPED_TRACE(w);
-    Simulator sim(test::sim_options(w, h));
+    Simulator sim(test::small_world_options(test::few_words(), w, h));
     auto ask = [&](const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
     ASSERT_TRUE(ask("until menu 200")["ok"]);
     ask("start normal");
@@ -479,7 +481,7 @@ TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
 namespace qm {
 namespace {
 
-class PortalReach : public test::RoundFixture {
+class PortalReach : public test::SmallWorld<test::RoundFixture> {
  protected:
   void SetUp() override {
     RoundFixture::SetUp();
