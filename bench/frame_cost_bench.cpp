@@ -55,6 +55,7 @@ SimOptions options(bool render, bool gpu) {
 // The reference: a frame of the screen's clear alone (0), and of the clear and one full-screen quad of
 // the board's backdrop drawn blended (1). The quad's cost is the difference.
 void BM_ReferenceQuad(benchmark::State& state) {
+  FillMeter fill;  // outlives the renderer that counts into it
   std::unique_ptr<SdlRenderer> r = create_offscreen_gpu(kW, kH);
   if (!r) {
     state.SkipWithError("no offscreen OpenGL context could be made");
@@ -63,6 +64,7 @@ void BM_ReferenceQuad(benchmark::State& state) {
   const std::string dir = std::string(QUILLOMO_ASSETS_DIR) + "/images/";
   const Sprite* s =
       r->sprite_from_alpha("backdrop", dir + "backdrop_default.png", dir + "backdrop_default_mask.png");
+  r->count_fill(&fill);
   const bool quad = state.range(0) == 1;
   const double cpu0 = cpu_seconds(), wall0 = wall_seconds();
   for (auto _ : state) {
@@ -72,7 +74,7 @@ void BM_ReferenceQuad(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = (cpu_seconds() - cpu0) * 1000 / n;
-  state.counters["fill_screens"] = r->frame_fill() / (double(kW) * kH);
+  state.counters["fill_screens"] = fill.last / (double(kW) * kH);
   static double clear_seconds = 0;
   const double per = (wall_seconds() - wall0) / n;
   if (!quad) clear_seconds = per;
@@ -81,11 +83,11 @@ void BM_ReferenceQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceQuad)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// A round at 1080 x 1920 on the offscreen context: 0 the empty board (clear, backdrop, frame, HUD);
-// 1 ordinary play, 40 tiles, most settled and some falling; 2 busy, the same with three explosions'
-// particles.
+// A round at 1080 x 1920 on the offscreen context (or, `pixels` off, on a renderer that draws none): 0
+// the empty board (clear, backdrop, frame, HUD); 1 ordinary play, 40 tiles, most settled and some
+// falling; 2 busy, the same with three explosions' particles.
 struct Round {
-  explicit Round(int kind) : sim(options(true, true)), kind(kind) {
+  explicit Round(int kind, bool pixels = true) : sim(options(pixels, pixels)), kind(kind), pixels(pixels) {
     Game& g = sim.game();
     sim.handle("until menu");
     g.g.settings.modeMessage = 0;
@@ -104,7 +106,7 @@ struct Round {
   static constexpr int kTiles = 40;
   bool ready(benchmark::State& state) {
     auto* sdl = dynamic_cast<SdlRenderer*>(&sim.game().renderer());
-    if (!sdl || sdl->mode() != SdlRenderer::Mode::window) {
+    if (pixels && (!sdl || sdl->mode() != SdlRenderer::Mode::window)) {
       state.SkipWithError("no offscreen OpenGL context could be made");
       return false;
     }
@@ -128,39 +130,69 @@ struct Round {
       for (int i = 0; i < 3; ++i)
         explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + 100 * g.scale());
   }
+  // Runs the round's frames as the benchmark's iterations, the draws unrecorded, and reports their CPU,
+  // fill and cost in quads.
+  void measure(benchmark::State& state) {
+    Renderer& r = sim.game().renderer();
+    r.watch_draws(nullptr);
+    FillMeter fill;
+    r.count_fill(&fill);
+    double filled = 0, wall = 0;
+    int skipped = 0;
+    const double cpu0 = cpu_seconds();
+    int n = 0;
+    for (auto _ : state) {
+      const double t = wall_seconds();
+      sim.run_frames(1);
+      wall += wall_seconds() - t;
+      filled += fill.last;
+      skipped += r.frame_skipped();
+      if (++n % 20 == 0) {
+        state.PauseTiming();
+        refresh();
+        state.ResumeTiming();
+      }
+    }
+    r.count_fill(nullptr);
+    const double k = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (cpu_seconds() - cpu0) * 1000 / k;
+    state.counters["fill_screens"] = filled / k / (double(kW) * kH);
+    state.counters["skipped"] = skipped / k;
+    if (pixels && g_quad_seconds > 0) state.counters["as_quads"] = wall / k / g_quad_seconds;
+  }
   Simulator sim;
   int kind;
+  bool pixels;
 };
 
 void BM_RoundFrameCost(benchmark::State& state) {
   Round round(static_cast<int>(state.range(0)));
   if (!round.ready(state)) return;
-  Renderer& r = round.sim.game().renderer();
-  r.set_recording(false);
   state.SetLabel(state.range(0) == 0 ? "empty board" : state.range(0) == 1 ? "ordinary play" : "busy");
-  double fill = 0, wall = 0;
-  const double cpu0 = cpu_seconds();
-  int n = 0;
-  for (auto _ : state) {
-    const double t = wall_seconds();
-    round.sim.run_frames(1);
-    wall += wall_seconds() - t;
-    fill += r.frame_fill();
-    if (++n % 20 == 0) {
-      state.PauseTiming();
-      round.refresh();
-      state.ResumeTiming();
-    }
-  }
-  const double k = static_cast<double>(state.iterations());
-  state.counters["cpu_ms"] = (cpu_seconds() - cpu0) * 1000 / k;
-  state.counters["fill_screens"] = fill / k / (double(kW) * kH);
-  if (g_quad_seconds > 0) state.counters["as_quads"] = wall / k / g_quad_seconds;
+  round.measure(state);
 }
 BENCHMARK(BM_RoundFrameCost)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Ordinary play as the window draws it: still frames skipped (a frame like the last one is not drawn
+// again; in play hardly any is) and no record of the draws kept. 0 on the offscreen context; 1 on a
+// renderer that draws no pixels, which leaves the CPU of the game and of the renderer's own bookkeeping.
+void BM_PlayFrameAsWindow(benchmark::State& state) {
+  Round round(1, state.range(0) == 0);
+  if (!round.ready(state)) return;
+  round.sim.game().renderer().set_skip_still_frames(true);
+  state.SetLabel(state.range(0) == 0 ? "offscreen OpenGL" : "no pixels");
+  round.measure(state);
+}
+BENCHMARK(BM_PlayFrameAsWindow)
+    ->Arg(0)
+    ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)

@@ -119,7 +119,7 @@ BENCHMARK(BM_RoundPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_RoundFrame(benchmark::State& state) {
   FullBoard board;
   if (!board.check(state)) return;
-  board.sim.game().renderer().set_recording(false);
+  board.sim.game().renderer().watch_draws(nullptr);
   board.measure(state, [&] { board.sim.run_frames(1); });
 }
 BENCHMARK(BM_RoundFrame)->Unit(benchmark::kMicrosecond);
@@ -154,6 +154,7 @@ double process_cpu_seconds() {
 // screen areas. Asked for OpenGL where none can be made, it stops with an error.
 void BM_RoundFrameDrawn1080p(benchmark::State& state) {
   const bool gpu = state.range(0) == 1;
+  FillMeter meter;  // outlives the board, whose renderer counts into it
   FullBoard board(1080, 1920, true, gpu);
   auto* sdl = dynamic_cast<SdlRenderer*>(&board.sim.game().renderer());
   if (gpu && (!sdl || sdl->mode() != SdlRenderer::Mode::window)) {
@@ -161,13 +162,14 @@ void BM_RoundFrameDrawn1080p(benchmark::State& state) {
     return;
   }
   if (!board.check(state)) return;
-  board.sim.game().renderer().set_recording(false);
+  board.sim.game().renderer().watch_draws(nullptr);
+  board.sim.game().renderer().count_fill(&meter);
   state.SetLabel(gpu ? "offscreen OpenGL" : "software");
   const double cpu0 = process_cpu_seconds();
   double fill = 0;
   board.measure(state, [&] {
     board.sim.run_frames(1);
-    fill += board.sim.game().renderer().frame_fill();
+    fill += meter.last;
   });
   const double n = static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = (process_cpu_seconds() - cpu0) * 1000 / n;

@@ -24,7 +24,8 @@ struct ManyParticles {
     sim.handle("until menu");
     objParticles* p = particles_of(sim.game());
     if (p) ps = p->Sname.get(), types = p;
-    sim.game().renderer().set_recording(false);
+    sim.game().renderer().watch_draws(nullptr);
+    sim.game().renderer().count_fill(&fill);
   }
   static SimOptions options(Drawing d) {
     SimOptions o;
@@ -67,6 +68,7 @@ struct ManyParticles {
     if (!ps) state.SkipWithError("the game has no particle system");
     return ps != nullptr;
   }
+  FillMeter fill;  // before the simulator, which is told of it, so that it outlives it
   Simulator sim;
   ParticleSystem* ps = nullptr;
   objParticles* types = nullptr;
@@ -122,7 +124,7 @@ void BM_ParticlesFrame(benchmark::State& state) {
     m.top_up();
     alive += m.ps->count();
     m.draw();
-    fill += m.sim.game().renderer().frame_fill();
+    fill += m.fill.last;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["particles"] = alive / n;

@@ -133,11 +133,11 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   view_y_ = view_y;
   in_target_ = false;
   hash_ = kHashStart;
-  pending_.clear();
+  drop_pending();
   must_draw_ = false;
   in_frame_ = true;
   screen_colour_ = clear;
-  fill_ = 0;
+  if (fill_) fill_->frame = 0;
   target_w_ = target_h_ = 0;
   put_target_set(-1);
   put_clear(clear, 1.0);
@@ -154,29 +154,24 @@ void Renderer::end_frame() {
       run_pending();
       drawn_hash_ = hash_;
     }
-    pending_.clear();
+    drop_pending();
   }
   in_frame_ = false;
-  last_fill_ = fill_;
+  if (fill_) fill_->last = fill_->frame;
   do_end_frame();
   ++frames_drawn_;
-  last_.swap(current_);
-  current_.clear();
+  if (watcher_) watcher_->frame_ended();
 }
 
-DrawCall Renderer::base_call(const char* op, double x, double y) const {
-  DrawCall c;
-  c.op = op;
-  c.x = x;
-  c.y = y;
-  c.colour = colour_;
-  c.alpha = alpha_;
-  c.target = in_target_;
-  return c;
-}
-
-void Renderer::record(DrawCall call) {
-  if (recording_) current_.push_back(std::move(call));
+DrawNote Renderer::note(const char* op, double x, double y) const {
+  DrawNote n;
+  n.op = op;
+  n.x = x;
+  n.y = y;
+  n.colour = colour_;
+  n.alpha = alpha_;
+  n.target = in_target_;
+  return n;
 }
 
 void Renderer::sprite(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
@@ -194,14 +189,15 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   if (!s) return;
   int n = s->frame_count();
   int f = n > 0 ? ((frame % n) + n) % n : 0;
-  if (recording_) {
-    DrawCall call = base_call(op, x, y);
-    call.colour = c;
-    call.alpha = alpha;
-    call.sprite = s->name;
-    call.frame = f;
-    call.args = {xscale, yscale, angle};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {xscale, yscale, angle};
+    DrawNote d = note(op, x, y);
+    d.colour = c;
+    d.alpha = alpha;
+    d.sprite = s;
+    d.frame = f;
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (s->texture < 0 || alpha <= 0) return;
   const double d = s->density;
@@ -217,15 +213,16 @@ void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCo
   if (!s || copies.empty()) return;
   const int n = s->frame_count();
   const int f = n > 0 ? ((frame % n) + n) % n : 0;
-  if (recording_) {
+  if (watcher_) {
     for (const SpriteCopy& c : copies) {
-      DrawCall call = base_call("sprite", c.x, c.y);
-      call.colour = c.colour;
-      call.alpha = c.alpha;
-      call.sprite = s->name;
-      call.frame = f;
-      call.args = {c.xscale, c.yscale, c.angle};
-      record(std::move(call));
+      const double args[] = {c.xscale, c.yscale, c.angle};
+      DrawNote d = note("sprite", c.x, c.y);
+      d.colour = c.colour;
+      d.alpha = c.alpha;
+      d.sprite = s;
+      d.frame = f;
+      d.args = args;
+      watcher_->drawn(d);
     }
   }
   if (s->texture < 0) return;
@@ -247,14 +244,15 @@ void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, 
   int n = s->frame_count();
   int f = n > 0 ? ((frame % n) + n) % n : 0;
   const IRect& src = s->frames[f];
-  if (recording_) {
-    DrawCall call = base_call("sprite_stretched", x, y);
-    call.colour = c;
-    call.alpha = alpha;
-    call.sprite = s->name;
-    call.frame = f;
-    call.args = {w, h};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {w, h};
+    DrawNote d = note("sprite_stretched", x, y);
+    d.colour = c;
+    d.alpha = alpha;
+    d.sprite = s;
+    d.frame = f;
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (s->texture < 0 || alpha <= 0 || src.w <= 0 || src.h <= 0) return;
   put_texture(s->texture, src, Quad{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0}, c, std::min(1.0, alpha),
@@ -300,12 +298,13 @@ void Renderer::text(double x, double y, const std::string& str) { text_transform
 
 void Renderer::text_transformed(double x, double y, const std::string& str, double xscale, double yscale,
                                 double angle) {
-  if (recording_) {
-    DrawCall call = base_call("text", x, y);
-    call.text = str;
-    call.font = font_ ? font_->name : "";
-    call.args = {xscale, yscale, angle};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {xscale, yscale, angle};
+    DrawNote d = note("text", x, y);
+    d.text = str;
+    d.font = font_;
+    d.args = args;
+    watcher_->drawn(d);
   }
   const int handle = text_handle();
   if (handle < 0 || alpha_ <= 0) return;
@@ -326,15 +325,16 @@ void Renderer::text_transformed(double x, double y, const std::string& str, doub
 }
 
 void Renderer::text_batch(std::span<const TextCopy> copies) {
-  if (recording_) {
+  if (watcher_) {
+    static constexpr double args[] = {1, 1, 0};
     for (const TextCopy& t : copies) {
-      DrawCall call = base_call("text", t.x, t.y);
-      call.colour = t.colour;
-      call.alpha = t.alpha;
-      call.text = t.text;
-      call.font = font_ ? font_->name : "";
-      call.args = {1, 1, 0};
-      record(std::move(call));
+      DrawNote d = note("text", t.x, t.y);
+      d.colour = t.colour;
+      d.alpha = t.alpha;
+      d.text = t.text;
+      d.font = font_;
+      d.args = args;
+      watcher_->drawn(d);
     }
   }
   if (!font_ || font_->handle < 0) return;
@@ -355,27 +355,31 @@ void Renderer::do_glyph_batch(int font, const std::vector<GlyphRun>& runs) {
 }
 
 void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
-  if (recording_) {
-    DrawCall call = base_call("rect", x1, y1);
-    call.args = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
+    DrawNote d = note("rect", x1, y1);
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (alpha_ <= 0) return;
   double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
-  put_polygon({a, b, c, b, c, d, a, d}, colour_, std::min(1.0, alpha_), outline);
+  xy_.assign({a, b, c, b, c, d, a, d});
+  put_polygon(xy_, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outline) {
-  if (recording_) {
-    DrawCall call = base_call("roundrect", x1, y1);
-    call.args = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
+    DrawNote d = note("roundrect", x1, y1);
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (alpha_ <= 0) return;
   double l = std::min(vx(x1), vx(x2)), r = std::max(vx(x1), vx(x2));
   double t = std::min(vy(y1), vy(y2)), b = std::max(vy(y1), vy(y2));
   double rad = std::min({(r - l) / 2, (b - t) / 2, 4 + 0.06 * std::min(r - l, b - t)});
-  std::vector<double> xy;
+  std::vector<double>& xy = xy_;
+  xy.clear();
   const int seg = 6;
   auto corner = [&](double cx, double cy, double start) {
     for (int i = 0; i <= seg; ++i) {
@@ -392,15 +396,16 @@ void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outlin
 }
 
 void Renderer::circle(double x, double y, double r, bool outline) {
-  if (recording_) {
-    DrawCall call = base_call("circle", x, y);
-    call.args = {r, outline ? 1.0 : 0.0};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {r, outline ? 1.0 : 0.0};
+    DrawNote d = note("circle", x, y);
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (alpha_ <= 0 || r <= 0) return;
   int n = std::clamp(static_cast<int>(r / 1.5), 12, 96);
-  std::vector<double> xy;
-  xy.reserve(2 * n);
+  std::vector<double>& xy = xy_;
+  xy.clear();
   double cx = vx(x), cy = vy(y);
   for (int i = 0; i < n; ++i) {
     double a = 2 * kPi * i / n;
@@ -411,20 +416,23 @@ void Renderer::circle(double x, double y, double r, bool outline) {
 }
 
 void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
-  if (recording_) {
-    DrawCall call = base_call("triangle", x1, y1);
-    call.args = {x1, y1, x2, y2, x3, y3, outline ? 1.0 : 0.0};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {x1, y1, x2, y2, x3, y3, outline ? 1.0 : 0.0};
+    DrawNote d = note("triangle", x1, y1);
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (alpha_ <= 0) return;
-  put_polygon({vx(x1), vy(y1), vx(x2), vy(y2), vx(x3), vy(y3)}, colour_, std::min(1.0, alpha_), outline);
+  xy_.assign({vx(x1), vy(y1), vx(x2), vy(y2), vx(x3), vy(y3)});
+  put_polygon(xy_, colour_, std::min(1.0, alpha_), outline);
 }
 
 void Renderer::line(double x1, double y1, double x2, double y2, double width) {
-  if (recording_) {
-    DrawCall call = base_call("line", x1, y1);
-    call.args = {x1, y1, x2, y2, width};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {x1, y1, x2, y2, width};
+    DrawNote d = note("line", x1, y1);
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (alpha_ <= 0) return;
   double dx = x2 - x1, dy = y2 - y1;
@@ -432,30 +440,32 @@ void Renderer::line(double x1, double y1, double x2, double y2, double width) {
   if (len <= 0) return;
   double nx = -dy / len * width / 2, ny = dx / len * width / 2;
   double a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
-  put_polygon({a + nx, b + ny, c + nx, d + ny, c - nx, d - ny, a - nx, b - ny}, colour_,
-              std::min(1.0, alpha_), false);
+  xy_.assign({a + nx, b + ny, c + nx, d + ny, c - nx, d - ny, a - nx, b - ny});
+  put_polygon(xy_, colour_, std::min(1.0, alpha_), false);
 }
 
 void Renderer::bar(double x1, double y1, double x2, double y2, double percent, Colour fill) {
-  if (recording_) {
-    DrawCall call = base_call("bar", x1, y1);
-    call.colour = fill;
-    call.args = {x1, y1, x2, y2, percent};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {x1, y1, x2, y2, percent};
+    DrawNote d = note("bar", x1, y1);
+    d.colour = fill;
+    d.args = args;
+    watcher_->drawn(d);
   }
   double p = std::clamp(percent, 0.0, 100.0) / 100.0;
   if (p <= 0 || alpha_ <= 0) return;
   double a = vx(x1), b = vy(y1), c = vx(x1 + (x2 - x1) * p), d = vy(y2);
-  put_polygon({a, b, c, b, c, d, a, d}, fill, std::min(1.0, alpha_), false);
+  xy_.assign({a, b, c, b, c, d, a, d});
+  put_polygon(xy_, fill, std::min(1.0, alpha_), false);
 }
 
 void Renderer::snow() {
-  record(base_call("snow", 0, 0));
+  if (watcher_) watcher_->drawn(note("snow", 0, 0));
   put_weather(true, frames_drawn_);
 }
 
 void Renderer::rain() {
-  record(base_call("rain", 0, 0));
+  if (watcher_) watcher_->drawn(note("rain", 0, 0));
   put_weather(false, frames_drawn_);
 }
 
@@ -471,7 +481,7 @@ int Renderer::target_create(int w, int h) {
 
 void Renderer::target_shows(int id, const Sprite* s, int frame) {
   if (id < 0 || id >= static_cast<int>(targets_.size())) return;
-  targets_[id].shows = s ? s->name : std::string();
+  targets_[id].shows = s;
   targets_[id].shows_frame = frame;
 }
 
@@ -501,51 +511,53 @@ void Renderer::target_reset() {
 }
 
 void Renderer::target_clear(Colour c, double alpha) {
-  if (recording_) {
-    DrawCall call = base_call("target_clear", 0, 0);
-    call.colour = c;
-    call.alpha = alpha;
-    record(std::move(call));
+  if (watcher_) {
+    DrawNote d = note("target_clear", 0, 0);
+    d.colour = c;
+    d.alpha = alpha;
+    watcher_->drawn(d);
   }
   // Clearing writes the colour as it is (no blending), which is what "fully transparent" needs.
   put_clear(c, alpha);
 }
 
 void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
-  if (recording_) {
-    DrawCall call = base_call("target", x, y);
-    call.colour = c;
-    call.alpha = alpha;
-    call.args = {static_cast<double>(id)};
-    record(std::move(call));
+  if (watcher_) {
+    const double args[] = {static_cast<double>(id)};
+    DrawNote d = note("target", x, y);
+    d.colour = c;
+    d.alpha = alpha;
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (!target_exists(id) || alpha <= 0) return;
-  fill_ += double(targets_[id].w) * targets_[id].h;
+  add_fill(double(targets_[id].w) * targets_[id].h);
   put_target_draw(targets_[id].backend, vx(x), vy(y), c, std::min(1.0, alpha));
 }
 
 void Renderer::draw_target_part(int id, const IRect& part, double x, double y, double origin_x,
                                 double origin_y, double xscale, double yscale, double angle, Colour c,
                                 double alpha) {
-  if (recording_) {
-    DrawCall call = base_call("target_part", x, y);
-    call.colour = c;
-    call.alpha = alpha;
+  if (watcher_) {
+    const double args[] = {static_cast<double>(id),
+                           static_cast<double>(part.x),
+                           static_cast<double>(part.y),
+                           static_cast<double>(part.w),
+                           static_cast<double>(part.h),
+                           origin_x,
+                           origin_y,
+                           xscale,
+                           yscale,
+                           angle};
+    DrawNote d = note("target_part", x, y);
+    d.colour = c;
+    d.alpha = alpha;
     if (id >= 0 && id < static_cast<int>(targets_.size())) {
-      call.sprite = targets_[id].shows;
-      call.frame = targets_[id].shows_frame;
+      d.sprite = targets_[id].shows;
+      d.frame = targets_[id].shows_frame;
     }
-    call.args = {static_cast<double>(id),
-                 static_cast<double>(part.x),
-                 static_cast<double>(part.y),
-                 static_cast<double>(part.w),
-                 static_cast<double>(part.h),
-                 origin_x,
-                 origin_y,
-                 xscale,
-                 yscale,
-                 angle};
-    record(std::move(call));
+    d.args = args;
+    watcher_->drawn(d);
   }
   if (!target_exists(id) || alpha <= 0) return;
   // The part, kept inside the target: what lies outside it is clear.
@@ -561,26 +573,27 @@ void Renderer::draw_target_part(int id, const IRect& part, double x, double y, d
 }
 
 void Renderer::draw_target_parts(int id, std::span<const TargetPartCopy> copies) {
-  if (recording_) {
+  if (watcher_) {
     for (const TargetPartCopy& p : copies) {
-      DrawCall call = base_call("target_part", p.x, p.y);
-      call.colour = colours::white;
-      call.alpha = 1;
+      const double args[] = {static_cast<double>(id),
+                             static_cast<double>(p.part.x),
+                             static_cast<double>(p.part.y),
+                             static_cast<double>(p.part.w),
+                             static_cast<double>(p.part.h),
+                             p.origin_x,
+                             p.origin_y,
+                             p.scale,
+                             p.scale,
+                             p.angle};
+      DrawNote d = note("target_part", p.x, p.y);
+      d.colour = colours::white;
+      d.alpha = 1;
       if (p.shows) {
-        call.sprite = p.shows->name;
-        call.frame = p.frame;
+        d.sprite = p.shows;
+        d.frame = p.frame;
       }
-      call.args = {static_cast<double>(id),
-                   static_cast<double>(p.part.x),
-                   static_cast<double>(p.part.y),
-                   static_cast<double>(p.part.w),
-                   static_cast<double>(p.part.h),
-                   p.origin_x,
-                   p.origin_y,
-                   p.scale,
-                   p.scale,
-                   p.angle};
-      record(std::move(call));
+      d.args = args;
+      watcher_->drawn(d);
     }
   }
   if (!target_exists(id)) return;
@@ -613,13 +626,51 @@ void Renderer::set_skip_still_frames(bool on) {
   drawn_hash_.reset();
 }
 
+void Renderer::run(const Command& c) {
+  blend_ = c.blend;
+  filter_ = c.filter;
+  switch (c.op) {
+    case Op::texture:
+      return do_texture(c.id, c.src, c.q, c.c, c.alpha, c.flag);
+    case Op::texture_batch:
+      return do_texture_batch(c.id, c.src, c.q.origin_x, c.q.origin_y, pending_copies_.items[c.more]);
+    case Op::glyphs:
+      return do_glyphs(c.id, c.q.x, c.q.y, pending_lines_.items[c.more], c.q.xscale, c.q.yscale, c.q.angle,
+                       c.c, c.alpha);
+    case Op::glyph_batch:
+      return do_glyph_batch(c.id, pending_runs_.items[c.more]);
+    case Op::polygon:
+      return do_polygon(pending_points_.items[c.more], c.c, c.alpha, c.flag);
+    case Op::snow:
+    case Op::rain:
+      return do_weather(c.op == Op::snow, c.frame);
+    case Op::target_set:
+      return do_target_set(c.id);
+    case Op::clear:
+      return do_clear(c.c, c.alpha);
+    case Op::target_draw:
+      return do_target_draw(c.id, c.q.x, c.q.y, c.c, c.alpha);
+    case Op::target_part:
+      return do_target_part(c.id, c.src, c.q, c.c, c.alpha);
+    case Op::target_parts:
+      return do_target_parts(c.id, pending_parts_.items[c.more]);
+  }
+}
+
+void Renderer::drop_pending() {
+  pending_.clear();
+  for (auto* used : {&pending_points_.used, &pending_copies_.used, &pending_lines_.used, &pending_parts_.used,
+                     &pending_runs_.used})
+    *used = 0;
+}
+
 void Renderer::run_pending() {
   if (pending_.empty()) return;
   must_draw_ = true;  // what is drawn now cannot be taken back
   const Blend blend = blend_;
   const bool filter = filter_;
-  for (auto& op : pending_) op();
-  pending_.clear();
+  for (const Command& c : pending_) run(c);
+  drop_pending();
   blend_ = blend;
   filter_ = filter;
 }
@@ -640,134 +691,145 @@ void Renderer::mix(Colour c, double alpha) {
   mix(alpha);
 }
 
-template <class Run>
-void Renderer::put(Op kind, Run op) {
-  if (!skip_still_ || !in_frame_) {  // outside a frame (a scene's start) nothing waits
-    op();
-    return;
+void Renderer::mix(const std::string& line) {
+  for (unsigned char ch : line) mix(uint64_t{ch});
+  mix(uint64_t{0x100});  // where the line ends, so that "ab" + "c" is not "a" + "bc"
+}
+
+void Renderer::mix(const Command& c) {
+  mix(static_cast<uint64_t>(c.op) << 8 | static_cast<uint64_t>(c.blend) << 1 |
+      static_cast<uint64_t>(c.filter));
+  mix(static_cast<uint64_t>(c.flag) << 32 | static_cast<uint32_t>(c.id));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(c.src.x)) << 32 | static_cast<uint32_t>(c.src.y));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(c.src.w)) << 32 | static_cast<uint32_t>(c.src.h));
+  for (double v : {c.q.x, c.q.y, c.q.xscale, c.q.yscale, c.q.angle, c.q.origin_x, c.q.origin_y}) mix(v);
+  mix(c.c, c.alpha);
+  mix(static_cast<uint64_t>(c.frame));
+  switch (c.op) {
+    case Op::texture_batch:
+      for (const QuadCopy& q : pending_copies_.items[c.more]) {
+        for (double v : {q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a}) mix(v);
+        mix(q.c, q.alpha);
+      }
+      break;
+    case Op::glyphs:
+      mix(pending_lines_.items[c.more]);
+      break;
+    case Op::glyph_batch:
+      for (const GlyphRun& g : pending_runs_.items[c.more]) {
+        for (double v : {g.x, g.y}) mix(v);
+        mix(g.line);
+        mix(g.c, g.alpha);
+      }
+      break;
+    case Op::polygon:
+      for (double v : pending_points_.items[c.more]) mix(v);
+      break;
+    case Op::target_parts:
+      for (const PartQuad& p : pending_parts_.items[c.more])
+        for (double v : {double(p.src.x), double(p.src.y), double(p.src.w), double(p.src.h), p.q.x, p.q.y,
+                         p.q.xscale, p.q.yscale, p.q.angle, p.q.origin_x, p.q.origin_y})
+          mix(v);
+      break;
+    default:
+      break;
   }
-  mix(static_cast<uint64_t>(kind) << 8 | static_cast<uint64_t>(blend_) << 1 | static_cast<uint64_t>(filter_));
-  pending_.emplace_back([this, blend = blend_, filter = filter_, op = std::move(op)] {
-    blend_ = blend;
-    filter_ = filter;
-    op();
-  });
+}
+
+void Renderer::put(Command c) {
+  c.blend = blend_;
+  c.filter = filter_;
+  mix(c);
+  pending_.push_back(c);
 }
 
 void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
-  fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
-  if (deferring()) {
-    for (double v : {double(texture), double(src.x), double(src.y), double(src.w), double(src.h), q.x, q.y,
-                     q.xscale, q.yscale, q.angle, q.origin_x, q.origin_y, double(fog)})
-      mix(v);
-    mix(c, alpha);
-  }
-  put(Op::texture, [=, this] { do_texture(texture, src, q, c, alpha, fog); });
+  add_fill(std::abs(src.w * q.xscale * src.h * q.yscale));
+  if (!deferring()) return do_texture(texture, src, q, c, alpha, fog);
+  put(Command{.op = Op::texture, .flag = fog, .id = texture, .src = src, .q = q, .c = c, .alpha = alpha});
 }
 
 void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y) {
-  for (const QuadCopy& q : batch_) fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
+  if (fill_)
+    for (const QuadCopy& q : batch_) add_fill(std::abs(src.w * q.xscale * src.h * q.yscale));
   if (!deferring()) return do_texture_batch(texture, src, origin_x, origin_y, batch_);
-  for (double v :
-       {double(texture), double(src.x), double(src.y), double(src.w), double(src.h), origin_x, origin_y})
-    mix(v);
-  for (const QuadCopy& q : batch_) {
-    for (double v : {q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a}) mix(v);
-    mix(q.c, q.alpha);
-  }
-  put(Op::texture_batch,
-      [=, this, copies = batch_] { do_texture_batch(texture, src, origin_x, origin_y, copies); });
+  pending_copies_.take().assign(batch_.begin(), batch_.end());
+  Command cmd{.op = Op::texture_batch, .id = texture, .src = src, .more = pending_copies_.used - 1};
+  cmd.q.origin_x = origin_x;
+  cmd.q.origin_y = origin_y;
+  put(cmd);
 }
 
 void Renderer::put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                           double angle, Colour c, double alpha) {
-  fill_ += std::abs(do_line_width(font, line) * xscale * do_line_height(font) * yscale);
-  if (deferring()) {
-    for (double v : {double(font), x, y, xscale, yscale, angle}) mix(v);
-    for (unsigned char ch : line) mix(uint64_t{ch});
-    mix(c, alpha);
-  }
-  put(Op::glyphs, [=, this] { do_glyphs(font, x, y, line, xscale, yscale, angle, c, alpha); });
+  if (fill_) add_fill(std::abs(do_line_width(font, line) * xscale * do_line_height(font) * yscale));
+  if (!deferring()) return do_glyphs(font, x, y, line, xscale, yscale, angle, c, alpha);
+  pending_lines_.take().assign(line);
+  put(Command{.op = Op::glyphs,
+              .id = font,
+              .q = Quad{x, y, xscale, yscale, angle, 0, 0},
+              .c = c,
+              .alpha = alpha,
+              .more = pending_lines_.used - 1});
 }
 
-void Renderer::put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline) {
-  if (!outline) {
+void Renderer::put_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline) {
+  if (fill_ && !outline) {
     double twice = 0;  // the shoelace sum
     for (size_t i = 0, n = xy.size() / 2; i < n; ++i) {
       const size_t j = (i + 1) % n;
       twice += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
     }
-    fill_ += std::abs(twice) / 2;
+    add_fill(std::abs(twice) / 2);
   }
-  if (deferring()) {
-    for (double v : xy) mix(v);
-    mix(c, alpha);
-    mix(uint64_t{outline});
-  }
-  put(Op::polygon, [=, this, xy = std::move(xy)] { do_polygon(xy, c, alpha, outline); });
+  if (!deferring()) return do_polygon(xy, c, alpha, outline);
+  pending_points_.take().assign(xy.begin(), xy.end());
+  put(Command{.op = Op::polygon, .flag = outline, .c = c, .alpha = alpha, .more = pending_points_.used - 1});
 }
 
 void Renderer::put_weather(bool snow, long frame) {
   if (!deferring()) return do_weather(snow, frame);
-  mix(static_cast<uint64_t>(frame));
-  put(snow ? Op::snow : Op::rain, [=, this] { do_weather(snow, frame); });
+  put(Command{.op = snow ? Op::snow : Op::rain, .flag = snow, .frame = frame});
 }
 
 void Renderer::put_target_set(int id) {
   // Drawing into a target changes what lasts beyond the frame: such a frame is always drawn.
   if (id >= 0) must_draw_ = true;
   if (!deferring()) return do_target_set(id);
-  mix(static_cast<uint64_t>(static_cast<int64_t>(id)));
-  put(Op::target_set, [=, this] { do_target_set(id); });
+  put(Command{.op = Op::target_set, .id = id});
 }
 
 void Renderer::put_clear(Colour c, double alpha) {
-  fill_ += target_w_ > 0 ? double(target_w_) * target_h_ : double(width_) * height_;
+  add_fill(target_w_ > 0 ? double(target_w_) * target_h_ : double(width_) * height_);
   if (!deferring()) return do_clear(c, alpha);
-  mix(c, alpha);
-  put(Op::clear, [=, this] { do_clear(c, alpha); });
+  put(Command{.op = Op::clear, .c = c, .alpha = alpha});
 }
 
 void Renderer::put_target_draw(int id, double x, double y, Colour c, double alpha) {
   if (!deferring()) return do_target_draw(id, x, y, c, alpha);
-  for (double v : {double(id), x, y}) mix(v);
-  mix(c, alpha);
-  put(Op::target_draw, [=, this] { do_target_draw(id, x, y, c, alpha); });
+  put(Command{.op = Op::target_draw, .id = id, .q = Quad{x, y, 1, 1, 0, 0, 0}, .c = c, .alpha = alpha});
 }
 
 void Renderer::put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) {
-  fill_ += std::abs(src.w * q.xscale * src.h * q.yscale);
-  if (deferring()) {
-    for (double v : {double(id), double(src.x), double(src.y), double(src.w), double(src.h), q.x, q.y,
-                     q.xscale, q.yscale, q.angle, q.origin_x, q.origin_y})
-      mix(v);
-    mix(c, alpha);
-  }
-  put(Op::target_part, [=, this] { do_target_part(id, src, q, c, alpha); });
+  add_fill(std::abs(src.w * q.xscale * src.h * q.yscale));
+  if (!deferring()) return do_target_part(id, src, q, c, alpha);
+  put(Command{.op = Op::target_part, .id = id, .src = src, .q = q, .c = c, .alpha = alpha});
 }
 
 void Renderer::put_target_parts(int id) {
-  for (const PartQuad& p : parts_) fill_ += std::abs(p.src.w * p.q.xscale * p.src.h * p.q.yscale);
+  if (fill_)
+    for (const PartQuad& p : parts_) add_fill(std::abs(p.src.w * p.q.xscale * p.src.h * p.q.yscale));
   if (!deferring()) return do_target_parts(id, parts_);
-  mix(static_cast<uint64_t>(static_cast<int64_t>(id)));
-  for (const PartQuad& p : parts_)
-    for (double v : {double(p.src.x), double(p.src.y), double(p.src.w), double(p.src.h), p.q.x, p.q.y,
-                     p.q.xscale, p.q.yscale, p.q.angle, p.q.origin_x, p.q.origin_y})
-      mix(v);
-  put(Op::target_parts, [=, this, parts = parts_] { do_target_parts(id, parts); });
+  pending_parts_.take().assign(parts_.begin(), parts_.end());
+  put(Command{.op = Op::target_parts, .id = id, .more = pending_parts_.used - 1});
 }
 
 void Renderer::put_glyph_batch(int font) {
-  for (const GlyphRun& g : runs_) fill_ += std::abs(do_line_width(font, g.line) * do_line_height(font));
+  if (fill_)
+    for (const GlyphRun& g : runs_) add_fill(std::abs(do_line_width(font, g.line) * do_line_height(font)));
   if (!deferring()) return do_glyph_batch(font, runs_);
-  mix(static_cast<uint64_t>(font));
-  for (const GlyphRun& g : runs_) {
-    for (double v : {g.x, g.y}) mix(v);
-    for (unsigned char ch : g.line) mix(uint64_t{ch});
-    mix(uint64_t{0x100});
-    mix(g.c, g.alpha);
-  }
-  put(Op::glyph_batch, [=, this, runs = runs_] { do_glyph_batch(font, runs); });
+  pending_runs_.take().assign(runs_.begin(), runs_.end());
+  put(Command{.op = Op::glyph_batch, .id = font, .more = pending_runs_.used - 1});
 }
 
 }  // namespace qm

@@ -4,16 +4,18 @@
 // texture filtering) and the view offset of the current scene. Positions passed to draw calls are scene
 // coordinates; the view offset is subtracted here, except while drawing into a render target.
 //
-// Every draw call can also be recorded (op, position, colour and opacity in force, what it draws), which
-// is how tests and the simulator see a frame. Backends only implement the protected primitives.
+// Whoever needs to see a frame's draw calls (the simulator's record of them, tests) installs a
+// DrawWatcher, which is told each call as the game made it; the game itself installs none and pays only a
+// test of a null pointer a call. The same holds for counting the pixels a frame covers (FillMeter), which
+// only benchmarks and tests read. Backends only implement the protected primitives.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -68,17 +70,35 @@ struct Font {
 };
 using FontId = const Font*;
 
-struct DrawCall {
-  std::string op;
+// A draw call as the game made it, told to the renderer's DrawWatcher: the position in scene coordinates,
+// the colour and opacity in force, and what it draws. It owns nothing: what it points at lives only
+// while it is told.
+struct DrawNote {
+  const char* op = "";
   double x = 0, y = 0;
   Colour colour;
   double alpha = 1;
-  std::string sprite;
+  const Sprite* sprite = nullptr;  // the image drawn, or the one composed into a target part drawn
   int frame = 0;
-  std::string text;
-  std::string font;
-  std::vector<double> args;  // corners, radius, width, scale … depending on op
-  bool target = false;
+  std::string_view text;
+  const Font* font = nullptr;    // text only
+  std::span<const double> args;  // corners, radius, width, scale … depending on op
+  bool target = false;           // drawn into a render target
+};
+
+class DrawWatcher {
+ public:
+  virtual ~DrawWatcher() = default;
+  virtual void drawn(const DrawNote& note) = 0;
+  // After the last call of a frame, whether or not the frame was drawn again.
+  virtual void frame_ended() = 0;
+};
+
+// The pixels a frame's draws cover (clears included, into targets too, before clipping to what they are
+// drawn on): the fill work a frame asks of the graphics card.
+struct FillMeter {
+  double frame = 0;  // of the frame being drawn
+  double last = 0;   // of the last frame ended
 };
 
 // One copy of an image in a batch (Renderer::sprite_batch), placed, scaled, turned and tinted on its own.
@@ -231,14 +251,13 @@ class Renderer {
   bool frame_skipped() const { return skipped_; }
   // The next frame is drawn whatever it holds (the window was uncovered, resized, or lost its targets).
   void redraw() { drawn_hash_.reset(); }
-  // The pixels the last frame's draws covered (clears included, into targets too, before clipping to
-  // what they are drawn on): the fill work a frame asks of the graphics card.
-  double frame_fill() const { return last_fill_; }
 
-  // --- recording ---------------------------------------------------------------------------------
-  void set_recording(bool on) { recording_ = on; }
-  bool recording() const { return recording_; }
-  const std::vector<DrawCall>& last_frame() const { return last_; }
+  // --- watching ----------------------------------------------------------------------------------
+  // Tells `watcher` (kept by the caller, null for none) every draw call from now on.
+  void watch_draws(DrawWatcher* watcher) { watcher_ = watcher; }
+  bool recording() const { return watcher_ != nullptr; }
+  // Counts the fill of every frame into `meter` (kept by the caller, null for none) from the next one on.
+  void count_fill(FillMeter* meter) { fill_ = meter; }
   long frames_drawn() const { return frames_drawn_; }
 
  protected:
@@ -310,7 +329,6 @@ class Renderer {
   bool filter_ = true;
 
  private:
-  void record(DrawCall call);
   // The backend's drawing calls, each of its kind (which the still-frame sum takes in with its
   // arguments), run now or (skipping still frames) at the frame's end.
   enum class Op : uint8_t {
@@ -327,13 +345,41 @@ class Renderer {
     target_parts,
     glyph_batch,
   };
-  template <class Run>
-  void put(Op kind, Run op);
+  // One backend call waiting for the frame's end, in plain numbers with the blend mode and filtering it
+  // was made in. What a call has more of (a polygon's points, a batch's copies, a line of text) is the
+  // entry `more` of the list of its kind below.
+  struct Command {
+    Op op = Op::clear;
+    Blend blend = Blend::normal;
+    bool filter = true;
+    bool flag = false;  // fog, an outline, or snow
+    int id = 0;         // the texture, font or target
+    IRect src{};
+    Quad q{};  // a texture batch's origin in q.origin_x, q.origin_y
+    Colour c{};
+    double alpha = 1;
+    long frame = 0;  // weather's
+    uint32_t more = 0;
+  };
+  // Entries that keep their storage from frame to frame, so that a frame's waiting calls allocate
+  // nothing once the frames are alike.
+  template <class T>
+  struct Pool {
+    std::vector<T> items;
+    uint32_t used = 0;
+    // The next entry, holding what it last held: assign to it.
+    T& take() {
+      if (used == items.size()) items.emplace_back();
+      return items[used++];
+    }
+  };
+  void put(Command c);
+  void run(const Command& c);
   void put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog);
   void put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y);
   void put_glyphs(int font, double x, double y, const std::string& line, double xscale, double yscale,
                   double angle, Colour c, double alpha);
-  void put_polygon(std::vector<double> xy, Colour c, double alpha, bool outline);
+  void put_polygon(const std::vector<double>& xy, Colour c, double alpha, bool outline);
   void put_weather(bool snow, long frame);
   void put_target_set(int id);
   void put_clear(Colour c, double alpha);
@@ -342,13 +388,20 @@ class Renderer {
   void put_target_parts(int id);
   void put_glyph_batch(int font);
   void run_pending();
+  void drop_pending();  // keeping the pools' storage
   bool deferring() const { return skip_still_ && in_frame_; }
+  void add_fill(double pixels) {
+    if (fill_) fill_->frame += pixels;
+  }
   void mix(uint64_t v);
   void mix(double v);
   void mix(Colour c, double alpha);
+  void mix(const std::string& line);
+  void mix(const Command& c);
   void sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale,
                     double yscale, double angle, Colour c, double alpha, bool fog);
-  DrawCall base_call(const char* op, double x, double y) const;
+  // The note of a call at (x, y) in the current colour and opacity.
+  DrawNote note(const char* op, double x, double y) const;
   double vx(double x) const { return in_target_ ? x : x - view_x_; }
   double vy(double y) const { return in_target_ ? y : y - view_y_; }
   std::vector<std::string> lines(const std::string& str) const;
@@ -371,19 +424,19 @@ class Renderer {
     int backend = -1;
     bool lost = false;
     int w = 0, h = 0;
-    std::string shows;  // the image composed into it, for the draw list
+    const Sprite* shows = nullptr;  // the image composed into it, for the watcher
     int shows_frame = 0;
   };
   std::vector<Target> targets_;
-  bool recording_ = false;
-  std::vector<DrawCall> current_, last_;
-  std::vector<QuadCopy> batch_;  // the copies of the batch being drawn, kept for its storage
+  DrawWatcher* watcher_ = nullptr;
+  FillMeter* fill_ = nullptr;
+  std::vector<double> xy_;       // a shape's corners, kept for its storage
+  std::vector<QuadCopy> batch_;  // the copies of the batch being drawn, likewise
   std::vector<PartQuad> parts_;
   std::vector<GlyphRun> runs_;
   long frames_drawn_ = 0;
   static constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
   bool skip_still_ = false;
-  double fill_ = 0, last_fill_ = 0;
   int target_w_ = 0, target_h_ = 0;  // what draws go into now (the screen: 0 x 0)
   bool in_frame_ = false;            // between begin_frame and end_frame
   Colour screen_colour_ = colours::black;
@@ -391,7 +444,12 @@ class Renderer {
   bool must_draw_ = false;  // this frame drew into a target or had to run its draws early
   uint64_t hash_ = kHashStart;
   std::optional<uint64_t> drawn_hash_;  // the sum of the last frame drawn
-  std::vector<std::function<void()>> pending_;
+  std::vector<Command> pending_;
+  Pool<std::vector<double>> pending_points_;
+  Pool<std::vector<QuadCopy>> pending_copies_;
+  Pool<std::string> pending_lines_;
+  Pool<std::vector<PartQuad>> pending_parts_;
+  Pool<std::vector<GlyphRun>> pending_runs_;
 };
 
 }  // namespace qm

@@ -22,6 +22,7 @@
 #include "game/loading.h"
 #include "game/scenes.h"
 #include "platform/asset_folder.h"
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/headless/recording_audio.h"
@@ -77,7 +78,8 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   } else {
     renderer_ = SdlRenderer::create_measure(lw, lh);
   }
-  renderer_->set_recording(true);
+  draw_record_ = std::make_unique<DrawRecorder>();
+  renderer_->watch_draws(draw_record_.get());
   audio_ = std::make_unique<RecordingAudio>();
   // The simulator plays no sound, but a damaged sound file is found as in the window.
   if (!options_.draw_nothing)

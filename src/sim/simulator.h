@@ -20,6 +20,7 @@ namespace qm {
 
 class Game;
 class Renderer;
+class DrawRecorder;
 class RecordingAudio;
 class FakeDevice;
 class FakeGameServices;
@@ -72,6 +73,9 @@ class Simulator {
   Game& game() { return *game_; }
   FakeDevice& device() { return *device_; }
   QueuedInput& input() { return *input_; }
+  // The draw calls of the last frame, which `draws` answers. A benchmark that reads none takes it off the
+  // renderer (Renderer::watch_draws(nullptr)), as the game runs.
+  const DrawRecorder& draw_record() const { return *draw_record_; }
   void run_frames(int n);
   // Called after every frame the simulator runs (tests read the game as it plays).
   void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
@@ -100,7 +104,8 @@ class Simulator {
   nlohmann::json draws() const;
 
   SimOptions options_;
-  LogicalScreen screen_;  // the game's screen within the one --size gives
+  LogicalScreen screen_;                       // the game's screen within the one --size gives
+  std::unique_ptr<DrawRecorder> draw_record_;  // outlives the renderer that tells it
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<RecordingAudio> audio_;
   std::unique_ptr<QueuedInput> input_;

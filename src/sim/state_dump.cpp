@@ -20,6 +20,7 @@
 #include "game/loading.h"
 #include "game/scenes.h"
 #include "platform/asset_folder.h"
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/numbers.h"
@@ -48,7 +49,7 @@ using namespace sim_text;
 
 json Simulator::draws() const {
   json out = json::array();
-  for (const DrawCall& c : renderer_->last_frame()) {
+  for (const DrawCall& c : draw_record_->last_frame()) {
     json d = {{"op", c.op}, {"x", c.x}, {"y", c.y}, {"colour", c.colour.to_hex()}, {"alpha", c.alpha}};
     if (!c.sprite.empty()) {
       d["sprite"] = c.sprite;

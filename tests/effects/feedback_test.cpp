@@ -65,7 +65,7 @@ class Feedback : public test::SmallWorld<test::RoundFixture> {
   // The draw calls of the last frame with this op at (x, y).
   std::vector<DrawCall> drawn(const std::string& op, double x, double y) {
     std::vector<DrawCall> out;
-    for (const DrawCall& c : game().renderer().last_frame())
+    for (const DrawCall& c : sim->draw_record().last_frame())
       if (c.op == op && real_eq(c.x, x) && real_eq(c.y, y)) out.push_back(c);
     return out;
   }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/assets.h"
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/particles.h"
 #include "support/small_world.h"
@@ -166,8 +167,9 @@ class BatchRenderer : public NullRenderer {
 };
 
 TEST(ParticleSystem, DrawsEachTypeAsOneBatchTheTypesInTheOrderTheyWereAdded) {
+  DrawRecorder record_of;
   BatchRenderer r(320, 480);
-  r.set_recording(true);
+  r.watch_draws(&record_of);
   const std::string dir = std::string(QUILLOMO_ASSETS_DIR) + "/images/";
   auto load = [&](const std::string& name) {
     return r.sprite_from_alpha(name, dir + name + ".png", dir + name + "_mask.png");
@@ -232,7 +234,7 @@ TEST(ParticleSystem, DrawsEachTypeAsOneBatchTheTypesInTheOrderTheyWereAdded) {
                     {&other, Blend::normal, 3}};
   // The record lists every particle, the clear one too, type by type; the backend draws a batch a
   // type, the clear one's type aside.
-  const std::vector<DrawCall>& record = r.last_frame();
+  const std::vector<DrawCall>& record = record_of.last_frame();
   ASSERT_EQ(record.size(), 12u);
   ASSERT_EQ(r.batches.size(), 4u);
   size_t at = 0, batch = 0;
@@ -360,7 +362,7 @@ TEST_F(Bursts, SparkAndExplodeBurstTheirParticlesAtTheirPlace) {
     }
     frames(1);
     std::map<std::string, int> drawn;
-    for (const DrawCall& d : game().renderer().last_frame())
+    for (const DrawCall& d : sim->draw_record().last_frame())
       if (d.op == "sprite" && d.sprite.rfind("particle_", 0) == 0) {
         ++drawn[d.sprite];
         // A spark's line is drawn at its size (1 to 3 x scale) times 0.1.
@@ -386,7 +388,7 @@ TEST(BurstSizes, EveryParticleCoversTheSameShareOfATileAtEveryWidth) {
     explode(gm, 300, 200);
     sim.run_frames(2);
     std::map<std::string, std::vector<double>> out;
-    for (const DrawCall& d : gm.renderer().last_frame())
+    for (const DrawCall& d : sim.draw_record().last_frame())
       if (d.op == "sprite" && d.sprite.rfind("particle_", 0) == 0) {
         const Sprite* sp = gm.image(d.sprite, lazy_layout(d.sprite));
         out[d.sprite].push_back(d.args[0] * sp->width / tile);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
@@ -370,10 +371,13 @@ TEST_F(SurfaceRendererTest, ATargetPartIsPlacedScaledAndTurnedLikeASprite) {
     for (auto [x, y] : c.none) EXPECT_EQ(rgb(x, y), 0x000000u) << c.what << " at " << x << "," << y;
   }
   // The fill counted is the part's drawn area.
+  FillMeter fill;
+  r->count_fill(&fill);
   r->begin_frame(colours::black, 0, 0);
   r->draw_target_part(t, IRect{10, 0, 10, 10}, 0, 0, 0, 0, 2, 3);
   r->end_frame();
-  EXPECT_DOUBLE_EQ(r->frame_fill(), 64.0 * 64 + 10 * 2 * 10 * 3);
+  EXPECT_DOUBLE_EQ(fill.last, 64.0 * 64 + 10 * 2 * 10 * 3);
+  r->count_fill(nullptr);
   r->target_free(t);
 }
 
@@ -496,6 +500,24 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
       g.sprite_batch(stripes, 0, copies);
     };
   };
+  auto lines = [](std::vector<std::string> texts) {
+    return [=](Renderer& g) {
+      std::vector<TextCopy> copies;
+      for (size_t i = 0; i < texts.size(); ++i) copies.push_back(TextCopy{5, 5 + 20.0 * double(i), texts[i]});
+      g.set_halign(HAlign::left);  // the lines start where they did, whatever their letters
+      g.text_batch(copies);
+      g.set_halign(HAlign::centre);
+    };
+  };
+  auto parts = [=](double dx) {
+    return [=](Renderer& g) {
+      TargetPartCopy copies[2];
+      copies[0].part = copies[1].part = IRect{0, 0, 8, 8};
+      copies[0].x = 10, copies[1].x = 30 + dx;
+      copies[0].y = copies[1].y = 40;
+      g.draw_target_parts(t, copies);
+    };
+  };
   const Step steps[] = {
       {"first frame", square(10, colours::white), false},
       {"the same again", square(10, colours::white), true},
@@ -526,6 +548,28 @@ TEST_F(SurfaceRendererTest, StillFramesAreNotDrawnAgain) {
        false},
       {"text", [](Renderer& g) { g.text(5, 5, "A"); }, false},
       {"other text", [](Renderer& g) { g.text(5, 5, "B"); }, false},
+      {"a square's outline", [](Renderer& g) { g.rect(11, 10, 21, 20, true); }, false},
+      {"the same outline", [](Renderer& g) { g.rect(11, 10, 21, 20, true); }, true},
+      {"unfiltered",
+       [](Renderer& g) {
+         g.set_filter(false);
+         g.rect(11, 10, 21, 20, true);
+         g.set_filter(true);
+       },
+       false},
+      {"a circle", [](Renderer& g) { g.circle(30, 30, 8); }, false},
+      {"a larger circle", [](Renderer& g) { g.circle(30, 30, 9); }, false},
+      {"an image", [=](Renderer& g) { g.sprite(stripes, 0, 20, 20); }, false},
+      {"its silhouette", [=](Renderer& g) { g.sprite_fog(stripes, 0, 20, 20, 1, 1, 0, colours::white, 1); },
+       false},
+      {"lines of text", lines({"AB", "C"}), false},
+      {"the same lines", lines({"AB", "C"}), true},
+      {"the letters split otherwise", lines({"A", "BC"}), false},
+      {"snow", [](Renderer& g) { g.snow(); }, false},
+      {"snow falling on", [](Renderer& g) { g.snow(); }, false},
+      {"parts of a target", parts(0), false},
+      {"the same parts", parts(0), true},
+      {"a part moved", parts(1), false},
       {"a batch", batch(0), false},
       {"the same batch", batch(0), true},
       {"one copy of the batch turned", batch(20), false},
@@ -636,10 +680,11 @@ TEST_F(SurfaceRendererTest, ABatchDrawsWhatItsCopiesDrawOneByOne) {
       std::unique_ptr<SdlRenderer> one = SdlRenderer::create_surface(W, H),
                                    many = SdlRenderer::create_surface(W, H);
       std::vector<DrawCall> records[2];
+      DrawRecorder recorders[2];
       for (int i = 0; i < 2; ++i) {
         SdlRenderer& r = i == 0 ? *one : *many;
         r.set_direct_drawing(direct);
-        r.set_recording(true);
+        r.watch_draws(&recorders[i]);
         const Sprite* s = r.sprite_from_alpha("batch", file("batch.png"), file("batch_mask.png"));
         ASSERT_GE(s->texture, 0);
         r.begin_frame(Colour::hex(0x203040), 0, 0);
@@ -654,7 +699,7 @@ TEST_F(SurfaceRendererTest, ABatchDrawsWhatItsCopiesDrawOneByOne) {
         }
         r.set_blend(Blend::normal);
         r.end_frame();
-        records[i] = r.last_frame();
+        records[i] = recorders[i].last_frame();
       }
       int differ = 0;
       for (int y = 0; y < H; ++y)
@@ -713,11 +758,14 @@ TEST_F(SurfaceRendererTest, TargetPartsTextAndTrimmedImagesInBatchesDrawWhatThey
     std::unique_ptr<SdlRenderer> one = SdlRenderer::create_surface(W, H),
                                  many = SdlRenderer::create_surface(W, H);
     std::vector<DrawCall> records[2];
+    DrawRecorder recorders[2];
+    FillMeter meters[2];
     double fills[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
       SdlRenderer& r = i == 0 ? *one : *many;
       r.set_direct_drawing(direct);
-      r.set_recording(true);
+      r.watch_draws(&recorders[i]);
+      r.count_fill(&meters[i]);
       SpriteLayout trimmed;
       trimmed.trim = trim && i == 1;
       const Sprite* s = r.sprite_from_alpha("island", file("island.png"), file("island_mask.png"), trimmed);
@@ -759,8 +807,8 @@ TEST_F(SurfaceRendererTest, TargetPartsTextAndTrimmedImagesInBatchesDrawWhatThey
       for (double angle : {0.0, 25.0})
         r.sprite(s, 0, 30.5 + angle, 50.25, 1.3, 1.3, angle, colours::white, 0.8);
       r.end_frame();
-      records[i] = r.last_frame();
-      fills[i] = r.frame_fill();
+      records[i] = recorders[i].last_frame();
+      fills[i] = meters[i].last;
     }
     int differ = 0, worst = 0, far = 0;
     double sum = 0;

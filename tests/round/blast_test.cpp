@@ -183,7 +183,7 @@ TEST_F(Blast, TheStrikeFadesItsBeamInTwentyFramesAndEndsAfterThirty) {
   while (h && frames_seen < 100) {
     frames(1);
     ++frames_seen;
-    for (const DrawCall& d : game().renderer().last_frame())
+    for (const DrawCall& d : sim->draw_record().last_frame())
       if (d.op == "line" && d.args[0] == cx() && d.args[2] == cx() && d.args[1] == level()->board_y &&
           d.args[3] == level()->board_y + level()->board_height)
         ++beam_frames;

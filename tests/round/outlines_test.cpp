@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
@@ -30,7 +31,7 @@ class BoardFrameDrawing : public RoundFixture, public ::testing::WithParamInterf
   SimOptions options() override { return sim_options(GetParam().w, GetParam().h); }
   int draws_of(const std::string& op, const std::vector<int>& ids) {
     int n = 0;
-    for (const DrawCall& d : game().renderer().last_frame())
+    for (const DrawCall& d : sim->draw_record().last_frame())
       if (d.op == op && !d.args.empty() &&
           std::count(ids.begin(), ids.end(), static_cast<int>(d.args[0])) > 0)
         ++n;
@@ -109,13 +110,13 @@ class TileDrawing : public RoundFixture {
   // The last frame's draws at a tile's place.
   std::vector<DrawCall> at(const objLetter* t, const std::string& op) {
     std::vector<DrawCall> out;
-    for (const DrawCall& d : game().renderer().last_frame())
+    for (const DrawCall& d : sim->draw_record().last_frame())
       if (d.op == op && d.x == t->x && d.y == t->y) out.push_back(d);
     return out;
   }
   int into_targets() {
     int n = 0;
-    for (const DrawCall& d : game().renderer().last_frame()) n += d.target;
+    for (const DrawCall& d : sim->draw_record().last_frame()) n += d.target;
     return n;
   }
 };
@@ -177,7 +178,7 @@ TEST_F(TileDrawing, TilesAreDrawnInThreeLayers) {
     tiles.push_back(tile(kinds[i], static_cast<char>('A' + i), static_cast<int>(i), 10));
   frames(2);
   std::vector<std::string> layers;  // the layer of each draw at a tile's place, in order
-  for (const DrawCall& d : game().renderer().last_frame())
+  for (const DrawCall& d : sim->draw_record().last_frame())
     for (const objLetter* t : tiles)
       if (d.x == t->x && d.y == t->y && !d.target) {
         const std::string layer = d.op == "target_part"                                  ? "image"
@@ -191,7 +192,7 @@ TEST_F(TileDrawing, TilesAreDrawnInThreeLayers) {
                                          "letter C", "letter D",   "letter E", "letter F"};
   EXPECT_EQ(layers, want);
   int reflections = 0, images = 0;
-  for (const DrawCall& d : game().renderer().last_frame()) {
+  for (const DrawCall& d : sim->draw_record().last_frame()) {
     reflections += d.sprite == game().g.sprites.reflection_sprite->name && d.op == "sprite";
     images += d.op == "target_part" && d.args[0] == game().outlines.atlas();
   }
@@ -231,15 +232,17 @@ TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
 // does not fit beside those drawn in this frame it is drawn copy by copy, never from another image's
 // place in the atlas.
 TEST(OutlineAtlas, RoomRunningOutAfterLettingImagesGoDrawsTheImageCopyByCopy) {
+  DrawRecorder record;
   NullRenderer r(360, 640);
-  r.set_recording(true);
+  r.watch_draws(&record);
   // Images that cannot be read are one pixel square, so the scale alone sets their size in the atlas.
   const Sprite* s = r.sprite_from_alpha("dot", "/nonexistent/dot.png", "/nonexistent/dot_mask.png");
   const double big = 1500, bigger = 1501;  // each over half of the atlas's side, with room for small ones
   Outlines atlas;
   auto draws_at = [&](double x, const std::string& op) {
     int n = 0;
-    for (const DrawCall& d : r.last_frame()) n += d.op == op && std::abs(d.x - x) <= 1;  // copies a pixel off
+    for (const DrawCall& d : record.last_frame())
+      n += d.op == op && std::abs(d.x - x) <= 1;  // copies a pixel off
     return n;
   };
   r.begin_frame(colours::black, 0, 0);
@@ -263,7 +266,7 @@ TEST(OutlineAtlas, RoomRunningOutAfterLettingImagesGoDrawsTheImageCopyByCopy) {
     EXPECT_EQ(draws_at(100, "sprite"), 0);
     EXPECT_EQ(draws_at(200, "target_part"), 0);
     EXPECT_EQ(draws_at(200, "sprite"), 5);  // four dark copies and the image
-    for (const DrawCall& d : r.last_frame())
+    for (const DrawCall& d : record.last_frame())
       if (d.op == "target_part") {
         EXPECT_EQ(static_cast<int>(d.args[0]), atlas.atlas());
         EXPECT_TRUE(r.target_exists(atlas.atlas()));

@@ -165,7 +165,7 @@ TEST_F(WordPicker, ARejectedWordShakesBrieflyUnlessMotionIsTurnedDown) {
     std::vector<double> xs;
     for (int f = 0; f < 12; ++f) {
       frames(1);
-      for (const DrawCall& d : game().renderer().last_frame())
+      for (const DrawCall& d : sim->draw_record().last_frame())
         if (d.op == "text" && d.text == "QZX" && d.colour == picker()->colour) xs.push_back(d.x);
     }
     ASSERT_FALSE(xs.empty());
@@ -193,7 +193,7 @@ TEST_F(WordPicker, TheSelectionLeavesItsLettersUncovered) {
   settle();
   for (objLetter* t : tiles) tap_at(t->x, t->y);
   frames(1);
-  const auto& draws = game().renderer().last_frame();
+  const auto& draws = sim->draw_record().last_frame();
   for (objLetter* t : tiles) {
     SCOPED_TRACE(std::string(1, static_cast<char>(t->letter)));
     ASSERT_EQ(t->selected, 1);
@@ -228,7 +228,7 @@ TEST_F(WordPicker, TheFloatingScoreIsWhiteOnADarkEdge) {
   run("submit");
   frames(1);
   int white = 0, dark = 0;
-  for (const DrawCall& d : game().renderer().last_frame()) {
+  for (const DrawCall& d : sim->draw_record().last_frame()) {
     if (d.op != "text" || d.text != "+18") continue;
     if (d.colour == colours::white) ++white;
     if (d.colour == colours::black) ++dark;
@@ -399,7 +399,7 @@ TEST(WordInProgress, ReadsAtEveryWidthAndALongWordFitsBetweenTheButtons) {
       sim.run_frames(1);
       const double s = gm.scale();
       std::vector<DrawCall> calls;
-      for (const DrawCall& d : gm.renderer().last_frame())
+      for (const DrawCall& d : sim.draw_record().last_frame())
         if (d.op == "text" && d.text == word) calls.push_back(d);
       ASSERT_EQ(calls.size(), 9u);  // eight edge copies and the word
       const DrawCall& fill = calls.back();
@@ -439,7 +439,7 @@ TEST(WordLog, ALongWordKeepsClearOfTheLevelLabelAndTheClock) {
     const double label_right = 13 * s + r.text_width("LEVEL 1") + 6 * s;
     const double clock_left = gm.W() - 16 * s - r.text_width(gm.first<objLevel>()->time);
     int seen = 0;
-    for (const DrawCall& d : r.last_frame()) {
+    for (const DrawCall& d : sim.draw_record().last_frame()) {
       if (d.op != "text" || (d.text != longest && d.text != "CAT")) continue;
       ++seen;
       const double half = r.text_width(d.text) * d.args[0] / 2;
@@ -465,7 +465,7 @@ TEST(LevelLabel, HasADarkEdgeOverItsBarAtEveryWidth) {
     const double s = sim.game().scale();
     int dark = 0, white = 0;
     double edge = 0;
-    for (const DrawCall& d : sim.game().renderer().last_frame()) {
+    for (const DrawCall& d : sim.draw_record().last_frame()) {
       if (d.op != "text" || d.text != "LEVEL 1") continue;
       if (d.colour == colours::black) {
         ++dark;

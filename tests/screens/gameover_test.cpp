@@ -233,7 +233,7 @@ TEST_F(GameOver, TheTitleIsTheModeAndTheRoundsLongestWordStandsWithItsMeaning) {
     EXPECT_EQ(go->round_longest, c.longest);
     bool title = false, label = false, word = false, meaning = false;
     const std::string meant = c.longest.empty() ? "" : meaning_text(word_meaning(game(), c.longest));
-    for (const DrawCall& d : game().renderer().last_frame()) {
+    for (const DrawCall& d : sim->draw_record().last_frame()) {
       title |= d.op == "text" && d.text == c.title && d.colour == colours::white;
       label |= d.op == "text" && d.text == "Longest Word";
       word |= d.op == "text" && !c.longest.empty() && d.text == c.longest;

@@ -125,7 +125,7 @@ TEST_F(MenuTest, ModeButtonsShowTheirLookFromTheThirdFrameOn) {
     const char* hints[3] = {nullptr, "1 star in Normal", "1 star in Timed"};
     for (int i = 1; i < 3; ++i) {
       bool drawn = false;
-      for (const DrawCall& d : game().renderer().last_frame())
+      for (const DrawCall& d : sim->draw_record().last_frame())
         drawn |= d.op == "text" && d.text == hints[i] && real_eq(d.x, b[i]->x) && d.y > b[i]->y;
       EXPECT_EQ(drawn, locked[i] == 1) << hints[i];
     }

@@ -8,6 +8,7 @@
 
 #include "core/game.h"
 #include "game/control.h"
+#include "platform/headless/draw_recorder.h"
 #include "platform/headless/fakes.h"
 #include "sim/simulator.h"
 
