@@ -4,6 +4,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 
 namespace qm {
@@ -178,6 +179,22 @@ void objTrollface::on_create() {
 void objTrollface::landed_update() {
   alpha -= 0.04;
   if (real_lt(alpha, 0.1)) game().destroy(this);
+}
+
+void objFlappy::describe(FieldSink& out) const {
+  out("flap", timer(flap_timer))("x", x)("y", y)("vspeed", velocity_y)("image_index", image_index);
+}
+
+void objWeather::describe(FieldSink& out) const { out("particles", count()); }
+
+void objSnow::describe(FieldSink& out) const { out("life", timer(life_timer)); }
+
+void objRain::describe(FieldSink& out) const { out("life", timer(life_timer)); }
+
+void objHeartEffect::describe(FieldSink& out) const { out("x", x)("y", y)("scale", scale)("alpha", alpha); }
+
+void objTrollface::describe(FieldSink& out) const {
+  out("x", x)("y", y)("scale", scale)("alpha", alpha)("fall", fall);
 }
 
 }  // namespace qm

@@ -18,6 +18,8 @@ class objFlappy : public Object {
   static constexpr int flap_timer = 0;
 
   const char* kind() const override { return "objFlappy"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_timer(int i) override;
   void late_update() override;
@@ -34,6 +36,8 @@ class objFlappy : public Object {
 class objWeather : public Object {
  public:
   const char* kind() const override { return "objWeather"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void late_update() override;
   void draw() override;
@@ -56,6 +60,8 @@ class objSnow : public Object {
  public:
   static constexpr int life_timer = 0;
   const char* kind() const override { return "objSnow"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_timer(int i) override;
   void late_update() override;
@@ -65,6 +71,8 @@ class objRain : public Object {
  public:
   static constexpr int life_timer = 0;
   const char* kind() const override { return "objRain"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_timer(int i) override;
   void late_update() override;
@@ -74,6 +82,8 @@ class objRain : public Object {
 class objHeartEffect : public Object {
  public:
   const char* kind() const override { return "objHeartEffect"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void late_update() override;
   void draw() override;
@@ -89,6 +99,8 @@ class objHeartEffect : public Object {
 class objTrollface : public Stamp {
  public:
   const char* kind() const override { return "objTrollface"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
 
  protected:

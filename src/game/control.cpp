@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/particles.h"
@@ -158,5 +159,7 @@ void objControl::on_game_end() {
     *font = nullptr;
   }
 }
+
+void objControl::describe(FieldSink& out) const { out("load", load)("progress", progress)("a", a); }
 
 }  // namespace qm

@@ -9,6 +9,7 @@ namespace qm {
 class objControl : public Controller {
  public:
   const char* kind() const override { return "objControl"; }
+  void describe(FieldSink& out) const override;
   bool persistent() const override { return true; }
 
   void on_create() override;

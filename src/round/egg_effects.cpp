@@ -6,6 +6,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/level.h"
@@ -222,5 +223,21 @@ void objPortalOut::draw() {
   const double k = 0.4 * scale();
   gfx().sprite(image(game(), "portal_out"), 0, x, y, k, k, image_angle, colours::white, 1);
 }
+
+void objFreeze::describe(FieldSink& out) const {
+  out("life", timer(life_timer));
+  out.begin_group("held");
+  out("clock_timer", clock_timer)("row_timer", row_timer)("start_rows_timer", start_rows_timer);
+  out("refill_timer", refill_timer);
+  out.end();
+}
+
+void objReverse::describe(FieldSink& out) const { out("life", timer(life_timer)); }
+
+void objPortalIn::describe(FieldSink& out) const {
+  out("life", timer(life_timer))("x", x)("y", y)("angle", image_angle);
+}
+
+void objPortalOut::describe(FieldSink& out) const { out("x", x)("y", y)("angle", image_angle); }
 
 }  // namespace qm

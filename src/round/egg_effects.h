@@ -20,6 +20,8 @@ class objFreeze : public Object {
 
   ~objFreeze() override;
   const char* kind() const override { return "objFreeze"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_destroy() override;
   void on_timer(int i) override;
@@ -37,6 +39,8 @@ class objReverse : public Object {
   static constexpr int life_timer = 0;
 
   const char* kind() const override { return "objReverse"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_destroy() override;
   void on_timer(int i) override;
@@ -50,6 +54,8 @@ class objPortalIn : public Object {
   static constexpr int life_timer = 0;
 
   const char* kind() const override { return "objPortalIn"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void on_timer(int i) override;
   void late_update() override;
@@ -62,6 +68,8 @@ class objPortalIn : public Object {
 class objPortalOut : public Object {
  public:
   const char* kind() const override { return "objPortalOut"; }
+  void describe(FieldSink& out) const override;
+  bool egg_effect() const override { return true; }
   void on_create() override;
   void late_update() override;
   void draw() override;

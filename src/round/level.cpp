@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/board_frame.h"
@@ -177,6 +178,14 @@ void objLevel::draw() {
     r.set_colour(colours::white);
     r.set_blend(Blend::normal);
   }
+}
+
+void objLevel::describe(FieldSink& out) const {
+  out("add_score", add_score)("increase_score", increase_score)("level", level)("letters_used", letters_used);
+  out("levelup", levelup)("seconds", seconds)("time", time)("time_colour", time_colour.to_hex());
+  out("alarming", alarming)("alarm_rot", alarm_rot)("board_x", board_x)("board_y", board_y);
+  out("board_width", board_width)("board_height", board_height)("chunk_size", chunk_size);
+  out("messages", messages.size())("count_timer", timer(count_timer))("end_timer", timer(end_timer));
 }
 
 }  // namespace qm

@@ -27,6 +27,7 @@ class objLevel : public StampQueueOwner {
   static constexpr int end_timer = 3;
 
   const char* kind() const override { return "objLevel"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_timer(int i) override;
   void on_key(Key key) override;

@@ -1,5 +1,6 @@
 #include "round/mode.h"
 
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/level.h"
@@ -256,6 +257,16 @@ void level_end(Game& game) {
   auto* m = game.create<objMessage>(game.W() / 2, game.H() / 3);
   m->sprite = game.g.sprites.gameover_sprite;
   lv->set_timer(objLevel::end_timer, seconds(2));
+}
+
+void objMode::describe(FieldSink& out) const {
+  out("starting_rows", starting_rows)("level_speed", level_speed)("gem", gem)("gem_max", gem_max);
+  out("next", std::string(1, static_cast<char>(next)))("letter_create_y", letter_create_y);
+  out.begin_group("timers");
+  out("clock_timer", timer(clock_timer))("row_timer", timer(row_timer));
+  out("start_rows_timer", timer(start_rows_timer))("refill_timer", timer(refill_timer));
+  out("hint_timer", timer(hint_timer));
+  out.end();
 }
 
 }  // namespace qm

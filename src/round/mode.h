@@ -19,6 +19,7 @@ class objMode : public Object {
   static constexpr int hint_timer = 4;
 
   const char* kind() const override { return "objMode"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_timer(int i) override;
   void draw() override;

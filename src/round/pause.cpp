@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
@@ -178,5 +179,7 @@ void objExitButton::act() {
   gm.g.close_save.clear();
   gm.room_change(Scene::menu);
 }
+
+bool objPauseButton::press_box(PressBox* out) const { return sprite_press_box(*this, out); }
 
 }  // namespace qm

@@ -13,6 +13,7 @@ namespace qm {
 class objPauseButton : public Object {
  public:
   const char* kind() const override { return "objPauseButton"; }
+  bool press_box(PressBox* out) const override;
   void on_create() override;
   void on_pressed_over() override;
   void on_released_over() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "round/easteregg.h"
@@ -316,6 +317,21 @@ void objWordPicker::draw() {
   };
   button(g().sprites.cross_button_sprite, cross_pressed, 32 * s);
   button(g().sprites.tick_button_sprite, tick_pressed, W() - 32 * s);
+}
+
+void objWordPicker::describe(FieldSink& out) const {
+  out("word", word)("current_score", current_score)("multiplier", multiplier);
+  out("error", colour != normal_colour)("dragging", dragging)("drag_index", drag_index);
+  out("tick_pressed", tick_pressed)("cross_pressed", cross_pressed);
+  // The selection by its tiles' ids; the place a dragged tile left is "drag".
+  out.begin_list("list");
+  for (const Handle<Entity>& h : list) {
+    if (dynamic_cast<const objDrag*>(h.get()))
+      out("", "drag");
+    else
+      out("", h.id());
+  }
+  out.end();
 }
 
 }  // namespace qm

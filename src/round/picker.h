@@ -13,6 +13,7 @@ namespace qm {
 class objWordPicker : public Object {
  public:
   const char* kind() const override { return "objWordPicker"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_pressed() override;
   void on_released() override;

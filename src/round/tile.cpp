@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
@@ -314,6 +315,11 @@ void objSquareGem::on_destroy() {
 void objDrag::late_update() {
   x = game().pointer_x();
   y = game().pointer_y();
+}
+
+void objLetter::describe(FieldSink& out) const {
+  out("id", id())("letter", std::string(1, static_cast<char>(letter ? letter : '?')))("x", x)("y", y);
+  out("radius", radius)("selected", selected)("pressed", pressed);
 }
 
 }  // namespace qm

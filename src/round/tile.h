@@ -17,6 +17,7 @@ std::optional<TileKind> tile_kind_from_code(int code);
 class objLetter : public Object {
  public:
   const char* kind() const override { return "objLetter"; }
+  void describe(FieldSink& out) const override;
   virtual TileKind tile_kind() const { return TileKind::letter; }
   // The kind's code, as saved rounds store it.
   int kind_code() const { return static_cast<int>(tile_kind()); }

@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
@@ -329,6 +330,18 @@ void objGameover::draw() {
   r.set_halign(HAlign::centre);
   r.set_colour(colours::white);
   r.set_alpha(1);
+}
+
+void objGameover::describe(FieldSink& out) const {
+  out("stars", stars_shown())("best_score", best_score)("new_level", new_level);
+  out("leaderboard", service_name(leaderboard));
+  out.begin_list("rows");
+  for (const objStatsItem& r : stats_list) {
+    out.begin_group("");
+    out("name", r.name)("value", r.value)("new", r.is_new)("loading", r.loading);
+    out.end();
+  }
+  out.end();
 }
 
 }  // namespace qm

@@ -26,6 +26,7 @@ class objGameover : public Object {
   static constexpr int star_timer = 0;
 
   const char* kind() const override { return "objGameover"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_timer(int i) override;
   void on_async(const AsyncEvent& event) override;

@@ -8,6 +8,7 @@
 #include "core/assets.h"
 #include "core/controller.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "core/meanings.h"
 #include "core/transition.h"
@@ -330,6 +331,22 @@ void objModeButton::draw() {
   for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
     r.sprite_fog(icon, 0, ix + dx, y + dy, k, k, 0, colours::white, 1);
   r.sprite(icon, 0, ix, y, k, k, 0, colours::white, 1);
+}
+
+void objMenu::describe(FieldSink& out) const { out("target_xview", target_xview)("a", a); }
+
+void objLongestWord::describe(FieldSink& out) const { out("text", word); }
+
+// Placed as the statistics page draws the word; nothing to press before that.
+bool objLongestWord::press_box(PressBox* out) const {
+  if (w <= 0) return false;
+  *out = {x, y, w, h};
+  return true;
+}
+
+void objModeButton::describe(FieldSink& out) const {
+  objButton::describe(out);
+  out("locked", locked)("save_icon", draw_save_icon);
 }
 
 }  // namespace qm

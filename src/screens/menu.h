@@ -16,6 +16,7 @@ namespace qm {
 class objMenu : public PagedScreen {
  public:
   const char* kind() const override { return "objMenu"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void late_update() override;
   void draw() override;
@@ -39,6 +40,8 @@ class objTitle : public objStar {
 class objLongestWord : public Object {
  public:
   const char* kind() const override { return "objLongestWord"; }
+  void describe(FieldSink& out) const override;
+  bool press_box(PressBox* out) const override;
   bool hit_test(double px, double py) const override;
   void on_pressed_over() override { pressed = true; }
   void on_released_over() override;
@@ -70,6 +73,7 @@ class objStats : public Object {
 class objModeButton : public objButton, public InfoSource {
  public:
   const char* kind() const override { return "objModeButton"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_timer(int index) override;
   void on_async(const AsyncEvent& event) override;

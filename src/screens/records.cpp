@@ -6,6 +6,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
 #include "services/identifiers.h"
@@ -200,6 +201,37 @@ void objRecordsModeButton::on_create() {
 
 void objRecordsModeButton::act() {
   if (objLeaderboards* screen = game().first<objLeaderboards>()) screen->show_mode(mode);
+}
+
+void objAchievements::describe(FieldSink& out) const {
+  out.begin_list("records");
+  for (const AchievementInfo& a : achievement_catalogue()) {
+    auto got = records.earned.find(a.name);
+    const bool earned = got != records.earned.end();
+    out.begin_group("");
+    out("name", a.name)("title", a.title)("how", a.how)("earned", earned);
+    if (earned)
+      out("when", got->second);
+    else
+      out.none("when");
+    out.end();
+  }
+  out.end();
+}
+
+void objLeaderboards::describe(FieldSink& out) const {
+  static const char* const modes[3] = {"normal", "timed", "puzzle"};
+  out.begin_group("records");
+  for (int m = 0; m < 3; ++m) {
+    out.begin_list(modes[m]);
+    for (const RoundRecord& r : records.boards[m]) {
+      out.begin_group("");
+      out("score", r.score)("date", r.date)("longest", r.longest);
+      out.end();
+    }
+    out.end();
+  }
+  out.end();
 }
 
 }  // namespace qm

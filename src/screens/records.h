@@ -14,6 +14,7 @@ namespace qm {
 class objAchievements : public Object {
  public:
   const char* kind() const override { return "objAchievements"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void draw() override;
 
@@ -25,6 +26,7 @@ class objAchievements : public Object {
 class objLeaderboards : public Object {
  public:
   const char* kind() const override { return "objLeaderboards"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_key(Key key) override;
   void draw() override;

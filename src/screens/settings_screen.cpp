@@ -6,6 +6,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
 #include "ui/popup.h"
@@ -255,5 +256,21 @@ void objMotionToggle::on_create() {
   set_up<objMotionHelp>("Reduce Motion", g().settings.reduceMotion);
 }
 void objMotionToggle::apply_value() { g().settings.reduceMotion = value; }
+
+void objSlider::describe(FieldSink& out) const { out("text", text)("value", value); }
+
+// The band that grabs the knob; its centre is the middle of the track.
+bool objSlider::press_box(PressBox* out) const {
+  *out = {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1 + 2 * w, y2 - y1};
+  return true;
+}
+
+void objToggle::describe(FieldSink& out) const { out("text", text)("value", value); }
+
+// The switch box: the only part that takes a press.
+bool objToggle::press_box(PressBox* out) const {
+  *out = {x2 - w / 2, (y1 + y2) / 2, w, y2 - y1};
+  return true;
+}
 
 }  // namespace qm

@@ -24,6 +24,8 @@ class objSettings : public Object {
 class objSlider : public Object {
  public:
   const char* kind() const override { return "objSlider"; }
+  void describe(FieldSink& out) const override;
+  bool press_box(PressBox* out) const override;
   void on_create() override;
   void on_pressed() override;
   void on_held() override;
@@ -69,6 +71,8 @@ class objMusicSlider : public objSlider {
 class objToggle : public Object {
  public:
   const char* kind() const override { return "objToggle"; }
+  void describe(FieldSink& out) const override;
+  bool press_box(PressBox* out) const override;
   void on_create() override;
   void on_pressed() override;
   void draw() override;

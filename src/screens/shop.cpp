@@ -6,6 +6,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
 #include "ui/popup.h"
@@ -264,5 +265,9 @@ void open_shop(Game& game) {
   game.set_keep_intact(game.scene(), true);
   game.room_change(Scene::shop);
 }
+
+void objShop::describe(FieldSink& out) const { out("page", page)("pressed", pressed); }
+
+void objShopItem::describe(FieldSink& out) const { out("name", name)("active", active); }
 
 }  // namespace qm

@@ -19,6 +19,7 @@ class objShop : public PagedScreen {
   static constexpr int kPages = 4;
 
   const char* kind() const override { return "objShop"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void late_update() override;
   void on_key(Key key) override;
@@ -51,6 +52,7 @@ class objTab : public objHelpButton {
 class objShopItem : public Object, public ItemActivation, public InfoSource {
  public:
   const char* kind() const override { return "objShopItem"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void draw() override;
 

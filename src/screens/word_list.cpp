@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "screens/backdrop.h"
 
@@ -203,6 +204,25 @@ void objWordListBack::on_create() {
 
 void objWordListBack::act() {
   if (objWordList* list = word_list_of(game())) list->close();
+}
+
+void objWordList::describe(FieldSink& out) const {
+  bool loading = false;
+  out.begin_list("words");
+  for (const Entry& e : entries) {
+    out.begin_group("");
+    out("word", e.word);
+    if (e.score >= 0)
+      out("score", e.score);
+    else
+      out.none("score");
+    out("pos", e.meaning.meaning.pos)("text", e.meaning.meaning.text);
+    out.end();
+    loading = loading || e.meaning.status == WordMeaning::Status::loading;
+  }
+  out.end();
+  // Whether a meaning in the list is still on its way.
+  out("meanings_loading", loading);
 }
 
 }  // namespace qm

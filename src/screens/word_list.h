@@ -28,6 +28,7 @@ class objWordList : public Object {
   };
 
   const char* kind() const override { return "objWordList"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void late_update() override;
   void on_key(Key key) override;

@@ -1,6 +1,7 @@
 #include "ui/popup.h"
 
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
 
@@ -77,5 +78,7 @@ void objPopUp::on_destroy() {
   if (gm.scene() == Scene::play) gm.resume_round();
   if (objOkButton* ok = buttonId.get()) gm.destroy(ok);
 }
+
+void objPopUp::describe(FieldSink& out) const { out("title", title)("body", body)("button", button); }
 
 }  // namespace qm

@@ -28,6 +28,7 @@ class objOkButton : public objButton {
 class objPopUp : public Object {
  public:
   const char* kind() const override { return "objPopUp"; }
+  void describe(FieldSink& out) const override;
   void on_create() override;
   void on_timer(int index) override;
   void draw() override;

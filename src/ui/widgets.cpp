@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "core/fields.h"
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
@@ -363,6 +364,22 @@ void objMotionHelp::on_activate() {
 
 void objShopItemHelp::on_activate() {
   if (auto* owner = dynamic_cast<InfoSource*>(parent.get())) owner->show_info();
+}
+
+void objButton::describe(FieldSink& out) const { out("text", text); }
+
+bool objButton::press_box(PressBox* out) const { return sprite_press_box(*this, out); }
+
+// Only a shop item's help icon has a parent: the item (or mode button) it explains.
+void objHelpButton::describe(FieldSink& out) const { out.none("parent"); }
+
+bool objHelpButton::press_box(PressBox* out) const { return sprite_press_box(*this, out); }
+
+void objShopItemHelp::describe(FieldSink& out) const {
+  if (const Entity* p = parent.get())
+    out("parent", p->kind());
+  else
+    out.none("parent");
 }
 
 }  // namespace qm

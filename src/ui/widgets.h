@@ -40,6 +40,8 @@ class objSmoothMove : public Object {
 class objButton : public objSmoothMove {
  public:
   const char* kind() const override { return "objButton"; }
+  void describe(FieldSink& out) const override;
+  bool press_box(PressBox* out) const override;
   void on_create() override;
   void on_pressed_over() override;
   void on_released_over() override;
@@ -220,6 +222,8 @@ class objLeadersButton : public objButton {
 class objHelpButton : public Object {
  public:
   const char* kind() const override { return "objHelpButton"; }
+  void describe(FieldSink& out) const override;
+  bool press_box(PressBox* out) const override;
   void on_create() override;
   void on_pressed_over() override;
   void on_released_over() override;
@@ -275,6 +279,7 @@ class objMotionHelp : public objHelpButton {
 class objShopItemHelp : public objHelpButton {
  public:
   const char* kind() const override { return "objShopItemHelp"; }
+  void describe(FieldSink& out) const override;
   void on_activate() override;
 
   Handle<Entity> parent;
