@@ -42,4 +42,5 @@ endfunction()
 quillomo_web_page(quillomo_web "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/site" "")
 quillomo_web_page(quillomo_web_test "${CMAKE_CURRENT_BINARY_DIR}/test-page" "${CMAKE_CURRENT_BINARY_DIR}/test-site"
                   ",_quillomo_test_state"
-                  src/app/web_test_hook.cpp src/sim/screen_state.cpp src/sim/fields_json.cpp)
+                  src/app/web_test_hook.cpp src/sim/page_state.cpp src/sim/screen_state.cpp
+                  src/sim/fields_json.cpp)
