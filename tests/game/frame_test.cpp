@@ -20,7 +20,7 @@ using Frame = test::WithAnswers<test::SmallWorld<test::RoundFixture>>;
 using ShippedDictionary = test::WithAnswers<test::RoundFixture>;
 
 // The right end of the loading bar in the last frame drawn, or nothing when no bar was drawn.
-std::optional<double> bar_end(const nlohmann::json& draws) {
+std::optional<double> bar_end(const test::Answer& draws) {
   for (auto& d : draws)
     if (d["op"] == "rect" && d["colour"] == "#343C43") return d["args"][2].get<double>();
   return std::nullopt;

@@ -178,7 +178,7 @@ TEST_F(Board, TheSameSeedAndTapsGiveTheSameBoardAtEveryWidth) {
     s.handle("start timed");
     s.handle("until play 100");
     s.handle("frames 240");
-    word = nlohmann::json::parse(s.handle("best"))["word"];
+    word = test::Answer::parse(s.handle("best"))["word"].get<std::string>();
     int specials = 0;
     for (objLetter* t : s.game().all<objLetter>()) specials += t->kind_code() != 2;
     ASSERT_GT(specials, 0);

@@ -2,6 +2,7 @@
 // the bird, the blackout, the quote pop-up, the stamps, the weather, and nothing outliving the round.
 #include "round/egg_effects.h"
 
+#include <cmath>
 #include <set>
 
 #include "effects/egg_visuals.h"
@@ -455,7 +456,7 @@ TEST(EggStamps, TextStampsTakeTheSameShareOfTheScreenAtEveryWidth) {
   for (auto [w, h] : {std::pair{360, 640}, {1080, 1920}, {1200, 1600}}) {
     SCOPED_TRACE(w);
     Simulator sim(test::small_world_options(test::few_words(), w, h));
-    auto ask = [&](const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+    auto ask = [&](const std::string& line) { return test::Answer::parse(sim.handle(line)); };
     ASSERT_TRUE(ask("until menu 200")["ok"]);
     ask("start normal");
     ASSERT_TRUE(ask("until play 400")["ok"]);

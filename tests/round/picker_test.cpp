@@ -64,7 +64,7 @@ TEST_F(WordPicker, TapsBuildTheWordWithRisingPitchAndATapAgainTakesALetterOut) {
   auto s = ask("state");
   std::vector<double> pitches;
   for (auto& snd : s["sounds"])
-    if (snd["sound"] == "sndLetterSelect") pitches.push_back(snd["pitch"]);
+    if (snd["sound"] == "sndLetterSelect") pitches.push_back(snd["pitch"].get<double>());
   ASSERT_EQ(pitches.size(), 3u);
   EXPECT_NEAR(pitches[0], 1.1, 1e-9);
   EXPECT_NEAR(pitches[2], 1.3, 1e-9);
@@ -141,7 +141,7 @@ TEST_F(WordPicker, ARejectedWordTurnsRedShakesSaysNoAndCannotBeSubmittedAgainUnc
   run("submit");
   auto second = ask("state")["sounds"];
   // The soft "no", once: the second tick only clicks.
-  auto count = [](const nlohmann::json& sounds, const char* name) {
+  auto count = [](const test::Answer& sounds, const char* name) {
     int n = 0;
     for (auto& s : sounds) n += s["sound"] == name;
     return n;

@@ -51,28 +51,28 @@ class SavedGame : public test::WithAnswers<test::RoundFixture> {
     save_settings(game());
   }
   // On the menu: to the mode page, and a tap on the mode's button. Returns the button as it stood.
-  nlohmann::json tap_mode_button(Mode mode) {
+  test::Answer tap_mode_button(Mode mode) {
     static const char* const names[] = {"Normal Mode", "Timed Mode", "Puzzle Mode"};
-    auto control = [&](const std::string& kind, const std::string& text) -> nlohmann::json {
-      const nlohmann::json state = ask("state");
+    auto control = [&](const std::string& kind, const std::string& text) -> test::Answer {
+      const test::Answer state = ask("state");
       for (const auto& c : state["controls"])
         if (c["kind"] == kind && c["text"] == text) return c;
       return nullptr;
     };
     EXPECT_TRUE(run("until menu 200"));
     frames(30);
-    nlohmann::json play = control("objPlayButton", "Play!");
+    test::Answer play = control("objPlayButton", "Play!");
     if (play.is_null()) return play;
     run("tap " + play["x"].dump() + " " + play["y"].dump());
     frames(40);
-    nlohmann::json button = control("objModeButton", names[code(mode)]);
+    test::Answer button = control("objModeButton", names[code(mode)]);
     if (button.is_null() || !button["on_screen"]) return nullptr;
     run("tap " + button["x"].dump() + " " + button["y"].dump());
     return button;
   }
   // The continue question, if one is waiting for an answer.
   bool question_pending() {
-    const nlohmann::json state = ask("state");
+    const test::Answer state = ask("state");
     for (const auto& q : state["questions"])
       if (q["pending"] && q["text"] == kContinueQuestion) return true;
     return false;
@@ -149,7 +149,7 @@ TEST_F(SavedGame, SaveAndExitThenContinueRestoresTheRoundOnceInEveryMode) {
 
     // The game started again: the mode shows its saved round and asks; yes continues it.
     restart_game();
-    nlohmann::json button = tap_mode_button(mode);
+    test::Answer button = tap_mode_button(mode);
     ASSERT_FALSE(button.is_null());
     EXPECT_TRUE(button["save_icon"]);
     ASSERT_TRUE(question_pending());
@@ -227,7 +227,7 @@ TEST_F(SavedGame, BackOnTheContinueQuestionClosesItAndKeepsTheSavedRoundAndTheMe
   EXPECT_EQ(game().first<objMenu>()->target_xview, 2 * game().W());  // still on the mode page
   EXPECT_EQ(game().storage().read_text("normal.dat"), saved_text);
   // The question is asked again next time, and a yes still continues the round.
-  const nlohmann::json button = control("objModeButton", "Normal Mode");
+  const test::Answer button = control("objModeButton", "Normal Mode");
   ASSERT_FALSE(button.is_null());
   EXPECT_TRUE(button["save_icon"]);
   run("tap " + button["x"].dump() + " " + button["y"].dump());

@@ -33,9 +33,9 @@ class RoundToGameOver : public WithAnswers<GameFixture> {
   // The mode page's locks, Normal, Timed and Puzzle.
   std::vector<bool> mode_locks() {
     std::vector<bool> out;
-    const nlohmann::json all = ask("state")["controls"];
+    const Answer all = ask("state")["controls"];
     for (const auto& c : all)
-      if (c["kind"] == "objModeButton") out.push_back(c["locked"]);
+      if (c["kind"] == "objModeButton") out.push_back(c["locked"].get<bool>());
     return out;
   }
 };
@@ -46,8 +46,8 @@ TEST_F(RoundToGameOver, ANormalRoundOfAThousandUnlocksTimedOnceAndTheButtonsLead
   EXPECT_EQ(locks_seen, (std::vector<bool>{false, true, true}));
   play_to(1000);
   frames(20);
-  nlohmann::json s = ask("state");
-  const double score = s["gameover"]["rows"][0]["value"];
+  Answer s = ask("state");
+  const double score = s["gameover"]["rows"][0]["value"].get<double>();
   EXPECT_GE(score, 1000);
   EXPECT_EQ(s["gameover"]["rows"][1]["new"], true);
   ASSERT_EQ(s["popups"].size(), 1u);
@@ -69,9 +69,9 @@ TEST_F(RoundToGameOver, ANormalRoundOfAThousandUnlocksTimedOnceAndTheButtonsLead
   tap_control("objStatsButton");
   frames(40);
   std::string shown;
-  const nlohmann::json drawn = ask("draws")["draws"];
+  const Answer drawn = ask("draws")["draws"];
   for (const auto& d : drawn)
-    if (d["op"] == "text" && d["colour"] == "#FFA040") shown = d["text"];
+    if (d["op"] == "text" && d["colour"] == "#FFA040") shown = d["text"].get<std::string>();
   EXPECT_EQ(shown.rfind("###" + std::to_string(static_cast<long>(score)) + "##", 0), 0u) << shown;
   tap_control("objBackButton");
   frames(40);

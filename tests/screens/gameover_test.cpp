@@ -159,7 +159,7 @@ TEST_F(GameOver, RowsShowTheRoundAndMarkOnlyNewRecords) {
     ASSERT_EQ(rows.size(), 6u);
     const double best = std::max(c.score, c.highscore_before);
     const double highest = std::max<double>(c.level, c.highest_before);
-    const nlohmann::json expected = nlohmann::json::array({
+    const test::Answer expected = test::Answer::array({
         {{"name", "Score"}, {"value", c.score}, {"new", false}},
         {{"name", "Highscore"}, {"value", best}, {"new", c.new_high}},
         {{"name", "Level"}, {"value", c.level}, {"new", false}},
@@ -199,7 +199,7 @@ TEST_F(GameOver, NewRecordsCarryTheirMarkerAndEveryStarsPointsStayReadable) {
     if (d["op"] == "text" && d["font"] == "statsFont" &&
         std::abs(d["y"].get<double>() - kStarPointsY * s) < 1e-6) {
       EXPECT_DOUBLE_EQ(d["alpha"].get<double>(), 1);
-      points[d["text"]] = d["colour"];
+      points[d["text"].get<std::string>()] = d["colour"].get<std::string>();
     }
   }
   EXPECT_EQ(news, 2);  // the high score and the highest level

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,14 @@ class MenuTest : public WithAnswers<GameFixture> {
   double s() { return game().scale(); }
   objMenu* menu() { return game().first<objMenu>(); }
   // The control a player sees with this kind (and text, if given).
-  nlohmann::json control(const std::string& kind, const std::string& text = "") {
-    const nlohmann::json all = ask("state")["controls"];
+  Answer control(const std::string& kind, const std::string& text = "") {
+    const Answer all = ask("state")["controls"];
     for (const auto& c : all)
       if (c["kind"] == kind && (text.empty() || c["text"] == text)) return c;
     ADD_FAILURE() << "no control " << kind << " " << text;
-    return nlohmann::json{{"x", -1000}, {"y", -1000}};
+    return Answer{{"x", -1000}, {"y", -1000}};
   }
-  void tap(const nlohmann::json& c) {
+  void tap(const Answer& c) {
     sim->handle("tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
   }
   void tap_kind(const std::string& kind, const std::string& text = "") { tap(control(kind, text)); }
@@ -61,7 +62,7 @@ TEST_F(MenuTest, FadesInFromBlackOverTenFramesWhileTheMainPageSlidesIn) {
   }
   frames(1);
   bool black = false;
-  const nlohmann::json drawn = ask("draws")["draws"];
+  const Answer drawn = ask("draws")["draws"];
   for (const auto& d : drawn)
     if (d["op"] == "rect" && d["colour"] == "#000000") black = true;
   EXPECT_FALSE(black) << "the fade is over after ten frames";
@@ -150,13 +151,13 @@ TEST_F(MenuTest, LockedModesAndHelpIconsOpenTheModesInformation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind + " " + std::to_string(c.index));
-    std::vector<nlohmann::json> of_kind;
-    const nlohmann::json all = ask("state")["controls"];
+    std::vector<Answer> of_kind;
+    const Answer all = ask("state")["controls"];
     for (const auto& ctl : all)
       if (ctl["kind"] == c.kind) of_kind.push_back(ctl);
     ASSERT_EQ(of_kind.size(), 3u);
     tap(of_kind[c.index]);
-    const nlohmann::json popups = ask("state")["popups"];
+    const Answer popups = ask("state")["popups"];
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0]["title"], c.title);
     EXPECT_EQ(popups[0]["body"].get<std::string>().rfind(c.body_start, 0), 0u) << popups[0]["body"];
@@ -185,7 +186,7 @@ TEST_F(MenuTest, AnOpenModeAsksToContinueOnlyWhenItHasASavedRound) {
     settle();
     tap_kind("objModeButton", "Normal Mode");
     EXPECT_EQ(game().mode(), Mode::normal);
-    const nlohmann::json questions = ask("state")["questions"];
+    const Answer questions = ask("state")["questions"];
     ASSERT_EQ(questions.size(), c.saved ? 1u : 0u);
     if (c.saved) {
       EXPECT_EQ(questions[0]["text"], kContinueQuestion);
@@ -277,7 +278,7 @@ TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
     sim = std::make_unique<Simulator>(sim_options());
     to_menu();
     settle();
-    const nlohmann::json play = control("objPlayButton", "Play!");
+    const Answer play = control("objPlayButton", "Play!");
     tap(play);
     frames(gap);
     if (std::fabs(game().camera_x - 2 * W()) <= 1) break;  // the page stands: a tap now is meant
@@ -292,7 +293,7 @@ TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
   sim = std::make_unique<Simulator>(sim_options());
   to_menu();
   settle();
-  const nlohmann::json play = control("objPlayButton", "Play!");
+  const Answer play = control("objPlayButton", "Play!");
   tap(play);
   settle();
   tap(play);
@@ -329,8 +330,8 @@ TEST_F(MenuTest, TheMenusOtherButtonsLeadWhereTheySay) {
       settle();
     }
     // The control on screen: each side page has its own Back button.
-    nlohmann::json target;
-    const nlohmann::json all = ask("state")["controls"];
+    Answer target;
+    const Answer all = ask("state")["controls"];
     for (const auto& ctl : all)
       if (ctl["kind"] == c.kind && ctl["on_screen"]) target = ctl;
     ASSERT_FALSE(target.is_null());
@@ -359,9 +360,9 @@ TEST_F(MenuTest, StatisticsShowWhatTheFileHeldWhenTheMenuWasBuilt) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->timeformatted, "01:02:05");
   std::string values;
-  const nlohmann::json drawn = ask("draws")["draws"];
+  const Answer drawn = ask("draws")["draws"];
   for (const auto& d : drawn)
-    if (d["op"] == "text" && d["colour"] == "#FFA040") values = d["text"];
+    if (d["op"] == "text" && d["colour"] == "#FFA040") values = d["text"].get<std::string>();
   EXPECT_EQ(values, "###1234##0##0##0##7##01:02:05##0##QUILL");
 }
 

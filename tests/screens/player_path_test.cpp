@@ -14,7 +14,7 @@ namespace {
 class PlayerPath : public WithAnswers<GameFixture> {
  protected:
   bool time_bar_drawn() {
-    const nlohmann::json drawn = ask("draws")["draws"];
+    const Answer drawn = ask("draws")["draws"];
     for (const auto& d : drawn)
       // The bar across the top of the screen (the level bar sits lower, inside the HUD).
       if (d["op"] == "bar" && d["y1"] == 0 && d["x2"] == game().W()) return true;
@@ -39,7 +39,7 @@ TEST_F(PlayerPath, FromTheMenuIntoARoundThroughTheSettingsAndOutOfTheGame) {
   EXPECT_EQ(ask("state")["camera"][0], 2 * W);
   tap_control("objModeButton", "Locked");
   frames(15);
-  nlohmann::json s = ask("state");
+  Answer s = ask("state");
   ASSERT_EQ(s["popups"].size(), 1u);
   EXPECT_EQ(s["popups"][0]["title"], "Locked");
   tap_control("objOkButton");
@@ -62,9 +62,10 @@ TEST_F(PlayerPath, FromTheMenuIntoARoundThroughTheSettingsAndOutOfTheGame) {
   ASSERT_TRUE(run("until settings 60"));
   frames(2);
   // Drag the sound slider from its middle to a quarter.
-  const nlohmann::json sound = control("objSoundSlider");
+  const Answer sound = control("objSoundSlider");
   ASSERT_FALSE(sound.is_null());
-  const double sx = sound["x"], sy = sound["y"], half = sound["w"].get<double>() / 2 - 14 * game().scale();
+  const double sx = sound["x"].get<double>(), sy = sound["y"].get<double>(),
+               half = sound["w"].get<double>() / 2 - 14 * game().scale();
   ask("press " + std::to_string(sx) + " " + std::to_string(sy));
   frames(1);
   ask("move " + std::to_string(sx - half / 2) + " " + std::to_string(sy));

@@ -44,7 +44,7 @@ TEST_F(RecordsScreens, AchievementsListsEveryOneWithWhatEarnsItAndWhenItWasEarne
     SCOPED_TRACE(row.dump());
     const bool earned = row["name"] == "ach_normal_three_stars" || row["name"] == "ach_score_5000";
     EXPECT_EQ(row["earned"], earned);
-    EXPECT_EQ(row["when"], earned ? nlohmann::json("2027-03-14 09:26") : nlohmann::json(nullptr));
+    EXPECT_EQ(row["when"], earned ? Answer("2027-03-14 09:26") : Answer(nullptr));
     EXPECT_FALSE(row["title"].get<std::string>().empty());
     EXPECT_FALSE(row["how"].get<std::string>().empty());
   }
@@ -61,7 +61,7 @@ TEST_F(RecordsScreens, AchievementsListsEveryOneWithWhatEarnsItAndWhenItWasEarne
   end_round("normal", {3100, 4, 300, 12});
   ask("key back");
   from_menu("objAchievementsButton", "achievements");
-  const nlohmann::json later = ask("state");
+  const Answer later = ask("state");
   for (const auto& row : later["records"])
     if (row["name"] == "ach_normal_three_stars") {
       EXPECT_EQ(row["when"], "2027-03-14 09:26");
@@ -102,7 +102,7 @@ TEST_F(RecordsScreens, LeaderboardsHoldEachModesBestRoundsDurablyAndTheGameOverB
   tap_control("objLeaderboardsButton");
   ASSERT_TRUE(run("until leaderboards 100"));
   auto s = ask("state");
-  const auto want = nlohmann::json::parse(R"({
+  const auto want = Answer::parse(R"({
     "normal": [{"score": 1500, "date": "2027-05-01", "longest": "PLUMES"},
                {"score": 800, "date": "2027-05-01", "longest": ""},
                {"score": 300, "date": "2027-05-01", "longest": "CAT"}],

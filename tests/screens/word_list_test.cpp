@@ -20,9 +20,9 @@ class WordList : public GameOverFixture {
   // The texts of the last frame drawn, with their line breaks as spaces.
   std::vector<std::string> drawn_texts() {
     std::vector<std::string> out;
-    const nlohmann::json draws = ask("draws")["draws"];
+    const Answer draws = ask("draws")["draws"];
     for (const auto& d : draws)
-      if (d["op"] == "text") out.push_back(one_line(d["text"]));
+      if (d["op"] == "text") out.push_back(one_line(d["text"].get<std::string>()));
     return out;
   }
   static std::string one_line(std::string text) {
@@ -37,8 +37,8 @@ class WordList : public GameOverFixture {
   }
   std::vector<std::string> control_kinds() {
     std::vector<std::string> out;
-    const nlohmann::json controls = ask("state")["controls"];
-    for (const auto& c : controls) out.push_back(c["kind"]);
+    const Answer controls = ask("state")["controls"];
+    for (const auto& c : controls) out.push_back(c["kind"].get<std::string>());
     return out;
   }
 };
@@ -52,7 +52,7 @@ TEST_F(WordList, ListsTheRoundsWordsLongestFirstWithScoresAndMeaningsAndClosesBa
   EXPECT_TRUE(ask("state")["words"].is_null());
   tap_control("objWordsButton", "Words");
   frames(5);
-  const nlohmann::json words = ask("state")["words"];
+  const Answer words = ask("state")["words"];
   ASSERT_EQ(words.size(), 5u);
   struct Row {
     const char* word;
@@ -197,10 +197,10 @@ TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
   frames(60);
   tap_control("objLongestWord", "ANTIQUING");
   frames(5);
-  const nlohmann::json popups = ask("state")["popups"];
+  const Answer popups = ask("state")["popups"];
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]["title"], "ANTIQUING");
-  EXPECT_EQ(one_line(popups[0]["body"]).rfind("antique (verb): shop for antiques", 0), 0u)
+  EXPECT_EQ(one_line(popups[0]["body"].get<std::string>()).rfind("antique (verb): shop for antiques", 0), 0u)
       << popups[0]["body"];
 }
 
@@ -221,9 +221,10 @@ TEST_F(WordList, ALongestWordsPopUpOpenedWhileTheMeaningsAreLoadingShowsThemWhen
   EXPECT_EQ(ask("state")["popups"][0]["body"], "loading");
   fetch = AssetFetch::ready;
   frames(2);
-  const nlohmann::json popups = ask("state")["popups"];
+  const Answer popups = ask("state")["popups"];
   ASSERT_EQ(popups.size(), 1u);
-  EXPECT_EQ(one_line(popups[0]["body"]).rfind("goose (noun): web-footed", 0), 0u) << popups[0]["body"];
+  EXPECT_EQ(one_line(popups[0]["body"].get<std::string>()).rfind("goose (noun): web-footed", 0), 0u)
+      << popups[0]["body"];
   // The box grew around the longer text.
   const objPopUp* p = game().first<objPopUp>();
   frames(30);

@@ -111,7 +111,7 @@ TEST_F(OnDevice, RoundEndGrantsPostsAndTheButtonsLabelFollowThePlatform) {
     EXPECT_EQ(achievements(), d.available ? granted : std::vector<std::string>{});
     // The score goes only to a reachable leaderboard, and nothing waits to be sent later.
     EXPECT_EQ(s["services"]["scores"],
-              reachable ? nlohmann::json::parse(R"([["lb_normal",5200.0]])") : nlohmann::json::array());
+              reachable ? test::Answer::parse(R"([["lb_normal",5200.0]])") : test::Answer::array());
     EXPECT_EQ(s["gameover"]["rows"].size(), reachable ? 7u : 6u);
     EXPECT_EQ(s["gameover"]["leaderboard"], "lb_normal");
     // A desktop's own board holds the round already: nothing is left to submit there.
@@ -162,7 +162,7 @@ TEST_F(OnDevice, AfterSigningInThePressOpensTheView) {
   ask("set signed_in 1");
   tap_entity(ach);
   auto s = ask("state");
-  EXPECT_EQ(s["services"]["views"], nlohmann::json::array({"achievements"}));
+  EXPECT_EQ(s["services"]["views"], test::Answer::array({"achievements"}));
   EXPECT_EQ(s["services"]["sign_ins"], 1);
 }
 
@@ -307,7 +307,7 @@ TEST_F(Adverts, TheRoundEndVideoNeedsTheNetworkTheSettingAndTheDraw) {
     auto ads = ask("state")["ads"];
     EXPECT_EQ(ads["videos"], c.video ? 1 : 0);
     if (c.video) {
-      EXPECT_EQ(ads["events"].back(), nlohmann::json::array({"video_show", advert_zone_id()}));
+      EXPECT_EQ(ads["events"].back(), test::Answer::array({"video_show", advert_zone_id()}));
     }
     EXPECT_EQ(game().g.showAd, c.show);  // left for the next loader to decide
   }
@@ -350,7 +350,7 @@ TEST_F(Adverts, TheMoreGamesButtonPreloadsItsEventAndFiresItOnRelease) {
   frames(1);
   tap_entity(b);
   EXPECT_EQ(ask("state")["ads"]["events"],
-            nlohmann::json::parse(R"([["preload","more_games"],["fire","more_games"]])"));
+            test::Answer::parse(R"([["preload","more_games"],["fire","more_games"]])"));
 }
 
 TEST(DesktopPlatform, IsUnavailableAndShowsNothing) {

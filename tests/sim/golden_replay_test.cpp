@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "round/tile.h"
+#include "support/answers.h"
 #include "support/game_fixture.h"
 
 namespace qm::test {
@@ -84,7 +84,7 @@ std::vector<uint64_t> play(const Replay& r, int particle_factor) {
   SimOptions options = sim_options(360, 640, r.seed);
   options.particle_factor = particle_factor;
   Simulator sim(options);
-  auto run = [&](const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+  auto run = [&](const std::string& line) { return Answer::parse(sim.handle(line)); };
   EXPECT_TRUE(run("until menu 400")["ok"]);
   run(std::string("start ") + r.mode);
   EXPECT_TRUE(run("until play 400")["ok"]);

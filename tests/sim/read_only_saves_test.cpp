@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "core/helpers.h"
+#include "support/answers.h"
 #include "support/game_fixture.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
@@ -42,9 +42,9 @@ TEST(FolderStorage, ARoundThatCannotBeDeletedIsNotOfferedTwice) {
   ASSERT_TRUE(fs::exists(dir.path / "normal.dat"));
   fs::permissions(dir.path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  auto ask = [](Simulator& sim, const std::string& line) { return nlohmann::json::parse(sim.handle(line)); };
+  auto ask = [](Simulator& sim, const std::string& line) { return test::Answer::parse(sim.handle(line)); };
   auto tap = [&](Simulator& sim, const std::string& text) {
-    const nlohmann::json state = ask(sim, "state");
+    const test::Answer state = ask(sim, "state");
     for (const auto& c : state["controls"])
       if (c["text"] == text && c["on_screen"].get<bool>()) {
         ask(sim, "tap " + std::to_string(c["x"].get<double>()) + " " + std::to_string(c["y"].get<double>()));
@@ -69,7 +69,7 @@ TEST(FolderStorage, ARoundThatCannotBeDeletedIsNotOfferedTwice) {
     ask(sim, "frames 40");
     if (!tap(sim, "Play!")) return 16;
     ask(sim, "frames 40");
-    const nlohmann::json menu = ask(sim, "state");
+    const test::Answer menu = ask(sim, "state");
     for (const auto& c : menu["controls"])
       if (c["text"] == "Normal Mode" && c.value("save_icon", false)) return 17;
     if (!tap(sim, "Normal Mode")) return 18;
@@ -77,7 +77,7 @@ TEST(FolderStorage, ARoundThatCannotBeDeletedIsNotOfferedTwice) {
     if (s["questions"].size() != 1) return 19;  // asked only the first time
     ask(sim, "until level_loading 30");
     if (!ask(sim, "until play 400")["ok"]) return 20;
-    if (s["message_boxes"] != nlohmann::json::array({kCannotSaveMessage})) return 21;
+    if (s["message_boxes"] != test::Answer::array({kCannotSaveMessage})) return 21;
     return 0;
   });
   fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);

@@ -63,7 +63,7 @@ TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
            {"quit now", "usage: quit"},
        }) {
     auto a = ask(c.line);
-    EXPECT_EQ(a, (nlohmann::json{{"ok", false}, {"error", c.error}})) << c.line;
+    EXPECT_EQ(a, (test::Answer{{"ok", false}, {"error", c.error}})) << c.line;
     EXPECT_FALSE(sim->last_ok()) << c.line;
   }
   EXPECT_FALSE(sim->quitting());
@@ -75,12 +75,12 @@ TEST_F(Protocol, EveryCommandAnswersOneJsonLineAndBadOnesAreErrors) {
     const std::string line = c.line + huge + (c.line[0] == 's' ? " 1" : "");
     const std::string answer = sim->handle(line);
     EXPECT_LT(answer.size(), 300u) << c.error;
-    EXPECT_EQ(nlohmann::json::parse(answer)["error"], std::string(c.error) + head + "...");
+    EXPECT_EQ(test::Answer::parse(answer)["error"], std::string(c.error) + head + "...");
   }
-  EXPECT_EQ(ask("frames 3"), (nlohmann::json{{"ok", true}, {"frame", 3}}));
+  EXPECT_EQ(ask("frames 3"), (test::Answer{{"ok", true}, {"frame", 3}}));
   EXPECT_TRUE(sim->last_ok());
-  EXPECT_EQ(ask("key back"), (nlohmann::json{{"ok", true}}));
-  EXPECT_EQ(ask("quit"), (nlohmann::json{{"ok", true}}));
+  EXPECT_EQ(ask("key back"), (test::Answer{{"ok", true}}));
+  EXPECT_EQ(ask("quit"), (test::Answer{{"ok", true}}));
   EXPECT_TRUE(sim->quitting());
 }
 
@@ -111,7 +111,7 @@ TEST_F(Protocol, StateShowsTheReduceMotionSetting) {
 TEST_F(Protocol, BestSpellAndSubmitPlayAWord) {
   start("normal");
   frames(90);
-  std::string word = ask("best")["word"];
+  std::string word = ask("best")["word"].get<std::string>();
   ASSERT_GE(word.size(), 3u);
   auto spelled = ask("spell " + word);
   EXPECT_TRUE(spelled["ok"]);
@@ -138,7 +138,7 @@ TEST_F(Protocol, MeaningAnswersWhatTheGameShowsInAnyCaseAndSaysWhenThereIsNone) 
   // Before the menu, too: the file is opened when first asked.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
-    const nlohmann::json a = ask(std::string("meaning ") + c.asked);
+    const test::Answer a = ask(std::string("meaning ") + c.asked);
     EXPECT_TRUE(a["ok"]);
     EXPECT_EQ(a["found"], c.found);
     EXPECT_EQ(a["word"], c.word);
@@ -247,7 +247,7 @@ TEST(SimBinary, ABadOptionPrintsAnErrorAndExitsWithTwo) {
     EXPECT_EQ(r.status, 2) << bad;
     ASSERT_FALSE(r.out.empty()) << bad;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-    auto answer = nlohmann::json::parse(r.out);
+    auto answer = test::Answer::parse(r.out);
     EXPECT_FALSE(answer["ok"]) << bad;
     EXPECT_TRUE(answer["error"].is_string()) << bad;
   }
@@ -273,14 +273,14 @@ TEST(SimBinary, StartsReadyAndEndsAtEndOfInput) {
   ASSERT_NE(p, nullptr);
   char line[1 << 16];
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
-  auto ready = nlohmann::json::parse(line);
+  auto ready = test::Answer::parse(line);
   EXPECT_TRUE(ready["ready"]);
   EXPECT_EQ(ready["frame"], 0);
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
-  EXPECT_EQ(nlohmann::json::parse(line)["frame"], 2);
+  EXPECT_EQ(test::Answer::parse(line)["frame"], 2);
   std::string rest;
   while (fgets(line, sizeof line, p)) rest += line;
-  EXPECT_EQ(nlohmann::json::parse(rest)["frame"], 2);
+  EXPECT_EQ(test::Answer::parse(rest)["frame"], 2);
   EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
 }
 
@@ -342,14 +342,14 @@ TEST(SimBinary, CommandsThatRunFramesAnswerAtOnceAfterTheGameHasEnded) {
       ADD_FAILURE() << "status " << r.status << " (124: still running after 60 s)";
       continue;
     }
-    std::vector<nlohmann::json> answers;
+    std::vector<test::Answer> answers;
     for (size_t at = 0, next; at < r.out.size(); at = next + 1) {
       next = r.out.find('\n', at);
-      answers.push_back(nlohmann::json::parse(r.out.substr(at, next - at)));
+      answers.push_back(test::Answer::parse(r.out.substr(at, next - at)));
     }
     ASSERT_GE(answers.size(), 3u);
-    const nlohmann::json& state = answers.back();
-    const nlohmann::json& answer = answers[answers.size() - 2];
+    const test::Answer& state = answers.back();
+    const test::Answer& answer = answers[answers.size() - 2];
     EXPECT_TRUE(state["ended"]);
     EXPECT_EQ(answer.value("frame", state["frame"].get<long>()), state["frame"].get<long>()) << answer;
   }

@@ -1,6 +1,6 @@
 // Long sessions of play mixed with random taps, drags and Back presses. Run under the sanitizers in CI.
-#include <nlohmann/json.hpp>
 
+#include "support/answers.h"
 #include "support/round_fixture.h"
 
 namespace qm {
@@ -112,7 +112,7 @@ TEST_F(SoakDrawnAtTheLargestSize, ARoundPlayedByAutoplayIsDrawnThroughout) {
   ASSERT_TRUE(run("until play 100"));
   checked_frames(5);
   const long before = game().frame();
-  const nlohmann::json played = nlohmann::json::parse(sim->handle("autoplay 36"));
+  const test::Answer played = test::Answer::parse(sim->handle("autoplay 36"));
   ASSERT_TRUE(played.value("ok", false)) << played;
   EXPECT_EQ(game().frame(), before + 36);
   EXPECT_GE(played.value("words", 0), 1) << "autoplay spelled no word";

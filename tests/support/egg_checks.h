@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <cmath>
 #include <string>
 
 #include "effects/egg_visuals.h"
@@ -15,11 +15,12 @@
 #include "round/egg_effects.h"
 #include "round/level.h"
 #include "round/mode.h"
+#include "support/answers.h"
 #include "ui/popup.h"
 
 namespace qm::test {
 
-inline bool played(const nlohmann::json& s, const std::string& sound, double gain, bool loop = false) {
+inline bool played(const Answer& s, const std::string& sound, double gain, bool loop = false) {
   for (const auto& p : s["sounds"])
     if (p["sound"] == sound && std::abs(p["gain"].get<double>() - gain) < 1e-9 && p["loop"] == loop)
       return true;
@@ -34,7 +35,7 @@ inline bool on_board(const objLevel& lv, double x, double y) {
 // `s` is the simulator's state right after the egg; `updates` is how many late updates (and own-velocity
 // moves) its effect has had by then: none through `egg`, one when a spelled word set it off in the
 // frame of the tap. No timer has counted down in either case.
-inline void expect_started(Game& game, Egg egg, const nlohmann::json& s, int updates) {
+inline void expect_started(Game& game, Egg egg, const Answer& s, int updates) {
   const double sc = game.scale(), W = game.W(), H = game.H(), gain = game.g.settings.soundVolume;
   const double u = updates;
   objLevel* lv = game.find_any<objLevel>();
