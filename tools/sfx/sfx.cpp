@@ -710,7 +710,8 @@ Mono wrong() {
 Mono noWord() {
   Mono out(samples(0.5));
   const std::array<std::tuple<double, double, double>, 2> notes{{{0.0, 392.0, 0.13}, {0.17, 329.63, 0.2}}};
-  for (const auto& [at, f, len] : notes) {
+  for (const auto& [at, note, length] : notes) {
+    const double f = note, len = length;  // the lambda captures copies, as in wrong()
     Phase p;
     addAt(out,
           render(len + 0.12,
