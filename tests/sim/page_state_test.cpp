@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/answers.h"
@@ -21,7 +22,8 @@ class PageState : public WithAnswers<GameFixture> {
 
   // Everything the page shows of a described field, held against `state` at the same frame.
   void expect_page_shows_state() {
-    const json st = ask("state");
+    // The page's side is JSON already, so both sides are read with the library itself.
+    const json st = json::parse(sim->handle("state"));
     const json page = page_state(game());
     ASSERT_EQ(page["frame"], st["frame"]);
     const double cx = st["camera"][0], cy = st["camera"][1];
@@ -71,7 +73,7 @@ TEST_F(PageState, ShowsEveryDescribedFieldAsStateDoes) {
   frames(20);
   // A word half spelled: tiles selected, the word under way, a score counting up from the last one.
   ask("autoplay 150");
-  const std::string best = ask("best")["word"];
+  const std::string best = ask("best")["word"].get<std::string>();
   ASSERT_GE(best.size(), 2u);
   ASSERT_TRUE(ask("spell " + best.substr(0, 2))["ok"]);
   ASSERT_EQ(page_state(game())["word"], best.substr(0, 2));
