@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/answers.h"
 #include "support/game_fixture.h"
 
 namespace qm::test {
@@ -16,9 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-class PageState : public WithAnswers<GameFixture> {
+// The page is JSON made by the game's own code, so this test reads `state` with the JSON library too
+// (and is compiled on its own, outside the test units).
+class PageState : public GameFixture {
  protected:
   SimOptions options() override { return sim_options(360, 640, 7); }
+  json ask(const std::string& line) { return json::parse(sim->handle(line)); }
 
   // Everything the page shows of a described field, held against `state` at the same frame.
   void expect_page_shows_state() {
