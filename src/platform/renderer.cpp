@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace qm {
 
@@ -139,11 +140,14 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   screen_colour_ = clear;
   if (fill_) fill_->frame = 0;
   target_w_ = target_h_ = 0;
+  layer_.open = layer_.drawing = layer_.noted = false;
   put_target_set(-1);
   put_clear(clear, 1.0);
 }
 
 void Renderer::end_frame() {
+  leave_layer();
+  layer_.open = false;
   skipped_ = false;
   if (deferring()) {
     // A frame that draws what the last one drew is not drawn again, unless something drew into a
@@ -198,6 +202,7 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
     d.frame = f;
     d.args = args;
     watcher_->drawn(d);
+    noted_sprite();
   }
   if (s->texture < 0 || alpha <= 0) return;
   const double d = s->density;
@@ -205,8 +210,12 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
   if (src.w <= 0 || src.h <= 0) return;
   const double ox = s->origin_x * d - (src.x - s->frames[f].x),
                oy = s->origin_y * d - (src.y - s->frames[f].y);
-  put_texture(s->texture, src, Quad{vx(x), vy(y), xscale / d, yscale / d, angle, ox, oy}, c,
-              std::min(1.0, alpha), fog);
+  Quad q{vx(x), vy(y), xscale / d, yscale / d, angle, ox, oy};
+  if (layer_ready()) {
+    const double a = angle * kPi / 180.0;
+    layer_place(src, q, std::cos(a), std::sin(a));
+  }
+  put_texture(s->texture, src, q, c, std::min(1.0, alpha), fog);
 }
 
 void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCopy> copies) {
@@ -224,6 +233,7 @@ void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCo
       d.args = args;
       watcher_->drawn(d);
     }
+    noted_sprite();
   }
   if (s->texture < 0) return;
   const double d = s->density;
@@ -234,8 +244,16 @@ void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCo
                                 std::min(1.0, c.alpha)});
   const IRect& src = s->shown.empty() ? s->frames[f] : s->shown[f];
   if (batch_.empty() || src.w <= 0 || src.h <= 0) return;
-  put_texture_batch(s->texture, src, s->origin_x * d - (src.x - s->frames[f].x),
-                    s->origin_y * d - (src.y - s->frames[f].y));
+  const double ox = s->origin_x * d - (src.x - s->frames[f].x);
+  const double oy = s->origin_y * d - (src.y - s->frames[f].y);
+  if (layer_ready()) {
+    for (QuadCopy& c : batch_) {
+      Quad q{c.x, c.y, c.xscale, c.yscale, 0, ox, oy};
+      layer_place(src, q, c.cos_a, c.sin_a);
+      c.x = q.x, c.y = q.y, c.xscale = q.xscale, c.yscale = q.yscale;
+    }
+  }
+  put_texture_batch(s->texture, src, ox, oy);
 }
 
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
@@ -253,10 +271,12 @@ void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, 
     d.frame = f;
     d.args = args;
     watcher_->drawn(d);
+    noted_sprite();
   }
   if (s->texture < 0 || alpha <= 0 || src.w <= 0 || src.h <= 0) return;
-  put_texture(s->texture, src, Quad{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0}, c, std::min(1.0, alpha),
-              false);
+  Quad q{vx(x), vy(y), w / src.w, h / src.h, 0, 0, 0};
+  if (layer_ready()) layer_place(src, q, 1, 0);
+  put_texture(s->texture, src, q, c, std::min(1.0, alpha), false);
 }
 
 std::vector<std::string> Renderer::lines(const std::string& str) const {
@@ -298,6 +318,7 @@ void Renderer::text(double x, double y, const std::string& str) { text_transform
 
 void Renderer::text_transformed(double x, double y, const std::string& str, double xscale, double yscale,
                                 double angle) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {xscale, yscale, angle};
     DrawNote d = note("text", x, y);
@@ -325,6 +346,7 @@ void Renderer::text_transformed(double x, double y, const std::string& str, doub
 }
 
 void Renderer::text_batch(std::span<const TextCopy> copies) {
+  leave_layer();
   if (watcher_) {
     static constexpr double args[] = {1, 1, 0};
     for (const TextCopy& t : copies) {
@@ -355,6 +377,7 @@ void Renderer::do_glyph_batch(int font, const std::vector<GlyphRun>& runs) {
 }
 
 void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
     DrawNote d = note("rect", x1, y1);
@@ -368,6 +391,7 @@ void Renderer::rect(double x1, double y1, double x2, double y2, bool outline) {
 }
 
 void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outline) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {x1, y1, x2, y2, outline ? 1.0 : 0.0};
     DrawNote d = note("roundrect", x1, y1);
@@ -396,6 +420,7 @@ void Renderer::roundrect(double x1, double y1, double x2, double y2, bool outlin
 }
 
 void Renderer::circle(double x, double y, double r, bool outline) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {r, outline ? 1.0 : 0.0};
     DrawNote d = note("circle", x, y);
@@ -416,6 +441,7 @@ void Renderer::circle(double x, double y, double r, bool outline) {
 }
 
 void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {x1, y1, x2, y2, x3, y3, outline ? 1.0 : 0.0};
     DrawNote d = note("triangle", x1, y1);
@@ -428,6 +454,7 @@ void Renderer::triangle(double x1, double y1, double x2, double y2, double x3, d
 }
 
 void Renderer::line(double x1, double y1, double x2, double y2, double width) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {x1, y1, x2, y2, width};
     DrawNote d = note("line", x1, y1);
@@ -445,6 +472,7 @@ void Renderer::line(double x1, double y1, double x2, double y2, double width) {
 }
 
 void Renderer::bar(double x1, double y1, double x2, double y2, double percent, Colour fill) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {x1, y1, x2, y2, percent};
     DrawNote d = note("bar", x1, y1);
@@ -460,11 +488,13 @@ void Renderer::bar(double x1, double y1, double x2, double y2, double percent, C
 }
 
 void Renderer::snow() {
+  leave_layer();
   if (watcher_) watcher_->drawn(note("snow", 0, 0));
   put_weather(true, frames_drawn_);
 }
 
 void Renderer::rain() {
+  leave_layer();
   if (watcher_) watcher_->drawn(note("rain", 0, 0));
   put_weather(false, frames_drawn_);
 }
@@ -497,6 +527,7 @@ bool Renderer::target_exists(int id) const {
 }
 
 void Renderer::target_set(int id) {
+  leave_layer();
   if (!target_exists(id)) return;
   in_target_ = true;
   target_w_ = targets_[id].w;
@@ -505,12 +536,14 @@ void Renderer::target_set(int id) {
 }
 
 void Renderer::target_reset() {
+  leave_layer();
   in_target_ = false;
   target_w_ = target_h_ = 0;
   put_target_set(-1);
 }
 
 void Renderer::target_clear(Colour c, double alpha) {
+  leave_layer();
   if (watcher_) {
     DrawNote d = note("target_clear", 0, 0);
     d.colour = c;
@@ -522,6 +555,7 @@ void Renderer::target_clear(Colour c, double alpha) {
 }
 
 void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {static_cast<double>(id)};
     DrawNote d = note("target", x, y);
@@ -538,6 +572,7 @@ void Renderer::draw_target(int id, double x, double y, Colour c, double alpha) {
 void Renderer::draw_target_part(int id, const IRect& part, double x, double y, double origin_x,
                                 double origin_y, double xscale, double yscale, double angle, Colour c,
                                 double alpha) {
+  leave_layer();
   if (watcher_) {
     const double args[] = {static_cast<double>(id),
                            static_cast<double>(part.x),
@@ -573,6 +608,7 @@ void Renderer::draw_target_part(int id, const IRect& part, double x, double y, d
 }
 
 void Renderer::draw_target_parts(int id, std::span<const TargetPartCopy> copies) {
+  leave_layer();
   if (watcher_) {
     for (const TargetPartCopy& p : copies) {
       const double args[] = {static_cast<double>(id),
@@ -616,7 +652,118 @@ void Renderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
 
 void Renderer::mark_targets_lost() {
   for (auto& t : targets_) t.lost = true;
+  layer_.unavailable = false;
   redraw();
+}
+
+// --- half-resolution layers ------------------------------------------------------------------------
+
+void Renderer::layer_begin(Blend composite) {
+  leave_layer();
+  layer_.open = true;
+  layer_.composite = composite;
+}
+
+void Renderer::layer_end() {
+  leave_layer();
+  layer_.open = false;
+}
+
+bool Renderer::layer_ready() {
+  if (layer_.drawing) return true;
+  if (!layer_.open || in_target_ || layer_.unavailable) return false;
+  const int w = layer_width(), h = layer_height();
+  if (!target_exists(layer_.target) || targets_[layer_.target].w != w || targets_[layer_.target].h != h) {
+    if (layer_.target >= 0) target_free(layer_.target);
+    layer_.target = target_create(w, h);
+    layer_.dirty.clear();  // a new target starts clear
+    if (!target_exists(layer_.target)) {
+      layer_.unavailable = true;  // the sprites go straight onto the screen
+      return false;
+    }
+  }
+  const int cols = (w + Layer::kCell - 1) / Layer::kCell, rows = (h + Layer::kCell - 1) / Layer::kCell;
+  if (layer_.cols != cols || layer_.rows != rows || layer_.cells.size() != size_t(cols) * rows) {
+    layer_.cols = cols;
+    layer_.rows = rows;
+    layer_.cells.assign(size_t(cols) * rows, 0);
+  }
+  put_target_set(targets_[layer_.target].backend);
+  target_w_ = w;
+  target_h_ = h;
+  if (!layer_.dirty.empty()) put_clear_parts(layer_.dirty);
+  layer_.dirty.clear();
+  layer_.drawing = true;
+  return true;
+}
+
+void Renderer::layer_place(const IRect& src, Quad& q, double cs, double sn) {
+  // The corners as the backends place them: relative to the origin, scaled, turned counter-clockwise.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& [lx, ly] : {std::pair{0, 0}, {src.w, 0}, {src.w, src.h}, {0, src.h}}) {
+    const double x = (lx - q.origin_x) * q.xscale, y = (ly - q.origin_y) * q.yscale;
+    const double px = q.x + x * cs + y * sn, py = q.y - x * sn + y * cs;
+    x0 = std::min(x0, px), x1 = std::max(x1, px);
+    y0 = std::min(y0, py), y1 = std::max(y1, py);
+  }
+  q.x *= 0.5, q.y *= 0.5, q.xscale *= 0.5, q.yscale *= 0.5;
+  // In layer pixels, two more on every side: the sprite's edges and the filtering of the layer when it
+  // is laid on then find only clear pixels outside the cells marked.
+  const double pad = 2, c = Layer::kCell;
+  if (!(x1 >= x0 && y1 >= y0)) return;  // not a number: nothing to mark
+  const int c0 = static_cast<int>(std::clamp(std::floor((x0 * 0.5 - pad) / c), 0.0, layer_.cols - 1.0));
+  const int c1 = static_cast<int>(std::clamp(std::floor((x1 * 0.5 + pad) / c), -1.0, layer_.cols - 1.0));
+  const int r0 = static_cast<int>(std::clamp(std::floor((y0 * 0.5 - pad) / c), 0.0, layer_.rows - 1.0));
+  const int r1 = static_cast<int>(std::clamp(std::floor((y1 * 0.5 + pad) / c), -1.0, layer_.rows - 1.0));
+  for (int r = r0; r <= r1; ++r)
+    std::fill(layer_.cells.begin() + r * layer_.cols + c0, layer_.cells.begin() + r * layer_.cols + c1 + 1,
+              uint8_t{1});
+}
+
+void Renderer::lay_layer() {
+  layer_.drawing = false;
+  put_target_set(-1);
+  target_w_ = target_h_ = 0;
+  // The marked cells, a run of them along each row at a time; what is laid on is cleared before the
+  // layer is drawn into again.
+  const int w = layer_width(), h = layer_height(), c = Layer::kCell;
+  parts_.clear();
+  for (int r = 0; r < layer_.rows; ++r) {
+    uint8_t* row = layer_.cells.data() + r * layer_.cols;
+    for (int i = 0; i < layer_.cols;) {
+      if (!row[i]) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < layer_.cols && row[j]) row[j++] = 0;
+      const IRect part{i * c, r * c, std::min(j * c, w) - i * c, std::min((r + 1) * c, h) - r * c};
+      parts_.push_back(PartQuad{part, Quad{2.0 * part.x, 2.0 * part.y, 2, 2, 0, 0, 0}});
+      layer_.dirty.push_back(part);
+      i = j;
+    }
+  }
+  if (parts_.empty()) return;
+  const Blend blend = blend_;
+  const bool filter = filter_;
+  blend_ = layer_.composite;
+  filter_ = true;
+  put_layer(targets_[layer_.target].backend);
+  blend_ = blend;
+  filter_ = filter;
+}
+
+void Renderer::leave_layer() {
+  if (layer_.drawing) lay_layer();
+  // The watcher is told where a layer went on whether or not anything was drawn (images that never
+  // loaded, or a renderer that only measures), so that it sees the same in every mode.
+  if (layer_.noted && watcher_) {
+    const double args[] = {layer_.composite == Blend::additive ? 1.0 : 0.0};
+    DrawNote d = note("layer", 0, 0);
+    d.args = args;
+    watcher_->drawn(d);
+  }
+  layer_.noted = false;
 }
 
 // --- still frames ----------------------------------------------------------------------------------
@@ -654,13 +801,17 @@ void Renderer::run(const Command& c) {
       return do_target_part(c.id, c.src, c.q, c.c, c.alpha);
     case Op::target_parts:
       return do_target_parts(c.id, pending_parts_.items[c.more]);
+    case Op::clear_parts:
+      return do_clear_parts(pending_rects_.items[c.more]);
+    case Op::layer:
+      return do_layer(c.id, pending_parts_.items[c.more]);
   }
 }
 
 void Renderer::drop_pending() {
   pending_.clear();
   for (auto* used : {&pending_points_.used, &pending_copies_.used, &pending_lines_.used, &pending_parts_.used,
-                     &pending_runs_.used})
+                     &pending_runs_.used, &pending_rects_.used})
     *used = 0;
 }
 
@@ -725,6 +876,11 @@ void Renderer::mix(const Command& c) {
     case Op::polygon:
       for (double v : pending_points_.items[c.more]) mix(v);
       break;
+    case Op::clear_parts:
+      for (const IRect& r : pending_rects_.items[c.more])
+        for (int v : {r.x, r.y, r.w, r.h}) mix(static_cast<uint64_t>(static_cast<uint32_t>(v)));
+      break;
+    case Op::layer:
     case Op::target_parts:
       for (const PartQuad& p : pending_parts_.items[c.more])
         for (double v : {double(p.src.x), double(p.src.y), double(p.src.w), double(p.src.h), p.q.x, p.q.y,
@@ -822,6 +978,22 @@ void Renderer::put_target_parts(int id) {
   if (!deferring()) return do_target_parts(id, parts_);
   pending_parts_.take().assign(parts_.begin(), parts_.end());
   put(Command{.op = Op::target_parts, .id = id, .more = pending_parts_.used - 1});
+}
+
+void Renderer::put_clear_parts(const std::vector<IRect>& parts) {
+  if (fill_)
+    for (const IRect& p : parts) add_fill(double(p.w) * p.h);
+  if (!deferring()) return do_clear_parts(parts);
+  pending_rects_.take().assign(parts.begin(), parts.end());
+  put(Command{.op = Op::clear_parts, .more = pending_rects_.used - 1});
+}
+
+void Renderer::put_layer(int id) {
+  if (fill_)
+    for (const PartQuad& p : parts_) add_fill(std::abs(p.src.w * p.q.xscale * p.src.h * p.q.yscale));
+  if (!deferring()) return do_layer(id, parts_);
+  pending_parts_.take().assign(parts_.begin(), parts_.end());
+  put(Command{.op = Op::layer, .id = id, .more = pending_parts_.used - 1});
 }
 
 void Renderer::put_glyph_batch(int font) {

@@ -242,6 +242,30 @@ class Renderer {
   // The platform dropped every target's contents (a lost graphics device).
   void mark_targets_lost();
 
+  // --- half-resolution layers ----------------------------------------------------------------------
+  // Sprites drawn between layer_begin() and layer_end() go into a layer at half the screen's resolution
+  // (a quarter of the pixels to fill), which is then laid over what was drawn before in one draw, with
+  // the blend mode `composite`, in the same place and size. For draws blended normally that is normal:
+  // the layer holds their colours times their opacity and the opacity they cover with, which goes on as
+  // the draws themselves would have gone (up to the resolution). For draws added it is additive: the
+  // layer holds only the light they add, with no opacity at all, and it is added. Draws of the two kinds
+  // go into layers of their own, or the light added under a draw blended normally would go on at its
+  // brightness as added in the layer, not as it was once the screen beneath capped it.
+  //
+  // Only the cells of the layer that its sprites touched are laid on, and those are cleared before the
+  // layer is next drawn into, so that everything else in it is always clear. A layer nothing was drawn
+  // into costs nothing (and a still frame stays still). Any draw other than a sprite lays what the layer
+  // holds first and then goes straight onto the screen, so the order of draws always holds; while a
+  // render target is drawn into, the layer is not used. The layer is made at first use, sized from the
+  // screen, and made again when the platform lost it. The watcher is told "layer" (args: 1 when added)
+  // where a layer with sprites goes on.
+  void layer_begin(Blend composite);
+  void layer_end();
+  // The layer's render target (-1 before its first use) and its size, in pixels.
+  int layer_target() const { return layer_.target; }
+  int layer_width() const { return (width_ + 1) / 2; }
+  int layer_height() const { return (height_ + 1) / 2; }
+
   // --- still frames ------------------------------------------------------------------------------
   // When on, a frame's backend work waits for its end; a frame whose draws (calls and arguments, summed
   // in a running hash) equal those of the last frame drawn is not drawn, and frame_skipped() says so,
@@ -323,6 +347,12 @@ class Renderer {
   // The box of an image's pixels that are not fully clear, in its pixels; the default (which cannot
   // tell) the whole `frame`.
   virtual IRect do_shown_box(int /*texture*/, const IRect& frame) const { return frame; }
+  // Sets these parts of the target drawn into now to fully clear; the default clears all of it.
+  virtual void do_clear_parts(const std::vector<IRect>& /*parts*/) { do_clear(colours::black, 0); }
+  // Lays parts of a half-resolution layer (target `id`, its colours multiplied by their opacity) on
+  // the screen at twice their size, filtered, in the current blend mode; the default draws them as
+  // do_target_parts does.
+  virtual void do_layer(int id, const std::vector<PartQuad>& parts) { do_target_parts(id, parts); }
   virtual void do_end_frame() {}
 
   Blend blend_ = Blend::normal;
@@ -344,6 +374,8 @@ class Renderer {
     target_part,
     target_parts,
     glyph_batch,
+    clear_parts,
+    layer,
   };
   // One backend call waiting for the frame's end, in plain numbers with the blend mode and filtering it
   // was made in. What a call has more of (a polygon's points, a batch's copies, a line of text) is the
@@ -387,6 +419,22 @@ class Renderer {
   void put_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha);
   void put_target_parts(int id);
   void put_glyph_batch(int font);
+  void put_clear_parts(const std::vector<IRect>& parts);
+  void put_layer(int id);
+  // Whether the sprite about to be drawn goes into the open layer, which is then the target drawn into
+  // (made, or made again, first when it has to be).
+  bool layer_ready();
+  // Marks the cells of the layer under a quad of `src` placed by `q` on the screen (view applied), and
+  // moves `q` into the layer's pixels.
+  void layer_place(const IRect& src, Quad& q, double cs, double sn);
+  // Lays on what the layer holds, if anything, and goes back to drawing onto the screen.
+  void lay_layer();
+  // Lays on the open layer (before any draw that is not a sprite, and at its end), and tells the watcher.
+  void leave_layer();
+  // A sprite was told to the watcher: where it goes into the open layer, the layer's place is told too.
+  void noted_sprite() {
+    if (layer_.open && !in_target_) layer_.noted = true;
+  }
   void run_pending();
   void drop_pending();  // keeping the pools' storage
   bool deferring() const { return skip_still_ && in_frame_; }
@@ -450,6 +498,20 @@ class Renderer {
   Pool<std::string> pending_lines_;
   Pool<std::vector<PartQuad>> pending_parts_;
   Pool<std::vector<GlyphRun>> pending_runs_;
+  Pool<std::vector<IRect>> pending_rects_;
+  struct Layer {
+    static constexpr int kCell = 16;  // layer pixels a side
+    int target = -1;                  // into targets_
+    bool open = false;                // between layer_begin and layer_end
+    bool drawing = false;             // it is the target drawn into now
+    bool unavailable = false;         // its target could not be made (until targets are lost)
+    bool noted = false;               // sprites were told to the watcher since it was last laid on
+    Blend composite = Blend::normal;
+    int cols = 0, rows = 0;
+    std::vector<uint8_t> cells;  // marked by the sprites drawn into it since it was last laid on
+    std::vector<IRect> dirty;    // what was laid on last: cleared before it is drawn into again
+  };
+  Layer layer_;
 };
 
 }  // namespace qm

@@ -778,6 +778,29 @@ void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
   mesh(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, true);
 }
 
+void SdlRenderer::do_clear_parts(const std::vector<IRect>& parts) {
+  if (!drawing() || parts.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(parts.size());
+  for (const IRect& p : parts) rects.push_back(SDL_Rect{p.x, p.y, p.w, p.h});
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderFillRects(sdl_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlRenderer::do_layer(int id, const std::vector<PartQuad>& parts) {
+  if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size()) || !targets_[id].texture) return;
+  // The screen surface has it from its own loops, which blend premultiplied colours; a window's renderer
+  // draws it as any parts of a target.
+  if (!blit_ || current_target_ >= 0) return do_target_parts(id, parts);
+  SDL_Surface* pixels = target_pixels(targets_[id]);
+  if (!pixels) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(parts.size());
+  for (const PartQuad& p : parts) rects.push_back(SDL_Rect{p.src.x, p.src.y, p.src.w, p.src.h});
+  blit_->layer(pixels, rects, blend_ == Blend::additive);
+}
+
 IRect SdlRenderer::do_shown_box(int texture, const IRect& frame) const {
   if (texture < 0 || texture >= static_cast<int>(images_.size())) return frame;
   const Image& img = images_[texture];

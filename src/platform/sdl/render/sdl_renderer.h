@@ -80,6 +80,8 @@ class SdlRenderer : public Renderer {
   void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
   void do_glyph_batch(int font, const std::vector<GlyphRun>& runs) override;
   IRect do_shown_box(int texture, const IRect& frame) const override;
+  void do_clear_parts(const std::vector<IRect>& parts) override;
+  void do_layer(int id, const std::vector<PartQuad>& parts) override;
   void do_end_frame() override;
 
  private:

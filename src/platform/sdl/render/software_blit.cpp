@@ -26,7 +26,9 @@ namespace {
 // with exact divisions by 255. Both are reproduced here to the bit, a pixel at a time and (with SSE2)
 // four at a time. A source pixel whose opacity is 0 leaves the destination as it was in every case.
 // The premultiplied kinds (a render target's pixels, whose colours are already multiplied by their
-// opacity) are the general formula without that multiplication; SDL's software renderer has none.
+// opacity) are the general formula without that multiplication; SDL's software renderer has none. In
+// those a pixel of no opacity can still hold colour, light that was added into the target, which they
+// add; only a pixel of no colour and no opacity leaves the destination as it was.
 
 enum class Kind { plain, blend, add, premul, premul_add };
 
@@ -103,7 +105,8 @@ void blend_span(const uint32_t* s, int step, uint32_t* d, int n, uint32_t mod) {
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = step ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)) : one;
     const __m128i sa = _mm_and_si128(sv, amask);
-    const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+    constexpr bool premul = kind == Kind::premul || kind == Kind::premul_add;
+    const __m128i clear = _mm_cmpeq_epi32(premul ? sv : sa, zero);
     if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
     __m128i* dp = reinterpret_cast<__m128i*>(d + i);
     if constexpr (kind == Kind::plain) {
@@ -129,8 +132,9 @@ void blend_span(const uint32_t* s, int step, uint32_t* d, int n, uint32_t mod) {
     }
   }
 #endif
+  constexpr uint32_t shows = kind == Kind::premul || kind == Kind::premul_add ? 0xFFFFFFFFu : 0xFF000000u;
   for (; i < n; ++i)
-    if (s[i * step] >> 24) d[i] = blend_pixel(s[i * step], d[i], mod, kind);
+    if (s[i * step] & shows) d[i] = blend_pixel(s[i * step], d[i], mod, kind);
 }
 
 void blend_span(Kind kind, const uint32_t* s, int step, uint32_t* d, int n, uint32_t mod) {
@@ -618,6 +622,55 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
     if (!g) blend_span(kind, out, 1, row(screen_, box.y + y) + box.x + lo, n, mod);
   }
   if (g) blend_rows(*g);
+}
+
+void SoftwareBlit::layer(SDL_Surface* src, const std::vector<SDL_Rect>& parts, bool additive) {
+  if (!src || src->w <= 0 || src->h <= 0) return;
+  SDL_RenderFlush(queue_);
+  const Kind kind = additive ? Kind::premul_add : Kind::premul;
+  // A screen pixel's two texels along one axis and their weights in quarters: pixel 2m samples the
+  // layer at m - 1/4, pixel 2m + 1 at m + 1/4 (in texel centres).
+  struct Pair {
+    int a, b;
+    uint32_t wa, wb;
+  };
+  auto pair = [](int p, int n) {
+    const int m = p >> 1;
+    Pair q = p & 1 ? Pair{m, m + 1, 3, 1} : Pair{m - 1, m, 1, 3};
+    q.a = std::clamp(q.a, 0, n - 1);
+    q.b = std::clamp(q.b, 0, n - 1);
+    return q;
+  };
+  constexpr uint32_t kLow = 0x00FF00FFu;
+  for (const SDL_Rect& part : parts) {
+    const int x0 = std::max(0, 2 * part.x), x1 = std::min(screen_->w, 2 * (part.x + part.w));
+    const int y0 = std::max(0, 2 * part.y), y1 = std::min(screen_->h, 2 * (part.y + part.h));
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int n = x1 - x0;
+    if (texels_.size() < static_cast<size_t>(n)) texels_.resize(n);
+    for (int y = y0; y < y1; ++y) {
+      const Pair v = pair(y, src->h);
+      const uint32_t* r0 = row(src, v.a);
+      const uint32_t* r1 = row(src, v.b);
+      bool any = false;
+      for (int i = 0; i < n; ++i) {
+        const Pair h = pair(x0 + i, src->w);
+        const uint32_t p00 = r0[h.a], p01 = r0[h.b], p10 = r1[h.a], p11 = r1[h.b];
+        if ((p00 | p01 | p10 | p11) == 0) {
+          texels_[i] = 0;
+          continue;
+        }
+        any = true;
+        // Two channels at once, each in 16 bits (at most 16 x 255).
+        const uint32_t lo = v.wa * (h.wa * (p00 & kLow) + h.wb * (p01 & kLow)) +
+                            v.wb * (h.wa * (p10 & kLow) + h.wb * (p11 & kLow));
+        const uint32_t hi = v.wa * (h.wa * ((p00 >> 8) & kLow) + h.wb * ((p01 >> 8) & kLow)) +
+                            v.wb * (h.wa * ((p10 >> 8) & kLow) + h.wb * ((p11 >> 8) & kLow));
+        texels_[i] = (((lo + 0x00080008u) >> 4) & kLow) | ((((hi + 0x00080008u) >> 4) & kLow) << 8);
+      }
+      if (any) blend_span(kind, texels_.data(), 1, row(screen_, y) + x0, n, 0xFFFFFFFFu);
+    }
+  }
 }
 
 // A filled rectangle with blending (SDL_RenderFillRectF): truncated to whole pixels, at least one wide

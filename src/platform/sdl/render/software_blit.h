@@ -17,6 +17,7 @@
 #include "platform/sdl/render/sdl_handles.h"
 
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace qm {
 
@@ -38,6 +39,13 @@ class SoftwareBlit {
   // and so are the vertices' (SDL's software renderer has no such blending; the rest is as SDL draws).
   bool geometry(SDL_Surface* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
                 bool filter, bool additive, bool premultiplied = false);
+  // Lays parts of a layer drawn at half the screen's resolution (`layer`, a render target's pixels, its
+  // colours multiplied by their opacity) onto the screen at twice their size, normally or `additive`ly.
+  // Filtered as a graphics card filters a texture drawn at twice its size: each screen pixel mixes the
+  // two nearest texels each way, a quarter and three quarters, and the layer's edges hold; so a part's
+  // edges mix with the texels beyond them, wherever the parts end. (No SDL draws this: its software
+  // renderer has no premultiplied blending.)
+  void layer(SDL_Surface* layer, const std::vector<SDL_Rect>& parts, bool additive);
   // SDL_RenderFillRectF with blending, `argb` the colour as 0xAARRGGBB.
   void fill(float x, float y, float w, float h, uint32_t argb, bool additive);
   // Forgets the triangles kept for drawing again: their images may go.
