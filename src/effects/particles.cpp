@@ -101,7 +101,18 @@ void objParticles::on_create() {
 
 void objParticles::late_update() { Sname->step(); }
 
-void objParticles::draw() { Sname->draw(gfx()); }
+void objParticles::draw() {
+  // Drawn at half the screen's resolution: sparks, flares and smoke cover much of the screen when
+  // bombs go off, and are soft enough not to show it. The light added goes on first and the smoke
+  // over it, as the smoke is drawn after the fire; each kind in a layer of its own, so that both
+  // blend exactly as they would straight onto the board (see Renderer::layer_begin).
+  Renderer& r = gfx();
+  for (Blend b : {Blend::additive, Blend::normal}) {
+    r.layer_begin(b);
+    Sname->draw(r, b);
+    r.layer_end();
+  }
+}
 
 void define_particles(Game& game) {
   objParticles* p = particles_of(game);

@@ -134,7 +134,7 @@ void ParticleSystem::step() {
       particles_.end());
 }
 
-void ParticleSystem::draw(Renderer& r) const {
+void ParticleSystem::draw(Renderer& r, std::optional<Blend> only) const {
   const size_t own = types_.size();
   if (batches_.size() < own) batches_.resize(own);
   for (size_t b = 0; b < own; ++b) {
@@ -144,6 +144,7 @@ void ParticleSystem::draw(Renderer& r) const {
   size_t used = own;  // and the other types' batches after them
   for (const Particle& p : particles_) {
     const ParticleType& t = *p.type;
+    if (only && t.blend != *only) continue;
     size_t b = t.slot_;
     if (t.owner_ != this || b >= own || &types_[b] != &t) {
       b = own;

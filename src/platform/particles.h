@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "platform/random.h"
@@ -126,8 +127,9 @@ class ParticleSystem {
   void step();
   // Draws the particles type by type, each type as one batch: the system's own types in the order they
   // were added, then any other type in the order of its oldest particle, and each type's particles
-  // oldest first. Leaves the renderer's blending at normal.
-  void draw(Renderer& r) const;
+  // oldest first. Leaves the renderer's blending at normal. With `only`, just the types of that blend
+  // mode are drawn.
+  void draw(Renderer& r, std::optional<Blend> only = std::nullopt) const;
 
   const std::vector<Particle>& particles() const { return particles_; }
   int count() const { return static_cast<int>(particles_.size()); }

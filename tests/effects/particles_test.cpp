@@ -376,6 +376,26 @@ TEST_F(Bursts, SparkAndExplodeBurstTheirParticlesAtTheirPlace) {
   EXPECT_EQ(game().renderer().blend(), Blend::normal);
 }
 
+// The particles go on in two half-resolution layers a frame, each laid on once: first the light the
+// sparks and fire add, then the smoke and rings blended over it, as the smoke was drawn after the fire.
+TEST_F(Bursts, GoOnInTwoLayersAFrameTheLightAddedFirst) {
+  to_menu();
+  spark(game(), 100, 200);
+  explode(game(), 200, 300);
+  for (int frame = 0; frame < 3; ++frame) {
+    frames(1);
+    std::vector<std::string> order;  // "added", "normal" for particles, "laid added", "laid" for layers
+    for (const DrawCall& d : sim->draw_record().last_frame()) {
+      if (d.op == "layer") order.push_back(d.args.at(0) == 1 ? "laid added" : "laid");
+      if (d.op != "sprite" || d.sprite.rfind("particle_", 0) != 0) continue;
+      const std::string kind =
+          d.sprite == "particle_smoke" || d.sprite == "particle_ring" ? "normal" : "added";
+      if (order.empty() || order.back() != kind) order.push_back(kind);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"added", "laid added", "normal", "laid"})) << frame;
+  }
+}
+
 TEST(BurstSizes, EveryParticleCoversTheSameShareOfATileAtEveryWidth) {
   // The same seed bursts the same particles; drawn against a bomb's radius (25 x scale) their sizes
   // must agree at every width, as the board itself does.
