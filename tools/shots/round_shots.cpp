@@ -3,7 +3,8 @@
 // the alarm, and a 19-letter word in the picker. Each is played through the real game in the
 // simulator, drawn by the software renderer and saved as a PNG.
 //
-// usage: quillomo_shots OUT_DIR [WxH ...]   (default sizes: 360x640 1080x1920 1440x2560 1200x1600)
+// usage: quillomo_shots OUT_DIR [--only PREFIX] [WxH ...]
+//   (default sizes: 360x640 1080x1920 1440x2560 1200x1600; --only: the moments whose names start so)
 // tools/shots/round_sheet.sh builds it, runs it and lays the PNGs out as docs/round_sheet.png.
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "effects/particles.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/picker.h"
@@ -84,6 +86,16 @@ void set_off(Simulator& sim, TileKind kind, int frames_after) {
   sim.run_frames(frames_after);
 }
 
+// Three explosions in a row across the board's upper half, then `frames_after` frames.
+void three_explosions(Simulator& sim, int frames_after) {
+  quiet_round(sim, "ETAOINSRHLDCUMFPGWYB", 4);
+  Game& g = sim.game();
+  objLevel* lv = any<objLevel>(g);
+  for (int i = 0; i < 3; ++i)
+    explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + lv->board_height * 0.55);
+  sim.run_frames(frames_after);
+}
+
 struct Moment {
   const char* name;
   std::function<void(Simulator&)> play;
@@ -114,6 +126,11 @@ const std::vector<Moment>& moments() {
          sim.game().g.settings.reduceMotion = 1;
          set_off(sim, TileKind::bomb, 3);
        }},
+      // Three explosions side by side over a full board, a few frames in: the busiest the particles get
+      // (not on the sheet; for comparing how they are drawn).
+      {"explosions_4", [](Simulator& sim) { three_explosions(sim, 4); }},
+      {"explosions_12", [](Simulator& sim) { three_explosions(sim, 12); }},
+      {"explosions_24", [](Simulator& sim) { three_explosions(sim, 24); }},
       {"lightning",
        [](Simulator& sim) {
          quiet_round(sim, "ETAOINSRHLDCUMFPGWYB", 4);
@@ -165,13 +182,18 @@ const std::vector<Moment>& moments() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quillomo_shots OUT_DIR [WxH ...]\n");
+    std::fprintf(stderr, "usage: quillomo_shots OUT_DIR [--only PREFIX] [WxH ...]\n");
     return 2;
   }
   std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
   std::vector<std::pair<int, int>> sizes;
+  std::string only;
   for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+      only = argv[++i];
+      continue;
+    }
     int w = 0, h = 0;
     if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
       std::fprintf(stderr, "quillomo_shots: bad size %s\n", argv[i]);
@@ -182,6 +204,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {{360, 640}, {1080, 1920}, {1440, 2560}, {1200, 1600}};
   for (auto [w, h] : sizes) {
     for (const Moment& m : moments()) {
+      if (std::string(m.name).rfind(only, 0) != 0) continue;
       SimOptions o;
       o.assets_dir = QUILLOMO_ASSETS_DIR;
       o.width = w;
