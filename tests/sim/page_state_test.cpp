@@ -24,8 +24,7 @@ class PageState : public GameFixture {
 
   // Everything the page shows of a described field, held against `state` at the same frame.
   void expect_page_shows_state() {
-    // The page's side is JSON already, so both sides are read with the library itself.
-    const json st = json::parse(sim->handle("state"));
+    const json st = ask("state");
     const json page = page_state(game());
     ASSERT_EQ(page["frame"], st["frame"]);
     const double cx = st["camera"][0], cy = st["camera"][1];
