@@ -14,6 +14,7 @@
 
 #include "core/game.h"
 #include "effects/particles.h"
+#include "platform/physics.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/level.h"

@@ -88,8 +88,14 @@ int main(int argc, char** argv) {
   look.label_font = &game.g.fonts.statsFont;
   look.fallback_font = dialog_font;
   device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
-  game.set_overlay([&] { device.draw_dialog(game.camera_x, game.camera_y); });
-  game.set_pointer_capture([&](qm::FrameInput& in) { return device.capture(in); });
+  struct Dialogs final : qm::FrameOverlay {
+    Dialogs(qm::DesktopDevice& d, qm::Game& g) : device(d), game(g) {}
+    void draw_over() override { device.draw_dialog(game.camera_x, game.camera_y); }
+    bool capture_pointer(qm::FrameInput& in) override { return device.capture(in); }
+    qm::DesktopDevice& device;
+    qm::Game& game;
+  } dialogs(device, game);
+  game.set_overlay(&dialogs);
 
   // QUILLOMO_FRAME_TIMES=1 prints each frame's work (events, logic, sound, drawing; not the sleep) on
   // standard error, with the monotonic clock's time at its end, for bench/peak_memory.py.

@@ -98,8 +98,12 @@ int main() {
   look.label_font = &game.g.fonts.statsFont;
   look.fallback_font = dialog_font;
   device.attach(renderer.get(), look, game.scale(), config.view_width, config.view_height);
-  game.set_overlay([] { device.draw_dialog(game.camera_x, game.camera_y); });
-  game.set_pointer_capture([](qm::FrameInput& in) { return device.capture(in); });
+  struct Dialogs final : qm::FrameOverlay {
+    void draw_over() override { device.draw_dialog(game.camera_x, game.camera_y); }
+    bool capture_pointer(qm::FrameInput& in) override { return device.capture(in); }
+  };
+  static Dialogs dialogs;
+  game.set_overlay(&dialogs);
   // Phones' browsers vibrate; elsewhere the call is missing or does nothing.
   device.set_vibrator(qm::web_vibrate);
   qm::web_page() = {&game, &audio, &device, &window};

@@ -1,6 +1,7 @@
 #include "core/game.h"
 
 #include <cassert>
+#include <map>
 
 #include "core/controller.h"
 #include "core/helpers.h"
@@ -9,7 +10,12 @@
 
 namespace qm {
 
-Game::Game(Platform platform, GameConfig config) : World(platform), config_(std::move(config)) {}
+struct Game::Images {
+  std::map<std::string, const Sprite*> by_name;
+};
+
+Game::Game(Platform platform, GameConfig config)
+    : World(platform), config_(std::move(config)), images_(std::make_unique<Images>()) {}
 
 Game::~Game() = default;
 
@@ -30,11 +36,11 @@ Mode Game::mode() const { return control_ ? control_->mode : Mode::none; }
 std::string Game::asset(const std::string& relative) const { return config_.assets_dir + "/" + relative; }
 
 const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
-  auto it = images_.find(name);
-  if (it != images_.end()) return it->second;
+  auto it = images_->by_name.find(name);
+  if (it != images_->by_name.end()) return it->second;
   const Sprite* s = renderer().sprite_from_alpha(name, asset("images/" + name + ".png"),
                                                  asset("images/" + name + "_mask.png"), layout);
-  images_[name] = s;
+  images_->by_name[name] = s;
   return s;
 }
 

@@ -1,8 +1,6 @@
 // The game: the runtime world plus the game's globals, its scenes and its shared operations.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +68,7 @@ class Game : public World {
   void room_change(Scene scene);
   // The scenes by the game's own names for them (the world knows them by their names as text).
   void add_scene(Scene scene, Colour clear, SceneBuilder build) {
-    World::add_scene(scene_name(scene), clear, std::move(build));
+    World::add_scene(scene_name(scene), clear, build);
   }
   Scene scene() const;
   void set_keep_intact(Scene scene, bool keep) { World::set_keep_intact(scene_name(scene), keep); }
@@ -101,7 +99,7 @@ class Game : public World {
   void (*close_hook)(Game&) = nullptr;
   // Asked before reading an asset that is fetched when first needed (the meanings file): the first call
   // starts the fetch. None (the desktop, the phone, the simulator): every asset is already there.
-  std::function<AssetFetch(const std::string& relative)> fetch_asset;
+  AssetFetch (*fetch_asset)(const std::string& relative) = nullptr;
   // The meanings file, opened on first use by word_meaning (core/meanings.h).
   std::unique_ptr<MeaningsFile> meanings;
   bool meanings_opened = false;
@@ -113,7 +111,9 @@ class Game : public World {
   GameConfig config_;
   Controller* control_ = nullptr;
   ParticleSystem* particles_ = nullptr;
-  std::map<std::string, const Sprite*> images_;
+  // The images composed so far, by name (game.cpp).
+  struct Images;
+  std::unique_ptr<Images> images_;
   bool sounds_intact_ = true;
 };
 

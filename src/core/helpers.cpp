@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/numbers.h"
+#include "platform/storage.h"
 
 namespace qm {
 

@@ -10,6 +10,7 @@
 #include "core/transition.h"
 #include "effects/particles.h"
 #include "game/loading.h"
+#include "platform/device.h"
 #include "round/pause.h"
 #include "screens/menu.h"
 #include "screens/word_list.h"

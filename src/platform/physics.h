@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/types.h"
+
 namespace qm {
 
 struct Material {
@@ -25,8 +27,6 @@ struct BodyState {
   double angle = 0;     // degrees counter-clockwise on screen
   bool awake = false;
 };
-
-using BodyId = int;  // -1: none
 
 class PhysicsWorld {
  public:

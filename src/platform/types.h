@@ -32,6 +32,9 @@ enum class Blend { normal, additive };
 enum class HAlign { left, centre, right };
 enum class VAlign { top, middle, bottom };
 
+// A body in a physics world (platform/physics.h); -1: none.
+using BodyId = int;
+
 enum class Key { back, space, enter, left, right };
 const char* key_name(Key k);
 

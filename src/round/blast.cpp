@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
+#include "platform/physics.h"
 #include "round/level.h"
 #include "round/picker.h"
 #include "round/tile.h"

@@ -9,6 +9,7 @@
 #include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "platform/physics.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/tile.h"

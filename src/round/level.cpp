@@ -7,6 +7,8 @@
 #include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "platform/device.h"
+#include "platform/physics.h"
 #include "round/board_frame.h"
 #include "round/easteregg.h"
 #include "round/mode.h"

@@ -2,6 +2,7 @@
 
 #include "dictionary_count.h"
 #include "platform/data.h"
+#include "platform/device.h"
 #include "platform/storage.h"
 #include "round/board_frame.h"
 #include "services/adverts.h"

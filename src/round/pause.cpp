@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
+#include "platform/device.h"
+#include "platform/physics.h"
 #include "round/board_frame.h"
 #include "round/egg_effects.h"
 #include "round/level.h"

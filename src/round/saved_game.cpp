@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/helpers.h"
+#include "platform/storage.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/tile.h"

@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
+#include "platform/device.h"
+#include "platform/physics.h"
 #include "round/blast.h"
 #include "round/mode.h"
 #include "round/picker.h"

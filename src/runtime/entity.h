@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/physics.h"
 #include "platform/types.h"
 
 namespace qm {
 
 class World;
+struct AsyncEvent;
 struct Sprite;
 
 using EntityId = uint64_t;  // unique for the whole run, never reused

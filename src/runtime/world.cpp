@@ -2,10 +2,35 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
+#include <unordered_map>
+
+#include "platform/device.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
+#include "platform/services.h"
 
 namespace qm {
 
-World::World(Platform platform) : platform_(platform) { seed_random(1); }
+struct World::Tables {
+  struct SceneDef {
+    Colour clear;
+    SceneBuilder build;
+  };
+  struct KeptScene {
+    std::vector<std::unique_ptr<Entity>> entities;
+    std::unique_ptr<PhysicsWorld> physics;
+    int iterations = 10;
+    double camera_x = 0, camera_y = 0;
+    Colour clear;
+  };
+  std::unordered_map<EntityId, Entity*> by_id;
+  std::map<std::string, SceneDef> scenes;
+  std::map<std::string, bool> keep_intact;
+  std::map<std::string, KeptScene> kept;
+};
+
+World::World(Platform platform) : platform_(platform), t_(std::make_unique<Tables>()) { seed_random(1); }
 
 void World::seed_random(uint64_t seed) {
   rules_random_.seed(seed);
@@ -20,7 +45,7 @@ void World::seed_random(uint64_t seed) {
 World::~World() {
   // Entities go first: their destructors may still look at the world.
   entities_.clear();
-  kept_.clear();
+  t_->kept.clear();
 }
 
 void World::adopt(std::unique_ptr<Entity> e, double x, double y) {
@@ -30,7 +55,7 @@ void World::adopt(std::unique_ptr<Entity> e, double x, double y) {
   e->x = e->xstart = x;
   e->y = e->ystart = y;
   e->scene_ = e->persistent() ? std::string() : scene_;
-  by_id_[e->id_] = e.get();
+  t_->by_id[e->id_] = e.get();
   entities_.push_back(std::move(e));
 }
 
@@ -41,7 +66,7 @@ void World::release_body(Entity* e) {
     PhysicsWorld* home = nullptr;
     if (e->scene_ == scene_ || e->scene_.empty()) {
       home = physics_.get();
-    } else if (auto kept = kept_.find(e->scene_); kept != kept_.end()) {
+    } else if (auto kept = t_->kept.find(e->scene_); kept != t_->kept.end()) {
       home = kept->second.physics.get();
     }
     if (home) home->remove(e->body);
@@ -55,7 +80,7 @@ void World::destroy(Entity* e) {
   e->on_destroy();
   e->destroyed_ = true;
   release_body(e);
-  by_id_.erase(e->id_);
+  t_->by_id.erase(e->id_);
 }
 
 void World::suspend(Entity* e) {
@@ -72,8 +97,8 @@ void World::resume_all() {
 }
 
 Entity* World::find(EntityId id) const {
-  auto it = by_id_.find(id);
-  return it == by_id_.end() ? nullptr : it->second;
+  auto it = t_->by_id.find(id);
+  return it == t_->by_id.end() ? nullptr : it->second;
 }
 
 std::vector<Entity*> World::everything() const {
@@ -85,34 +110,36 @@ std::vector<Entity*> World::everything() const {
 
 std::vector<Entity*> World::kept_entities(const std::string& scene) const {
   std::vector<Entity*> out;
-  auto kept = kept_.find(scene);
-  if (kept == kept_.end()) return out;
+  auto kept = t_->kept.find(scene);
+  if (kept == t_->kept.end()) return out;
   for (const auto& e : kept->second.entities)
     if (e->alive()) out.push_back(e.get());
   return out;
 }
 
 void World::add_scene(const std::string& name, Colour clear, SceneBuilder build) {
-  scenes_[name] = SceneDef{clear, std::move(build)};
+  t_->scenes[name] = Tables::SceneDef{clear, std::move(build)};
 }
 
 void World::switch_scene(const std::string& name) {
   // A scene that was never added is a fault of the caller; a release build stays where it is.
-  assert(scenes_.count(name) && "switch to a scene that was never added");
-  if (scenes_.count(name)) pending_scene_ = name;
+  assert(t_->scenes.count(name) && "switch to a scene that was never added");
+  if (t_->scenes.count(name)) pending_scene_ = name;
 }
 
 void World::start(const std::string& name) {
-  assert(scenes_.count(name) && "start of a scene that was never added");
+  assert(t_->scenes.count(name) && "start of a scene that was never added");
   pending_scene_ = name;
   do_switch();
 }
 
-void World::set_keep_intact(const std::string& scene, bool keep) { keep_intact_[scene] = keep; }
+bool World::has_scene(const std::string& name) const { return t_->scenes.count(name) > 0; }
+
+void World::set_keep_intact(const std::string& scene, bool keep) { t_->keep_intact[scene] = keep; }
 
 bool World::keep_intact(const std::string& scene) const {
-  auto it = keep_intact_.find(scene);
-  return it != keep_intact_.end() && it->second;
+  auto it = t_->keep_intact.find(scene);
+  return it != t_->keep_intact.end() && it->second;
 }
 
 PhysicsWorld& World::create_physics(double ppm, double gx, double gy, int iterations) {
@@ -155,7 +182,7 @@ void World::run_frame() {
   for (auto& e : entities_) e->fresh_timers_ = 0;
 
   input_ = platform_.input.next_frame();
-  if (capture_ && capture_(input_)) {
+  if (overlay_ && overlay_->capture_pointer(input_)) {
     input_.pressed = input_.held = input_.released = false;
   }
 
@@ -227,7 +254,7 @@ void World::run_frame() {
       run.push_back(drawn[i++]);
     group->draw(run);
   }
-  if (overlay_) overlay_();
+  if (overlay_) overlay_->draw_over();
   r.end_frame();
 
   if (!pending_scene_.empty()) do_switch();
@@ -237,7 +264,7 @@ void World::run_frame() {
 void World::do_switch() {
   std::string target = pending_scene_;
   pending_scene_.clear();
-  if (!scenes_.count(target)) return;
+  if (!t_->scenes.count(target)) return;
 
   if (!scene_.empty()) {
     each_active([](Entity* e) { e->on_scene_end(); });
@@ -251,7 +278,7 @@ void World::do_switch() {
     }
     entities_ = std::move(stay);
     if (keep) {
-      KeptScene k;
+      Tables::KeptScene k;
       for (auto& e : leave)
         if (e->alive()) k.entities.push_back(std::move(e));
       k.physics = std::move(physics_);
@@ -259,21 +286,21 @@ void World::do_switch() {
       k.camera_x = camera_x;
       k.camera_y = camera_y;
       k.clear = clear_;
-      auto old = kept_.find(scene_);
-      if (old != kept_.end())
-        for (auto& e : old->second.entities) by_id_.erase(e->id_);
-      kept_[scene_] = std::move(k);
+      auto old = t_->kept.find(scene_);
+      if (old != t_->kept.end())
+        for (auto& e : old->second.entities) t_->by_id.erase(e->id_);
+      t_->kept[scene_] = std::move(k);
     } else {
       // Leaving a scene drops its entities without their destruction hooks.
-      for (auto& e : leave) by_id_.erase(e->id_);
+      for (auto& e : leave) t_->by_id.erase(e->id_);
       leave.clear();
       physics_.reset();
     }
   }
 
   scene_ = target;
-  auto kept = kept_.find(target);
-  if (kept != kept_.end()) {
+  auto kept = t_->kept.find(target);
+  if (kept != t_->kept.end()) {
     for (auto& e : kept->second.entities) entities_.push_back(std::move(e));
     std::stable_sort(entities_.begin(), entities_.end(),
                      [](const auto& a, const auto& b) { return a->order_ < b->order_; });
@@ -282,12 +309,12 @@ void World::do_switch() {
     camera_x = kept->second.camera_x;
     camera_y = kept->second.camera_y;
     clear_ = kept->second.clear;
-    kept_.erase(kept);
+    t_->kept.erase(kept);
   } else {
     physics_.reset();
     camera_x = camera_y = 0;
-    clear_ = scenes_[target].clear;
-    scenes_[target].build(*this);
+    clear_ = t_->scenes[target].clear;
+    t_->scenes[target].build(*this);
   }
   each_active([](Entity* e) { e->on_scene_start(); });
 }
@@ -295,7 +322,7 @@ void World::do_switch() {
 void World::collect_garbage() {
   auto gone = [](const auto& e) { return e->destroyed_; };
   entities_.erase(std::remove_if(entities_.begin(), entities_.end(), gone), entities_.end());
-  for (auto& [name, kept] : kept_)
+  for (auto& [name, kept] : t_->kept)
     kept.entities.erase(std::remove_if(kept.entities.begin(), kept.entities.end(), gone),
                         kept.entities.end());
   dead_physics_.clear();

@@ -7,24 +7,38 @@
 // step. A scene switch asked for during a frame happens at the end of that frame.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/device.h"
 #include "platform/input.h"
-#include "platform/physics.h"
 #include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/services.h"
-#include "platform/storage.h"
+#include "platform/types.h"
 #include "runtime/entity.h"
 
 namespace qm {
+
+// The platform's interfaces are named here only; the code that uses one includes its header.
+class Adverts;
+class Audio;
+class Device;
+class GameServices;
+class PhysicsWorld;
+class Renderer;
+class Storage;
+
+// Something outside the game drawn over every frame that can hold the pointer: the desktop's and the
+// page's own dialogs.
+class FrameOverlay {
+ public:
+  // Drawn after the scene.
+  virtual void draw_over() = 0;
+  // True while it holds the pointer; then the game sees no press, hold or release.
+  virtual bool capture_pointer(FrameInput& input) = 0;
+
+ protected:
+  ~FrameOverlay() = default;
+};
 
 // The platform a world runs on.
 struct Platform {
@@ -133,14 +147,14 @@ class World {
   std::vector<Entity*> kept_entities(const std::string& scene) const;
 
   // --- scenes --------------------------------------------------------------------------------------
-  using SceneBuilder = std::function<void(World&)>;
+  using SceneBuilder = void (*)(World&);
   void add_scene(const std::string& name, Colour clear, SceneBuilder build);
   // Switches to the scene at the end of the current frame (the last request wins).
   void switch_scene(const std::string& name);
   // Starts the first scene now (before any frame).
   void start(const std::string& name);
   const std::string& scene() const { return scene_; }
-  bool has_scene(const std::string& name) const { return scenes_.count(name) > 0; }
+  bool has_scene(const std::string& name) const;
   void set_keep_intact(const std::string& scene, bool keep);
   bool keep_intact(const std::string& scene) const;
   bool switching() const { return !pending_scene_.empty(); }
@@ -168,10 +182,9 @@ class World {
   long frame() const { return frame_; }
   // Called once when the application ends.
   void end_game();
-  // Drawn over everything after the scene (the desktop's own dialogs).
-  void set_overlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
-  // Whether something outside the game (a dialog) holds the pointer; then the game sees no pointer.
-  void set_pointer_capture(std::function<bool(FrameInput&)> capture) { capture_ = std::move(capture); }
+  // Drawn over everything after the scene, and asked first for the pointer (the desktop's own dialogs);
+  // null: none. It must outlive the world or be unset first.
+  void set_overlay(FrameOverlay* overlay) { overlay_ = overlay; }
 
  private:
   void adopt(std::unique_ptr<Entity> e, double x, double y);
@@ -185,24 +198,12 @@ class World {
   Random rules_random_;
   Random looks_random_;
   std::vector<std::unique_ptr<Entity>> entities_;  // creation order
-  std::unordered_map<EntityId, Entity*> by_id_;
+  // The entities by id and the scenes (added, kept intact), in world.cpp.
+  struct Tables;
+  std::unique_ptr<Tables> t_;
   EntityId next_id_ = 1;
   uint64_t next_order_ = 1;
 
-  struct SceneDef {
-    Colour clear;
-    SceneBuilder build;
-  };
-  struct KeptScene {
-    std::vector<std::unique_ptr<Entity>> entities;
-    std::unique_ptr<PhysicsWorld> physics;
-    int iterations = 10;
-    double camera_x = 0, camera_y = 0;
-    Colour clear;
-  };
-  std::map<std::string, SceneDef> scenes_;
-  std::map<std::string, bool> keep_intact_;
-  std::map<std::string, KeptScene> kept_;
   std::string scene_;
   std::string pending_scene_;
   Colour clear_ = colours::black;
@@ -214,8 +215,7 @@ class World {
   FrameInput input_;
   long frame_ = 0;
   bool counting_timers_ = false;
-  std::function<void()> overlay_;
-  std::function<bool(FrameInput&)> capture_;
+  FrameOverlay* overlay_ = nullptr;
 };
 
 }  // namespace qm

@@ -13,6 +13,8 @@
 #include "core/meanings.h"
 #include "core/transition.h"
 #include "persistence/settings.h"
+#include "platform/device.h"
+#include "platform/storage.h"
 #include "screens/backdrop.h"
 #include "screens/gameover.h"
 #include "services/adverts.h"

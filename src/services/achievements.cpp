@@ -1,6 +1,7 @@
 #include "services/achievements.h"
 
 #include "core/game.h"
+#include "platform/services.h"
 #include "services/device_records.h"
 #include "services/identifiers.h"
 

@@ -1,6 +1,8 @@
 #include "services/adverts.h"
 
 #include "core/game.h"
+#include "platform/device.h"
+#include "platform/services.h"
 #include "services/identifiers.h"
 
 namespace qm {

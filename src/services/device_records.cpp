@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "core/game.h"
+#include "platform/ini.h"
 #include "platform/numbers.h"
+#include "platform/storage.h"
 #include "services/identifiers.h"
 
 namespace qm {

@@ -31,6 +31,7 @@
 #include "platform/sdl/render/sdl_renderer.h"
 #include "platform/sdl/sound/sound_file.h"
 #include "platform/sdl/system/base_path.h"
+#include "platform/storage.h"
 #include "round/easteregg.h"
 #include "round/egg_effects.h"
 #include "round/level.h"

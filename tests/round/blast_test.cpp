@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "platform/headless/fakes.h"
+#include "platform/physics.h"
 #include "runtime/handle.h"
 #include "services/identifiers.h"
 #include "support/round_fixture.h"

@@ -1,6 +1,7 @@
 // The board's physics: walls, tiles' bodies, settling, the explosion's throw and exact replays.
 #include <cmath>
 
+#include "platform/physics.h"
 #include "round/blast.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"

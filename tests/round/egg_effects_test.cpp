@@ -6,6 +6,7 @@
 #include <set>
 
 #include "effects/egg_visuals.h"
+#include "platform/physics.h"
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/egg_checks.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/feedback.h"
+#include "platform/physics.h"
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"

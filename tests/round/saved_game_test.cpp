@@ -10,6 +10,7 @@
 
 #include "persistence/settings.h"
 #include "platform/data.h"
+#include "platform/physics.h"
 #include "platform/storage.h"
 #include "round/mode.h"
 #include "round/pause.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/physics.h"
 #include "runtime/handle.h"
 #include "support/test_platform.h"
 

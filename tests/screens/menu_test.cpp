@@ -13,6 +13,7 @@
 #include "core/transition.h"
 #include "persistence/settings.h"
 #include "platform/headless/fakes.h"
+#include "platform/storage.h"
 #include "round/loader.h"
 #include "round/mode.h"
 #include "round/pause.h"

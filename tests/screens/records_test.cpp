@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/storage.h"
 #include "screens/menu.h"
 #include "support/gameover_fixture.h"
 

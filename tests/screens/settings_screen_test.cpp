@@ -14,6 +14,7 @@
 #include "core/helpers.h"
 #include "persistence/settings.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/storage.h"
 #include "round/pause.h"
 #include "round/tile.h"
 #include "screens/menu.h"

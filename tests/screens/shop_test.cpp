@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "persistence/settings.h"
+#include "platform/storage.h"
 #include "round/board_frame.h"
 #include "round/pause.h"
 #include "support/game_fixture.h"

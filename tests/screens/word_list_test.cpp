@@ -17,6 +17,18 @@ namespace {
 
 class WordList : public GameOverFixture {
  protected:
+  // The meanings file as the page fetches it: what the fetch answers, and how often it was asked.
+  static inline AssetFetch fetch_answer = AssetFetch::ready;
+  static inline int fetch_asks = 0;
+  void fetch_meanings_from_page(AssetFetch first) {
+    fetch_answer = first;
+    fetch_asks = 0;
+    game().fetch_asset = [](const std::string& name) {
+      EXPECT_EQ(name, "meanings.dat");
+      ++fetch_asks;
+      return fetch_answer;
+    };
+  }
   // The texts of the last frame drawn, with their line breaks as spaces.
   std::vector<std::string> drawn_texts() {
     std::vector<std::string> out;
@@ -140,30 +152,24 @@ TEST_F(WordList, ALongListTurnsPagesByKeysAndSwipesAsTheShopDoes) {
 }
 
 TEST_F(WordList, SaysLoadingUntilTheMeaningsFileHasArrived) {
-  AssetFetch fetch = AssetFetch::pending;
-  int asked = 0;
-  game().fetch_asset = [&](const std::string& name) {
-    EXPECT_EQ(name, "meanings.dat");
-    ++asked;
-    return fetch;
-  };
+  fetch_meanings_from_page(AssetFetch::pending);
   end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
   frames(40);
   // The game-over screen asks for it at once, for its longest word's meaning, and says "loading" there
   // meanwhile.
-  EXPECT_GT(asked, 0);
+  EXPECT_GT(fetch_asks, 0);
   EXPECT_TRUE(drew_text_starting("loading"));
   tap_control("objWordsButton");
   frames(5);
   EXPECT_TRUE(drew_text_starting("loading"));
   EXPECT_EQ(ask("state")["words"][0]["text"], "");
-  fetch = AssetFetch::ready;
+  fetch_answer = AssetFetch::ready;
   frames(2);
   EXPECT_TRUE(drew_text_starting("noun: feline mammal"));
   EXPECT_EQ(ask("state")["words"][0]["pos"], "noun");
-  const int asks = asked;
+  const int asks = fetch_asks;
   frames(10);
-  EXPECT_EQ(asked, asks);  // once there, the file is not asked for again
+  EXPECT_EQ(fetch_asks, asks);  // once there, the file is not asked for again
 }
 
 TEST_F(WordList, ThePauseMenuShowsTheLastWordPlayedAndItsMeaning) {
@@ -205,8 +211,7 @@ TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
 }
 
 TEST_F(WordList, ALongestWordsPopUpOpenedWhileTheMeaningsAreLoadingShowsThemWhenTheyCome) {
-  AssetFetch fetch = AssetFetch::pending;
-  game().fetch_asset = [&](const std::string&) { return fetch; };
+  fetch_meanings_from_page(AssetFetch::pending);
   to_menu();
   game().g.stats.longestword = "GEESE";
   save_stats(game());
@@ -219,7 +224,7 @@ TEST_F(WordList, ALongestWordsPopUpOpenedWhileTheMeaningsAreLoadingShowsThemWhen
   tap_control("objLongestWord", "GEESE");
   frames(5);
   EXPECT_EQ(ask("state")["popups"][0]["body"], "loading");
-  fetch = AssetFetch::ready;
+  fetch_answer = AssetFetch::ready;
   frames(2);
   const Answer popups = ask("state")["popups"];
   ASSERT_EQ(popups.size(), 1u);

@@ -11,6 +11,7 @@
 #include "effects/feedback.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/storage.h"
 #include "round/pause.h"
 #include "support/round_fixture.h"
 #include "support/small_world.h"
