@@ -5,7 +5,8 @@
 //
 // Each frame reports its wall time, `cpu_ms` (the process's CPU time a frame, summed over all threads:
 // llvmpipe draws on several), `fill_screens` (the pixels its draws cover, in screen areas) and
-// `as_quads` (its wall time in full-screen quads, from the reference measured in the same run).
+// `as_quads` (its wall time in full-screen quads, from the reference measured in the same run); the
+// round's frames also `main_cpu_ms`, the CPU time of the game's own thread a frame.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -36,6 +37,12 @@ double cpu_seconds() {
 double wall_seconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -132,19 +139,20 @@ struct Round {
         explode(g, lv->board_x + (60 + 80 * i) * g.scale(), lv->board_y + 100 * g.scale());
   }
   // Runs the round's frames as the benchmark's iterations, the draws unrecorded, and reports their CPU,
-  // fill and cost in quads.
-  void measure(benchmark::State& state) {
+  // cost in quads and (`count_fill`) fill.
+  void measure(benchmark::State& state, bool count_fill = true) {
     Renderer& r = sim.game().renderer();
     r.watch_draws(nullptr);
     FillMeter fill;
-    r.count_fill(&fill);
-    double filled = 0, wall = 0;
+    if (count_fill) r.count_fill(&fill);
+    double filled = 0, wall = 0, main_cpu = 0;
     int skipped = 0;
     const double cpu0 = cpu_seconds();
     int n = 0;
     for (auto _ : state) {
-      const double t = wall_seconds();
+      const double t = wall_seconds(), c = thread_cpu_seconds();
       sim.run_frames(1);
+      main_cpu += thread_cpu_seconds() - c;
       wall += wall_seconds() - t;
       filled += fill.last;
       skipped += r.frame_skipped();
@@ -157,7 +165,9 @@ struct Round {
     r.count_fill(nullptr);
     const double k = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = (cpu_seconds() - cpu0) * 1000 / k;
-    state.counters["fill_screens"] = filled / k / (double(kW) * kH);
+    // The game's own thread alone: the game, the renderer's bookkeeping and the driver's share of it.
+    state.counters["main_cpu_ms"] = main_cpu * 1000 / k;
+    if (count_fill) state.counters["fill_screens"] = filled / k / (double(kW) * kH);
     state.counters["skipped"] = skipped / k;
     if (pixels && g_quad_seconds > 0) state.counters["as_quads"] = wall / k / g_quad_seconds;
   }
@@ -182,14 +192,15 @@ BENCHMARK(BM_RoundFrameCost)
     ->ReportAggregatesOnly(true);
 
 // Ordinary play as the window draws it: still frames skipped (a frame like the last one is not drawn
-// again; in play hardly any is) and no record of the draws kept. 0 on the offscreen context; 1 on a
-// renderer that draws no pixels, which leaves the CPU of the game and of the renderer's own bookkeeping.
+// again; in play hardly any is), no record of the draws kept and no pixels counted. 0 on the offscreen
+// context; 1 on a renderer that draws no pixels, which leaves the CPU of the game and of the renderer's
+// own bookkeeping.
 void BM_PlayFrameAsWindow(benchmark::State& state) {
   Round round(1, state.range(0) == 0);
   if (!round.ready(state)) return;
   round.sim.game().renderer().set_skip_still_frames(true);
   state.SetLabel(state.range(0) == 0 ? "offscreen OpenGL" : "no pixels");
-  round.measure(state);
+  round.measure(state, false);
 }
 BENCHMARK(BM_PlayFrameAsWindow)
     ->Arg(0)
