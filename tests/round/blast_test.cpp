@@ -10,14 +10,16 @@
 #include "runtime/handle.h"
 #include "services/identifiers.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
 
-class Blast : public test::RoundFixture {
+// On the small world: no word is spelled.
+class Blast : public test::SmallWorld<test::RoundFixture> {
  protected:
   void SetUp() override {
-    RoundFixture::SetUp();
+    SmallWorld::SetUp();
     start("normal");
     quiet_board();
     services().is_available = true;

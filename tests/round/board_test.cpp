@@ -5,11 +5,13 @@
 #include "round/blast.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
 
-using Board = test::RoundFixture;
+// On the small world; the replays across seeds and widths play the real game on simulators of their own.
+using Board = test::SmallWorld<test::RoundFixture>;
 
 TEST_F(Board, WallsStandInTheirCellsWithTwoBlocksInTheCorner) {
   start("normal");

@@ -1,11 +1,13 @@
 // The mode rules, played through whole stretches of rounds.
 #include "effects/feedback.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
 
-using ModeRules = test::RoundFixture;
+// On the small world: no word is spelled.
+using ModeRules = test::SmallWorld<test::RoundFixture>;
 
 TEST_F(ModeRules, NormalModeFillsUpRowByRowAndEndsPastFortyTiles) {
   start("normal");
@@ -61,7 +63,7 @@ TEST_F(ModeRules, TimedRefillTopsUpOneTileEveryHalfSecond) {
 TEST_F(ModeRules, MultiplierGemsComeEveryFifteenthTileAndPuzzleHasNoOtherSpecials) {
   for (const char* mode : {"normal", "puzzle"}) {
     SCOPED_TRACE(mode);
-    sim = std::make_unique<Simulator>(test::sim_options(360, 640, 11));
+    sim = std::make_unique<Simulator>(test::small_world_options(words(), 360, 640, 11));
     start(mode);
     quiet_board();
     int first_gem = rules()->gem_max - rules()->gem;
@@ -98,7 +100,7 @@ TEST_F(ModeRules, EveryFortiethLetterRaisesTheLevelAndShortensNormalRows) {
 TEST_F(ModeRules, ClearingTheBoardPaysABonusAndPuzzleRestartsItsLongTimer) {
   for (const char* mode : {"normal", "puzzle"}) {
     SCOPED_TRACE(mode);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     start(mode);
     quiet_board();
     objLetter* last = floor_tile(2, 'Q', 144);

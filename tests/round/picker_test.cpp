@@ -7,14 +7,17 @@
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
 
-class WordPicker : public test::WithAnswers<test::RoundFixture> {
+// On the small world, with the two words the tests submit (QZX is no word).
+class WordPicker : public test::WithAnswers<test::SmallWorld<test::RoundFixture>> {
  protected:
+  std::vector<std::string> words() override { return {"BOG", "CAT"}; }
   void SetUp() override {
-    RoundFixture::SetUp();
+    SmallWorld::SetUp();
     start("normal");
     quiet_board();
   }
@@ -271,7 +274,7 @@ TEST_F(WordPicker, ABombInTheWordSparesTheWordButNotItsNeighbours) {
 }
 
 TEST_F(WordPicker, InPuzzleModeEveryWordDropsARow) {
-  sim = std::make_unique<Simulator>(test::sim_options());
+  sim = std::make_unique<Simulator>(options());
   start("puzzle");
   quiet_board();
   auto tiles = row("CAT");
@@ -457,7 +460,8 @@ TEST(WordLog, ALongWordKeepsClearOfTheLevelLabelAndTheClock) {
 TEST(LevelLabel, HasADarkEdgeOverItsBarAtEveryWidth) {
   for (int width : {360, 1080, 1440}) {
     SCOPED_TRACE(width);
-    Simulator sim(test::sim_options(width, width * 16 / 9, 1));
+    // On the small world: the edge is where the copies are drawn, whatever the font's widths.
+    Simulator sim(test::small_world_options(test::few_words(), width, width * 16 / 9, 1));
     sim.handle("until menu 200");
     sim.game().g.settings.modeMessage = 0;
     sim.handle("start normal");

@@ -17,28 +17,30 @@
 #include "screens/menu.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every run of the game in one test shares one save folder, as a phone's private area would.
-class SavedGame : public test::WithAnswers<test::RoundFixture> {
+// Every run of the game in one test shares one save folder, as a phone's private area would. On the small
+// world: the words logged are only kept, never looked up.
+class SavedGame : public test::WithAnswers<test::SmallWorld<test::RoundFixture>> {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = (fs::temp_directory_path() / ("quillomo-saves-" + std::to_string(getpid()) + "-" + info->name()))
               .string();
     fs::remove_all(dir);
-    RoundFixture::SetUp();
+    SmallWorld::SetUp();
   }
   void TearDown() override {
     sim.reset();
     fs::remove_all(dir);
   }
   SimOptions options() override {
-    SimOptions o = test::sim_options(width, height);
+    SimOptions o = test::small_world_options(words(), width, height);
     o.save_dir = dir;
     return o;
   }
