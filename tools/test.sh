@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and simulator tests, the
-# Debian package made from that build, then
-# the web build in a browser, then the soak test in a sanitizer build, then the fuzz targets. Compiler
-# warnings are errors here (a user's own build only shows them). Each stage prints how long it took.
+# Debian package made from that build, the web build in a browser, the soak test in a sanitizer build
+# and the fuzz targets. Compiler warnings are errors here (a user's own build only shows them). Each
+# stage prints how long it took.
+#
+# Some stages run side by side with others, where a core would otherwise wait: the web libraries are
+# built (once; then cached) from the start, behind the native build and its tests, and the browser
+# test, which mostly waits for the page, runs beside the sanitizer soak and the fuzz targets. Work that
+# only fills the gaps runs at a lower priority (nice), so that what it runs beside goes at full speed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -41,6 +46,54 @@ stage() {
   fi
 }
 
+# A stage run in the background, side by side with the next ones: its output goes to a log that
+# `finish` prints when it waits for it, with its time line (from its start to its end) and, if it
+# failed, stops the run there as a failing stage does. Each runs in a process group of its own, so that
+# a run that stops early (a failed stage, Ctrl-C) stops the stages still running.
+declare -A bg_pid bg_start bg_log
+background() {
+  local name=$1
+  shift
+  bg_log[$name]=$(mktemp "${TMPDIR:-/tmp}/quillomo-stage.XXXXXX")
+  bg_start[$name]=$SECONDS
+  set -m
+  (
+    set -e
+    "$@"
+  ) >"${bg_log[$name]}" 2>&1 &
+  bg_pid[$name]=$!
+  set +m
+}
+finish() {
+  local name=$1 status=0
+  wait "${bg_pid[$name]}" || status=$?
+  unset "bg_pid[$name]"
+  cat "${bg_log[$name]}"
+  rm -f "${bg_log[$name]}"
+  local took=$((SECONDS - ${bg_start[$name]}))
+  local line
+  line=$(printf 'stage %-16s %3d min %02d s  (side by side)' "$name" $((took / 60)) $((took % 60)))
+  [ "$status" -eq 0 ] || line="$line  FAILED"
+  echo "$line"
+  timings+=("$line")
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "${timings[@]}"
+    exit "$status"
+  fi
+}
+stop_background() {
+  local pid
+  for pid in "${bg_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+}
+trap stop_background EXIT
+trap 'exit 130' INT TERM
+
+# Runs a stage's commands at a lower priority.
+niced() {
+  renice -n 10 -p "$BASHPID" >/dev/null
+  "$@"
+}
+
 # Includes point down the layers only, comments say why rather than step numbers, and the C++ sources
 # keep the project's format.
 checks() {
@@ -60,8 +113,11 @@ tests() { (cd build && ctest --output-on-failure -j"$jobs" -E Soak); }
 # The Debian package made from that build, linted, unpacked into a scratch root and played from there.
 package() { bash tools/package-test.sh build; }
 
-# The game in a browser: the web build (its libraries built once from Debian's sources and cached outside
-# the clone) played in headless Chromium: a round of each mode, a resize and two reloads.
+# The libraries of the web build, built once from Debian's sources and cached outside the clone.
+web_libraries() { bash tools/web-deps.sh; }
+
+# The game in a browser: the web build played in headless Chromium: a round of each mode, a resize and
+# two reloads.
 browser() { bash tools/web-test.sh; }
 
 # The soak test plays long random sessions; under the sanitizers it catches memory and undefined-behaviour
@@ -78,11 +134,16 @@ soak() {
 fuzz() { bash tools/fuzz.sh; }
 
 stage "layers/format" checks
+background "web libraries" niced web_libraries
 stage build build
 stage tests tests
 stage package package
-stage browser browser
-stage "sanitizer soak" soak
-stage fuzz fuzz
+finish "web libraries"
+background browser browser
+background "sanitizer soak" niced soak
+stage fuzz niced fuzz
+finish "sanitizer soak"
+finish browser
 echo
 printf '%s\n' "${timings[@]}"
+printf 'all stages       %3d min %02d s\n' $((SECONDS / 60)) $((SECONDS % 60))
