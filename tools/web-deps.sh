@@ -130,7 +130,7 @@ build() {
       # in no time), nor the environment's variables.
       {
         echo "# The answers of $pkg $ver's configure checks under $toolchain, recorded by tools/web-deps.sh --record-checks."
-        grep -vE '^(#|ac_cv_env_|ac_cv_path_|ac_cv_prog_|lt_cv_path_|pkg_cv_)' "$dir/build-web.cache"
+        grep -vE '^(#|ac_cv_env_|ac_cv_path_|ac_cv_prog_|ac_cv_build|ac_cv_host|lt_cv_path_|pkg_cv_)' "$dir/build-web.cache"
       } >"$answers"
       echo "web-deps: recorded $(grep -vc '^#' "$answers") answers in ${answers#"$answers_dir"/}" >&2
     fi
