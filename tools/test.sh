@@ -60,7 +60,7 @@ background() {
   (
     set -e
     "$@"
-  ) >"${bg_log[$name]}" 2>&1 &
+  ) </dev/null >"${bg_log[$name]}" 2>&1 &
   bg_pid[$name]=$!
   set +m
 }
@@ -82,8 +82,11 @@ finish() {
   fi
 }
 stop_background() {
-  local pid
-  for pid in "${bg_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  local name
+  for name in "${!bg_pid[@]}"; do
+    kill -TERM -- "-${bg_pid[$name]}" 2>/dev/null || true
+    rm -f "${bg_log[$name]}"
+  done
 }
 trap stop_background EXIT
 trap 'exit 130' INT TERM
