@@ -58,19 +58,27 @@ background() {
   bg_start[$name]=$SECONDS
   set -m
   (
-    set -e
-    "$@"
+    set +e
+    (
+      set -e
+      "$@"
+    )
+    status=$?
+    # When it ended, for its time line: not when it was waited for.
+    echo "$SECONDS" >"${bg_log[$name]}.end"
+    exit "$status"
   ) </dev/null >"${bg_log[$name]}" 2>&1 &
   bg_pid[$name]=$!
   set +m
 }
 finish() {
-  local name=$1 status=0
+  local name=$1 status=0 end
   wait "${bg_pid[$name]}" || status=$?
   unset "bg_pid[$name]"
   cat "${bg_log[$name]}"
-  rm -f "${bg_log[$name]}"
-  local took=$((SECONDS - ${bg_start[$name]}))
+  end=$(cat "${bg_log[$name]}.end" 2>/dev/null || echo "$SECONDS")
+  rm -f "${bg_log[$name]}" "${bg_log[$name]}.end"
+  local took=$((end - ${bg_start[$name]}))
   local line
   line=$(printf 'stage %-16s %3d min %02d s  (side by side)' "$name" $((took / 60)) $((took % 60)))
   [ "$status" -eq 0 ] || line="$line  FAILED"
@@ -85,7 +93,7 @@ stop_background() {
   local name
   for name in "${!bg_pid[@]}"; do
     kill -TERM -- "-${bg_pid[$name]}" 2>/dev/null || true
-    rm -f "${bg_log[$name]}"
+    rm -f "${bg_log[$name]}" "${bg_log[$name]}.end"
   done
 }
 trap stop_background EXIT
