@@ -6,12 +6,15 @@
 #include "effects/feedback.h"
 #include "services/identifiers.h"
 #include "support/gameover_fixture.h"
+#include "support/small_world.h"
 #include "ui/widgets.h"
 
 namespace qm {
 namespace {
 
-using GameOver = test::GameOverFixture;
+// On the small world: the rounds are ended with results of the test's own, and the meanings still come
+// from the shipped meanings file.
+using GameOver = test::SmallWorld<test::GameOverFixture>;
 using test::RoundResult;
 
 const objStatsItem* row(const objGameover* go, const std::string& name) {
@@ -87,7 +90,7 @@ TEST_F(GameOver, BestStarsAndUnlocksFollowTheRecordedStars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     Stats& st = game().g.stats;
     double* best = std::string(c.mode) == "normal"  ? &st.normalstars
@@ -149,7 +152,7 @@ TEST_F(GameOver, RowsShowTheRoundAndMarkOnlyNewRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.score << " vs " << c.highscore_before);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.stats.normalhighscore = c.highscore_before;
     game().g.stats.highestlevel = c.highest_before;
@@ -286,7 +289,7 @@ TEST_F(GameOver, TheLongestWordGoesToTheFirstAcceptedAndTiesReplaceTheStoredOne)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.stats.longestword = c.stored;
     end_round("normal", {10, 1, 5, 3, c.log});
@@ -335,7 +338,7 @@ TEST_F(GameOver, ShownStarsAndTheirPointsAreTheRecordedOnesInEveryMode) {
                {"timed", 1500, 1}, {"timed", 3000, 3}, {"puzzle", 2000, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.score);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     objGameover* go = end_round(c.mode, {c.score});
     ASSERT_TRUE(go);
@@ -356,7 +359,7 @@ TEST_F(GameOver, BackToMenuTheBackKeyAndRestartLeadOn) {
   } cases[] = {{"button back", "menu"}, {"key", "menu"}, {"button restart", "play"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.stats.timedhighscore = 5000;
     end_round("timed", {200});

@@ -19,12 +19,14 @@
 #include "round/pause.h"
 #include "support/answers.h"
 #include "support/game_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 
 namespace qm::test {
 namespace {
 
-class MenuTest : public WithAnswers<GameFixture> {
+// On the small world: the menu's pages and buttons need none of the shipped words.
+class MenuTest : public WithAnswers<SmallGameFixture> {
  protected:
   double W() { return game().W(); }
   double H() { return game().H(); }
@@ -82,7 +84,7 @@ TEST_F(MenuTest, TheTitleShakesTheScreenOnLandingOnlyWhileTheMainPageShows) {
   };
   for (Case c : {Case{"main page", 1, true}, Case{"statistics", 0, false}, Case{"modes", 2, false}}) {
     SCOPED_TRACE(c.name);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     menu()->target_xview = c.target * W();
     auto* title = game().first<objTitle>();
@@ -100,7 +102,7 @@ TEST_F(MenuTest, ModeButtonsShowTheirLookFromTheThirdFrameOn) {
   };
   for (Case c : {Case{0, 1, 1}, Case{0, 0, 1}, Case{1, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.normal << c.timed << c.puzzle);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     Settings& st = game().g.settings;
     st.normalLocked = c.normal, st.timedLocked = c.timed, st.puzzleLocked = c.puzzle;
@@ -178,7 +180,7 @@ TEST_F(MenuTest, AnOpenModeAsksToContinueOnlyWhenItHasASavedRound) {
   };
   for (Case c : {Case{false, "", 0, false}, Case{true, "yes", 1, true}, Case{true, "no", 0, false}}) {
     SCOPED_TRACE(c.answer);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     if (c.saved) game().storage().write_text("normal.dat", "saved");
     to_menu();
     settle();
@@ -224,7 +226,7 @@ TEST_F(MenuTest, TheBackKeyScrollsHomeFromTheSidePagesAndEndsTheGameOnTheMainPag
   for (Case c : {Case{"objStatsButton", false, 1, false}, Case{"objPlayButton", false, 1, false},
                  Case{"", true, 1, false}, Case{"", false, 1, true}}) {
     SCOPED_TRACE(testing::Message() << c.button << c.popup);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     settle();
     if (*c.button) {
@@ -248,7 +250,7 @@ TEST_F(MenuTest, ABackHeldAcrossTheWipeFromTheGameOverScreenNeverEndsTheGame) {
   // switch), lands on the main page and must not end the game there.
   for (int second = 0; second <= 12; ++second) {
     SCOPED_TRACE(second);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.settings.modeMessage = 0;
     run("start normal");
@@ -276,7 +278,7 @@ TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
   // scroll under it. On a fresh profile Timed is locked, so a press that got through would open its pop-up.
   for (int gap = 0;; ++gap) {
     SCOPED_TRACE(gap);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     settle();
     const Answer play = control("objPlayButton", "Play!");
@@ -291,7 +293,7 @@ TEST_F(MenuTest, ADoubleTapOnPlayPicksNoModeWhileThePageScrolls) {
     EXPECT_EQ(game().scene(), Scene::menu);
   }
   // Once the page stands, the same point picks what is there: Timed, locked.
-  sim = std::make_unique<Simulator>(sim_options());
+  sim = std::make_unique<Simulator>(options());
   to_menu();
   settle();
   const Answer play = control("objPlayButton", "Play!");
@@ -323,7 +325,7 @@ TEST_F(MenuTest, TheMenusOtherButtonsLeadWhereTheySay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     settle();
     if (*c.page) {

@@ -11,11 +11,13 @@
 #include "platform/storage.h"
 #include "screens/menu.h"
 #include "support/gameover_fixture.h"
+#include "support/small_world.h"
 
 namespace qm::test {
 namespace {
 
-class RecordsScreens : public GameOverFixture {
+// On the small world: the rounds are ended with results of the test's own.
+class RecordsScreens : public SmallWorld<GameOverFixture> {
  protected:
   std::string save_dir() { return dynamic_cast<FolderStorage&>(game().storage()).dir(); }
   // From the menu's main page, once its buttons have slid into place.
@@ -88,7 +90,7 @@ TEST_F(RecordsScreens, LeaderboardsHoldEachModesBestRoundsDurablyAndTheGameOverB
   // A save folder of the test's own, which outlives the simulator.
   const std::string dir = ::testing::TempDir() + "records-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
-  SimOptions o = sim_options();
+  SimOptions o = options();
   o.save_dir = dir;
   sim = std::make_unique<Simulator>(o);
   sim->device().clock = {2027, 5, 1, 18, 0};
@@ -172,7 +174,7 @@ TEST_F(RecordsScreens, ADamagedOrMissingRecordsFileShowsNoRecords) {
   };
   for (const auto& [name, bytes] : damage) {
     SCOPED_TRACE(name);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     const std::filesystem::path file = std::filesystem::path(save_dir()) / kRecordsFile;
     if (std::string(name) == "a folder") {
       std::filesystem::create_directory(file);

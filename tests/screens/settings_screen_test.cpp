@@ -19,13 +19,15 @@
 #include "round/tile.h"
 #include "screens/menu.h"
 #include "support/game_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 #include "ui/widgets.h"
 
 namespace qm::test {
 namespace {
 
-class SettingsTest : public GameFixture {
+// On the small world, but for the one test of where a pop-up's button falls.
+class SettingsTest : public SmallGameFixture {
  protected:
   // Opens the settings from the main menu's cog.
   void open() {
@@ -165,7 +167,8 @@ TEST_F(SettingsTest, ASwitchFlipsOnThePressInsideItsBoxOnly) {
 }
 
 TEST_F(SettingsTest, NothingUnderAHelpPopUpTakesAPressAndItsOkChangesNoSwitch) {
-  // On a large phone the pop-up's OK button lies over the "Pop Up Hints" switch.
+  // On a large phone the pop-up's OK button lies over the "Pop Up Hints" switch. The pop-up takes its size
+  // from its text: this test plays the real game, in the real fonts.
   for (auto [w, h] : {std::pair{360, 640}, std::pair{1080, 1920}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     sim = std::make_unique<Simulator>(sim_options(w, h));
@@ -204,7 +207,7 @@ TEST_F(SettingsTest, NothingUnderAHelpPopUpTakesAPressAndItsOkChangesNoSwitch) {
 TEST_F(SettingsTest, ToldToStopOnTheSettingsScreenTheGameKeepsTheChanges) {
   const std::string dir = ::testing::TempDir() + "quillomo-settings-close-" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
-  SimOptions o = sim_options();
+  SimOptions o = options();
   o.save_dir = dir;
   sim = std::make_unique<Simulator>(o);
   open();

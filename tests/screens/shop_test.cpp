@@ -12,12 +12,14 @@
 #include "round/board_frame.h"
 #include "round/pause.h"
 #include "support/game_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 
 namespace qm::test {
 namespace {
 
-class ShopTest : public GameFixture {
+// On the small world: the shop needs none of the shipped words.
+class ShopTest : public SmallGameFixture {
  protected:
   void open_from_menu() {
     to_menu();
@@ -214,7 +216,7 @@ TEST_F(ShopTest, BackReturnsWhereTheShopWasOpenedAndTheNextRoundWearsTheTheme) {
   };
   for (Case c : {Case{"menu", State::menu}, Case{"play", State::paused}}) {
     SCOPED_TRACE(c.from);
-    sim = std::make_unique<Simulator>(sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.settings.modeMessage = 0;
     if (std::string(c.from) == "play") {

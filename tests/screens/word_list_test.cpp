@@ -10,12 +10,15 @@
 #include "persistence/settings.h"
 #include "round/pause.h"
 #include "support/gameover_fixture.h"
+#include "support/small_world.h"
 #include "ui/popup.h"
 
 namespace qm::test {
 namespace {
 
-class WordList : public GameOverFixture {
+// On the small world (the meanings still come from the shipped meanings file), but for the one test of
+// where the entries of a long list stand.
+class WordList : public SmallWorld<GameOverFixture> {
  protected:
   // The meanings file as the page fetches it: what the fetch answers, and how often it was asked.
   static inline AssetFetch fetch_answer = AssetFetch::ready;
@@ -108,6 +111,8 @@ TEST_F(WordList, ListsTheRoundsWordsLongestFirstWithScoresAndMeaningsAndClosesBa
 }
 
 TEST_F(WordList, ALongListTurnsPagesByKeysAndSwipesAsTheShopDoes) {
+  // The real game, in the real fonts: how many lines each meaning takes decides where entries stand.
+  sim = std::make_unique<Simulator>(sim_options());
   RoundResult result{.score = 900};
   for (const char* w : {"CAT", "DOG", "HOUSE", "AGIO", "HOATZIN", "SYZYGY", "JELLIES", "GEESE", "MEN", "RAN",
                         "SAW", "BIGGEST", "CHURCHES", "GLASSES", "ZOMBIE", "SHEEP", "PORTAL", "QUICKLY"}) {

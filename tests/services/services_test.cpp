@@ -10,6 +10,7 @@
 #include "services/adverts.h"
 #include "services/identifiers.h"
 #include "support/gameover_fixture.h"
+#include "support/small_world.h"
 #include "support/test_platform.h"
 #include "ui/widgets.h"
 
@@ -76,10 +77,11 @@ std::vector<Device> every_device() {
   return out;
 }
 
-class OnDevice : public test::GameOverFixture {
+// On the small world: the rounds are ended with results of the test's own.
+class OnDevice : public test::SmallWorld<test::GameOverFixture> {
  protected:
   void use(const Device& d) {
-    SimOptions o = test::sim_options();
+    SimOptions o = options();
     o.os = d.os;
     sim = std::make_unique<Simulator>(o);
     to_menu();
@@ -217,7 +219,8 @@ TEST(StartUp, SignsInOnlyWhenThePlatformIsThereAndThePlayerIsOut) {
 
 // --- adverts ------------------------------------------------------------------------------------------
 
-using Adverts = test::GameOverFixture;
+// On the small world: the rounds are ended with results of the test's own.
+using Adverts = test::SmallWorld<test::GameOverFixture>;
 
 TEST_F(Adverts, TheVideoDrawNeedsAnEarlierRoundOfThisRunAndThreeInTheLifetime) {
   struct Case {
@@ -268,7 +271,7 @@ TEST_F(Adverts, TheFourthRoundAsTheSecondOfARunIsDrawnForButNotAsTheFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.finished_before_the_run);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.settings.modeMessage = 0;
     game().g.stats.gamesplayed = c.finished_before_the_run;
@@ -292,7 +295,7 @@ TEST_F(Adverts, TheRoundEndVideoNeedsTheNetworkTheSettingAndTheDraw) {
   } cases[] = {{true, 1, 1, true}, {false, 1, 1, false}, {true, 0, 1, false}, {true, 1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.network << c.ads << c.show);
-    SimOptions o = test::sim_options();
+    SimOptions o = options();
     o.os = OsKind::android;
     sim = std::make_unique<Simulator>(o);
     to_menu();
@@ -316,7 +319,7 @@ TEST_F(Adverts, TheRoundEndVideoNeedsTheNetworkTheSettingAndTheDraw) {
 TEST_F(Adverts, TheMenuHidesTwoBannerSlotsOnlyWithAdvertsOn) {
   for (int ads : {1, 0}) {
     SCOPED_TRACE(ads);
-    sim = std::make_unique<Simulator>(test::sim_options());
+    sim = std::make_unique<Simulator>(options());
     to_menu();
     game().g.settings.ads = ads;
     end_round("normal", {10});
