@@ -2,11 +2,13 @@
 """Peak memory and round-start frame times of the built game, in a real window and in the simulator.
 
     bench/peak_memory.py [--build DIR] [--skip-window] [--skip-heaptrack] [--skip-sim]
-                         [--sizes WxH,...] [--json FILE] [--shots DIR]
+                         [--sizes WxH,...] [--window-size WxH] [--against DIR [--runs N]]
+                         [--json FILE] [--shots DIR]
 
 It builds nothing: it takes DIR/quillomo and DIR/quillomo-sim (default: build/).
 
-The window: the game is started on its own virtual display (Xvfb, 1366 x 768, Mesa's llvmpipe draws),
+The window: the game is started on its own virtual display (Xvfb, 1366 x 768 for the window's first size
+of 387 x 688; for another --window-size, a screen whose usable area gives the window that first size),
 with a new empty HOME and OpenAL's null output, and QUILLOMO_FRAME_TIMES=1 so that it prints each
 frame's work. It is played as a player would with the pointer (xdotool): Play, Normal Mode, the
 hint's OK, four seconds of the round falling, then Backspace for the pause menu (its CPU share, all
@@ -26,6 +28,10 @@ to three seconds after the round's first frame: its longest frame and how many t
 
 The simulator: `/usr/bin/time -v`'s maximum resident size of `quillomo-sim --render` at each size,
 through a short scripted round (its start, the hint closed, 150 frames of autoplay, a screenshot).
+
+Side by side: --against DIR plays the window of the build in DIR and of --build in turn, --runs times
+each (three by default), and prints their CPU shares, start-up and round-start frames beside each other;
+heaptrack and the simulator then run for neither.
 """
 
 import argparse
@@ -62,10 +68,10 @@ def need(tool):
 class Display:
     """A virtual X display of its own, on the first free number."""
 
-    def __init__(self):
+    def __init__(self, screen):
         need("Xvfb")
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1366x768x24", "-nolisten",
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{screen}x24", "-nolisten",
                                       "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
@@ -165,15 +171,30 @@ def largest_mappings(pid, n=8):
     return sorted(rss.items(), key=lambda x: -x[1])[:n]
 
 
-def play_window(args, heaptrack_file=None, shot=None):
+def screen_for(window_size):
+    """A screen on which the window's first size is window_size (9 k x 16 k): the game takes the largest
+    such size within 90 % of the usable area (no window manager: the whole screen)."""
+    w, h = (int(v) for v in window_size.split("x"))
+    k = h // 16
+    if k < 10 or w != 9 * k or h != 16 * k:
+        sys.exit(f"peak_memory: the window's first size is 9 k x 16 k with k of at least 10, not {window_size}")
+    if window_size == "387x688":
+        return "1366x768"
+    height = -(-160 * k // 9)  # the least height whose nine tenths hold 16 k
+    return f"{max(1366, height * 4 // 3)}x{height}"
+
+
+def play_window(args, heaptrack_file=None, shot=None, build=None):
     """One run of the window, driven to a round and its pause menu. Returns what was read."""
     need("xdotool")
-    display = Display()
+    build = build or args.build
+    screen = screen_for(args.window_size)
+    display = Display(screen)
     home = tempfile.mkdtemp(prefix="qm-peak-home-")
     env = dict(os.environ, DISPLAY=display.name, HOME=home, ALSOFT_DRIVERS="null", QUILLOMO_FRAME_TIMES="1")
     for k in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
         env.pop(k, None)
-    game = os.path.join(args.build, "quillomo")
+    game = os.path.join(build, "quillomo")
     cmd = [game]
     if heaptrack_file:
         need("heaptrack")
@@ -196,6 +217,10 @@ def play_window(args, heaptrack_file=None, shot=None):
     window = x("search", "--sync", "--name", "^Quillomo$").split("\n")[0]
     geometry = dict(re.findall(r"(\w+)=(\d+)", x("getwindowgeometry", "--shell", window)))
     size = f"{geometry['WIDTH']}x{geometry['HEIGHT']}"
+    if size != args.window_size:
+        os.killpg(proc.pid, signal.SIGKILL)
+        display.close()
+        sys.exit(f"peak_memory: the window came up at {size} on a {screen} screen, not {args.window_size}")
 
     def wait_scene(scene, timeout=60.0):
         end = time.monotonic() + timeout
@@ -212,7 +237,7 @@ def play_window(args, heaptrack_file=None, shot=None):
         time.sleep(0.07)
         x("mouseup", "1")
 
-    sim = Sim(os.path.join(args.build, "quillomo-sim"), size)
+    sim = Sim(os.path.join(build, "quillomo-sim"), size)
     sim.ask("until menu")
     wait_scene("menu")
     time.sleep(1.0)
@@ -251,7 +276,7 @@ def play_window(args, heaptrack_file=None, shot=None):
     reader.join(timeout=5)
     display.close()
     shutil.rmtree(home, ignore_errors=True)
-    out = {"window_size": size, "status_kib": status, "largest_mappings_kib": maps,
+    out = {"window_size": size, "screen": screen, "status_kib": status, "largest_mappings_kib": maps,
            "cpu_playing_pct": playing_cpu, "cpu_paused_pct": paused_cpu}
     if frames:
         first_play = next((f[0] for f in frames if f[1] == "play"), None)
@@ -290,6 +315,36 @@ def sim_peaks(args):
     return out
 
 
+def side_by_side(args):
+    """The window of the baseline and of --build, played in turn, and their figures beside each other."""
+    builds = [("before", os.path.abspath(args.against)), ("after", args.build)]
+    runs = {name: [] for name, _ in builds}
+    for i in range(args.runs):
+        for name, build in builds:
+            runs[name].append(play_window(args, build=build))
+            print(f"run {i + 1} {name}: {runs[name][-1]['cpu_playing_pct']:.1f} % while the tiles fall", flush=True)
+    rows = [("CPU while the tiles fall, % of one core", "cpu_playing_pct", "{:.1f}"),
+            ("CPU on the pause menu standing still, %", "cpu_paused_pct", "{:.1f}"),
+            ("start-up to the first frame, ms", "first_frame_ms", "{:.0f}"),
+            ("start-up to the menu's first frame, ms", "first_menu_frame_ms", "{:.0f}"),
+            ("the longest frame of a round's start, ms", "round_start_longest_frame_ms", "{:.1f}"),
+            ("VmHWM, MiB", None, "{:.1f}")]
+    value = lambda r, key: r["status_kib"]["VmHWM"] / 1024.0 if key is None else r.get(key)
+    print(f"\nthe window at {args.window_size} on a {screen_for(args.window_size)} Xvfb, {args.runs} runs each in "
+          f"turn; before: {builds[0][1]}, after: {builds[1][1]}\n")
+    print("| what | before | after | after against before (means) |\n|---|---|---|---|")
+    for label, key, fmt in rows:
+        cells = []
+        means = []
+        for name, _ in builds:
+            vals = [value(r, key) for r in runs[name] if value(r, key) is not None]
+            cells.append(", ".join(fmt.format(v) for v in vals))
+            means.append(sum(vals) / len(vals) if vals else None)
+        change = f"{100.0 * (means[1] - means[0]) / means[0]:+.0f} %" if means[0] and means[1] is not None else "—"
+        print(f"| {label} | {cells[0]} | {cells[1]} | {change} |")
+    return {"window_size": args.window_size, "against": builds[0][1], "runs": runs}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build"), help="where the built programs are")
@@ -297,6 +352,9 @@ def main():
     ap.add_argument("--skip-heaptrack", action="store_true")
     ap.add_argument("--skip-sim", action="store_true")
     ap.add_argument("--sizes", default=",".join(SIZES), help="the simulator's screen sizes, comma-separated")
+    ap.add_argument("--window-size", default="387x688", help="the window's first size, 9 k x 16 k (387x688)")
+    ap.add_argument("--against", help="a baseline build whose window is played in turn with --build's")
+    ap.add_argument("--runs", type=int, default=3, help="with --against: the runs of each (3)")
     ap.add_argument("--json", help="also write every figure to this file as JSON")
     ap.add_argument("--shots", help="save the window's pause menu here (window.png)")
     args = ap.parse_args()
@@ -304,6 +362,12 @@ def main():
     args.sizes = [s for s in args.sizes.split(",") if s]
     mib = lambda kib: kib / 1024.0
     result = {"build": args.build}
+    if args.against:
+        result.update(side_by_side(args))
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump(result, f, indent=1)
+        return 0
     print(f"# peak memory of {args.build}\n")
     if not args.skip_window:
         shot = os.path.join(args.shots, "window.png") if args.shots else None
