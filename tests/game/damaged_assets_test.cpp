@@ -9,6 +9,7 @@
 
 #include "support/answers.h"
 #include "support/game_fixture.h"
+#include "support/png_bytes.h"
 
 namespace qm {
 namespace {
@@ -57,6 +58,19 @@ std::string flipped(const std::string& relative) {
   return b;
 }
 
+// The image with its stored rows edited and every checksum made right again, so that only decoding
+// it finds the damage: the first row's filter one the format does not have, or the last row missing.
+std::string rows_edited(const std::string& relative, bool last_row_missing) {
+  const std::vector<test::PngChunk> chunks = test::png_chunks(shipped(relative));
+  std::string rows = test::png_rows(chunks);
+  if (last_row_missing)
+    rows.resize(rows.size() - 1 -
+                test::png_row_bytes(test::png_be32(chunks[0].data, 0), chunks[0].data[8], chunks[0].data[9]));
+  else
+    rows[0] = 7;
+  return test::png_file(test::with_idat(chunks, test::deflated(rows)));
+}
+
 struct Case {
   const char* name;
   std::string file;
@@ -72,6 +86,15 @@ std::vector<Case> cases() {
       {"ButtonImageWithFlippedBytes", "images/button_blue.png", flipped("images/button_blue.png"), true},
       {"LaterBackdropCutShort", "images/backdrop_default.png", cut("images/backdrop_default.png", 0.7), true},
       {"LaterParticleImageMissing", "images/particle_flare.png", std::nullopt, true},
+      {"LaterBorderWithFlippedBytes", "images/border_third.png", flipped("images/border_third.png"), true},
+      {"LaterMaskCutShort", "images/menu_backdrop_1_mask.png", cut("images/menu_backdrop_1_mask.png", 0.6),
+       true},
+      {"TileRowFilterEditedWithRightChecksums", "images/tile.png", rows_edited("images/tile.png", false),
+       true},
+      {"LaterBackdropRowMissingWithRightChecksums", "images/backdrop_space.png",
+       rows_edited("images/backdrop_space.png", true), true},
+      {"LaterMaskRowFilterEditedWithRightChecksums", "images/star_mask.png",
+       rows_edited("images/star_mask.png", false), true},
       {"FontCutShort", "fonts/Arial.ttf", cut("fonts/Arial.ttf", 0.3), true},
       {"FontWithFlippedBytes", "fonts/AGENCYB.ttf", flipped("fonts/AGENCYB.ttf"), true},
       {"NotAFont", "fonts/Britanic.ttf", std::string(40000, 'f'), true},

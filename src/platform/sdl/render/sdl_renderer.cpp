@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
+#include "platform/png_check.h"
 #include "platform/sdl/render/software_blit.h"
 #include "platform/sfnt.h"
 #include "platform/storage.h"
@@ -46,6 +48,22 @@ constexpr size_t kMaxFontBytes = 32u << 20;
 
 // The largest image decoded: no asset comes near it, and a damaged header cannot ask for gigabytes.
 constexpr int kMaxImageSide = 8192;
+
+// The largest image file read: the game's are under 200 KB.
+constexpr size_t kMaxImageBytes = 32u << 20;
+
+// The size of an image file that decodes, found without decoding its pixels (png_check.h); nothing when
+// it would not decode, or is larger than any image decoded.
+std::optional<PngSize> decodable_png(const std::string& file) {
+  const auto bytes = read_file(file, kMaxImageBytes);
+  const std::optional<PngSize> size = bytes ? png_whole(*bytes) : std::nullopt;
+  if (!size || size->width > kMaxImageSide || size->height > kMaxImageSide) return std::nullopt;
+  return size;
+}
+
+std::string pair_key(const std::string& colour_file, const std::string& mask_file) {
+  return colour_file + '\n' + mask_file;
+}
 
 sdl::SurfacePtr load_argb(const std::string& file) {
   int w = 0, h = 0;
@@ -155,11 +173,18 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
                                  int* h) {
   Image img;
   if (!drawing()) {
-    // Decoded as when drawing, so that a damaged file is found in every mode; only the size is kept.
-    const sdl::SurfacePtr colour = load_argb(colour_file);
-    if (!colour || !load_argb(mask_file)) return -1;
-    img.w = colour->w;
-    img.h = colour->h;
+    // Checked as a decoder reads them, so that a damaged file is found in every mode, but not decoded:
+    // only the size is kept. A pair already checked while loading is not read again.
+    std::optional<PngSize> colour;
+    if (auto it = checked_.find(pair_key(colour_file, mask_file)); it != checked_.end()) {
+      colour = PngSize{it->second.first, it->second.second};
+      checked_.erase(it);
+    } else {
+      colour = decodable_png(colour_file);
+      if (!colour || !decodable_png(mask_file)) return -1;
+    }
+    img.w = colour->width;
+    img.h = colour->height;
   } else {
     sdl::SurfacePtr pixels = compose(colour_file, mask_file, &img.shown);
     if (!pixels) return -1;
@@ -214,8 +239,12 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
 }
 
 bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::string& mask_file) {
-  const sdl::SurfacePtr colour = load_argb(colour_file);
-  return colour && colour->w > 0 && colour->h > 0 && load_argb(mask_file);
+  // Every fault a decoder would find, found without decoding: the first draw decodes the files once.
+  const std::optional<PngSize> colour = decodable_png(colour_file);
+  if (!colour || !decodable_png(mask_file)) return false;
+  // With nothing drawn the size is all a load keeps, so the load takes it from here.
+  if (!drawing()) checked_[pair_key(colour_file, mask_file)] = {colour->width, colour->height};
+  return true;
 }
 
 bool SdlRenderer::make_fog(Image& img) {

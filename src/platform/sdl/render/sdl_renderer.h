@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/renderer.h"
@@ -144,6 +146,8 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl_ = nullptr;  // own_renderer_, or the window's
   bool ttf_ = false;
   std::vector<Image> images_;
+  // Measure mode: the sizes of the image pairs checked while loading and not loaded yet, by their files.
+  std::unordered_map<std::string, std::pair<int, int>> checked_;
   std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
   std::vector<Target> targets_;
   std::vector<SDL_Vertex> batch_vertices_;  // a batch's mesh, kept for its storage
