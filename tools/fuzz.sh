@@ -6,7 +6,7 @@
 #   tools/fuzz.sh --explore MINUTES [TARGET...]
 #                                    a longer hunt by hand, with random seeds and parallel jobs
 #
-# The check runs the eight targets side by side (at most one a core). Each replays every input kept under
+# The check runs the nine targets side by side (at most one a core). Each replays every input kept under
 # tests/fuzz/regressions/TARGET/, then its seed corpus (tests/fuzz/corpus/TARGET/), then a fixed number
 # of fresh inputs grown from a fixed seed, each run starting from an empty working corpus; so the same
 # commit always runs the same inputs. A crash, a failed round trip or an input that takes over 2 s of
@@ -21,12 +21,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(ini base64 map settings saved_round sim_commands font meanings)
-# Fresh inputs a target runs in the check: about 15 s each on the development machine while the eight
+targets=(ini base64 map settings saved_round sim_commands font meanings png)
+# Fresh inputs a target runs in the check: about 15 s each on the development machine while the nine
 # share it. The simulator's target starts a new game for every input, hence its few.
 declare -A fresh_runs=(
   [ini]=250000 [base64]=800000 [map]=170000 [settings]=280000 [saved_round]=240000 [sim_commands]=120
-  [font]=2500000 [meanings]=60000)
+  [font]=2500000 [meanings]=60000 [png]=500000)
 seed=1
 limits=(-timeout=60 -rss_limit_mb=2048 -max_len=4096)
 # What else would make one run of the check differ from the next: the values the code compared, which
