@@ -7,6 +7,8 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "platform/data.h"
+#include "platform/ini.h"
+#include "platform/storage.h"
 #include "support/game_fixture.h"
 
 namespace qm {
