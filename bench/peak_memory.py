@@ -23,8 +23,10 @@ OpenGL driver's or the X libraries' allocations (those are reported beside it). 
 heaptrack are not used.
 
 Frames: from the window's first run. Start-up is from the program's start to the end of its first
-frame (and of the first frame of the menu); a round's start is from the press on the mode's button
-to three seconds after the round's first frame: its longest frame and how many took over 33 ms.
+frame (and of the first frame of the menu, with the work of the frames before it summed: the loading
+screen takes one step a frame, 30 frames a second, so its work shows less in the time); a round's
+start is from the press on the mode's button to three seconds after the round's first frame: its
+longest frame and how many took over 33 ms.
 
 The simulator: `/usr/bin/time -v`'s maximum resident size of `quillomo-sim --render` at each size,
 through a short scripted round (its start, the hint closed, 150 frames of autoplay, a screenshot).
@@ -285,6 +287,9 @@ def play_window(args, heaptrack_file=None, shot=None, build=None):
         out["first_menu_frame_ms"] = next((f[0] for f in frames if f[1] == "menu"), spawned) - spawned
         loading = [f for f in frames if f[0] < out["first_menu_frame_ms"] + spawned] or frames[:1]
         out["startup_longest_frame_ms"] = max(f[2] for f in loading)
+        # The loading screen takes a step a frame, 30 frames a second, so the work its frames do shows
+        # less in the time to the menu than in their sum.
+        out["startup_work_ms"] = sum(f[2] for f in loading)
         if in_start:
             longest = max(in_start, key=lambda f: f[2])
             out["round_start_longest_frame_ms"] = longest[2]
@@ -327,6 +332,7 @@ def side_by_side(args):
             ("CPU on the pause menu standing still, %", "cpu_paused_pct", "{:.1f}"),
             ("start-up to the first frame, ms", "first_frame_ms", "{:.0f}"),
             ("start-up to the menu's first frame, ms", "first_menu_frame_ms", "{:.0f}"),
+            ("the work of the frames before the menu's, summed, ms", "startup_work_ms", "{:.0f}"),
             ("the longest frame of a round's start, ms", "round_start_longest_frame_ms", "{:.1f}"),
             ("VmHWM, MiB", None, "{:.1f}")]
     value = lambda r, key: r["status_kib"]["VmHWM"] / 1024.0 if key is None else r.get(key)
@@ -383,7 +389,8 @@ def main():
         print("- largest resident mappings: " + ", ".join(f"{n} {mib(k):.1f}" for n, k in w["largest_mappings_kib"]))
         if "first_frame_ms" in w:
             print(f"- start-up: first frame {w['first_frame_ms']:.0f} ms after the start, the menu's first "
-                  f"{w['first_menu_frame_ms']:.0f} ms; longest loading frame {w['startup_longest_frame_ms']:.1f} ms")
+                  f"{w['first_menu_frame_ms']:.0f} ms; longest loading frame {w['startup_longest_frame_ms']:.1f} ms, "
+                  f"the loading frames' work {w['startup_work_ms']:.0f} ms")
         if "round_start_longest_frame_ms" in w:
             print(f"- a round's start: longest frame {w['round_start_longest_frame_ms']:.1f} ms (in "
                   f"{w['round_start_longest_frame_scene']}), {w['round_start_frames_over_33ms']} of "
