@@ -18,6 +18,7 @@
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/board_frame.h"
 #include "support/round_fixture.h"
+#include "support/small_world.h"
 
 namespace qm::test {
 namespace {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BoardFrameDrawing,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
-class TileDrawing : public RoundFixture {
+// On the small world: what is composed and drawn is recorded as on the real one, in the images' own sizes.
+class TileDrawing : public SmallWorld<RoundFixture> {
  protected:
   // The last frame's draws at a tile's place.
   std::vector<DrawCall> at(const objLetter* t, const std::string& op) {

@@ -13,13 +13,15 @@
 #include "round/level.h"
 #include "screens/backdrop.h"
 #include "support/gameover_fixture.h"
+#include "support/small_world.h"
 
 namespace qm::test {
 namespace {
 
-class WideScreen : public GameOverFixture {
+// On the small world: the colours each scene clears to are recorded as they are drawn.
+class WideScreen : public SmallWorld<GameOverFixture> {
  protected:
-  SimOptions options() override { return sim_options(1280, 720); }
+  SimOptions options() override { return small_world_options(words(), 1280, 720); }
 
   struct Seen {
     Colour colour;
