@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -74,33 +75,39 @@ std::string rows_edited(const std::string& relative, bool last_row_missing) {
 struct Case {
   const char* name;
   std::string file;
-  std::optional<std::string> bytes;  // nullopt: the file is missing
+  // What the file holds instead, made only when its test runs (a name is asked for every test the
+  // binary holds, each time it starts); nullopt: the file is missing.
+  std::function<std::optional<std::string>()> bytes;
   bool damaged;
 };
 
 std::vector<Case> cases() {
   return {
-      {"Shipped", "images/tile.png", shipped("images/tile.png"), false},
-      {"TileImageCutShort", "images/tile.png", cut("images/tile.png", 0.5), true},
-      {"TileMaskMissing", "images/tile_mask.png", std::nullopt, true},
-      {"ButtonImageWithFlippedBytes", "images/button_blue.png", flipped("images/button_blue.png"), true},
-      {"LaterBackdropCutShort", "images/backdrop_default.png", cut("images/backdrop_default.png", 0.7), true},
-      {"LaterParticleImageMissing", "images/particle_flare.png", std::nullopt, true},
-      {"LaterBorderWithFlippedBytes", "images/border_third.png", flipped("images/border_third.png"), true},
-      {"LaterMaskCutShort", "images/menu_backdrop_1_mask.png", cut("images/menu_backdrop_1_mask.png", 0.6),
+      {"Shipped", "images/tile.png", [] { return shipped("images/tile.png"); }, false},
+      {"TileImageCutShort", "images/tile.png", [] { return cut("images/tile.png", 0.5); }, true},
+      {"TileMaskMissing", "images/tile_mask.png", [] { return std::optional<std::string>(); }, true},
+      {"ButtonImageWithFlippedBytes", "images/button_blue.png",
+       [] { return flipped("images/button_blue.png"); }, true},
+      {"LaterBackdropCutShort", "images/backdrop_default.png",
+       [] { return cut("images/backdrop_default.png", 0.7); }, true},
+      {"LaterParticleImageMissing", "images/particle_flare.png", [] { return std::optional<std::string>(); },
        true},
-      {"TileRowFilterEditedWithRightChecksums", "images/tile.png", rows_edited("images/tile.png", false),
-       true},
+      {"LaterBorderWithFlippedBytes", "images/border_third.png",
+       [] { return flipped("images/border_third.png"); }, true},
+      {"LaterMaskCutShort", "images/menu_backdrop_1_mask.png",
+       [] { return cut("images/menu_backdrop_1_mask.png", 0.6); }, true},
+      {"TileRowFilterEditedWithRightChecksums", "images/tile.png",
+       [] { return rows_edited("images/tile.png", false); }, true},
       {"LaterBackdropRowMissingWithRightChecksums", "images/backdrop_space.png",
-       rows_edited("images/backdrop_space.png", true), true},
+       [] { return rows_edited("images/backdrop_space.png", true); }, true},
       {"LaterMaskRowFilterEditedWithRightChecksums", "images/star_mask.png",
-       rows_edited("images/star_mask.png", false), true},
-      {"FontCutShort", "fonts/Arial.ttf", cut("fonts/Arial.ttf", 0.3), true},
-      {"FontWithFlippedBytes", "fonts/AGENCYB.ttf", flipped("fonts/AGENCYB.ttf"), true},
-      {"NotAFont", "fonts/Britanic.ttf", std::string(40000, 'f'), true},
-      {"SoundCutShort", "sounds/sndCow.ogg", cut("sounds/sndCow.ogg", 0.6), true},
-      {"MusicCutShort", "sounds/sndMusic.ogg", cut("sounds/sndMusic.ogg", 0.5), true},
-      {"SoundMissing", "sounds/sndPause.ogg", std::nullopt, true},
+       [] { return rows_edited("images/star_mask.png", false); }, true},
+      {"FontCutShort", "fonts/Arial.ttf", [] { return cut("fonts/Arial.ttf", 0.3); }, true},
+      {"FontWithFlippedBytes", "fonts/AGENCYB.ttf", [] { return flipped("fonts/AGENCYB.ttf"); }, true},
+      {"NotAFont", "fonts/Britanic.ttf", [] { return std::string(40000, 'f'); }, true},
+      {"SoundCutShort", "sounds/sndCow.ogg", [] { return cut("sounds/sndCow.ogg", 0.6); }, true},
+      {"MusicCutShort", "sounds/sndMusic.ogg", [] { return cut("sounds/sndMusic.ogg", 0.5); }, true},
+      {"SoundMissing", "sounds/sndPause.ogg", [] { return std::optional<std::string>(); }, true},
   };
 }
 
@@ -111,7 +118,7 @@ TEST_P(DamagedGameFiles, ShowTheIntegrityMessageAndStartNoRoundInEveryMode) {
   const Case c = cases()[static_cast<size_t>(GetParam())];
   const std::string message =
       "Your game data files have been edited. Please re-install Quillomo and try again.";
-  DamagedAssets assets(c.file, c.bytes);
+  DamagedAssets assets(c.file, c.bytes());
   for (bool render : {false, true}) {
     SCOPED_TRACE(render ? "drawn" : "not drawn");
     SimOptions o = test::sim_options();
