@@ -27,9 +27,11 @@ struct Size {
   int w, h;
 };
 
+// On the small world: the frame's strips are worked out from the board and the images' sizes, and drawn
+// as recorded (its look, in pixels, is held below on the real images).
 class BoardFrameDrawing : public RoundFixture, public ::testing::WithParamInterface<Size> {
  protected:
-  SimOptions options() override { return sim_options(GetParam().w, GetParam().h); }
+  SimOptions options() override { return small_world_options(few_words(), GetParam().w, GetParam().h); }
   int draws_of(const std::string& op, const std::vector<int>& ids) {
     int n = 0;
     for (const DrawCall& d : sim->draw_record().last_frame())
