@@ -848,10 +848,11 @@ TEST_F(SurfaceRendererTest, TargetPartsTextAndTrimmedImagesInBatchesDrawWhatThey
   }
 }
 
-// The screen is drawn by the renderer's own loops; drawn by SDL's software renderer instead, every case
-// must give exactly the same pixels: copies at the image's size and scaled, turned and mirrored images,
-// tints, opacities, silhouettes, additive blending, text, rectangles, render targets, and all of them
-// reaching past the screen's edges.
+// The screen and render targets are drawn by the renderer's own loops; drawn by SDL's software renderer
+// instead, every case must give exactly the same pixels: copies at the image's size and scaled, turned
+// and mirrored images, tints, opacities, silhouettes, additive blending, text, rectangles, render
+// targets, and all of them reaching past the screen's edges. Into a target (a half-resolution layer is
+// one) the same, over pixels of every opacity, then laid on the screen.
 TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels) {
   // A 2-frame image of varied colours whose opacity ramps from clear to opaque, with clear and opaque
   // patches.
@@ -874,6 +875,7 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
     const Sprite* s;
     FontId f;
     int target;
+    int canvas;  // the screen's size, drawn into as the screen is
   };
   Loaded res[2];
   SdlRenderer* both[2] = {own.get(), sdl.get()};
@@ -882,6 +884,7 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
     res[i].s = r.sprite_from_alpha("varied", file("varied.png"), file("varied_mask.png"), two);
     res[i].f = r.font_add("f", kFont, 19, false);
     res[i].target = r.target_create(50, 30);
+    res[i].canvas = r.target_create(W, H);
     r.begin_frame(colours::black, 0, 0);
     r.target_set(res[i].target);
     r.target_clear(colours::black, 0);
@@ -995,36 +998,51 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
          r.set_filter(true);
        }},
   };
-  for (const Case& c : cases) {
-    for (int i = 0; i < 2; ++i) {
-      Renderer& r = *both[i];
-      r.begin_frame(Colour::hex(0x203040), 0, 0);
-      // A background that is not one colour, so that blending shows.
-      r.set_colour(Colour::hex(0xA0F020));
-      r.set_alpha(0.5);
-      r.rect(0, 0, W / 2.0, H);
-      r.set_colour(Colour::hex(0x8020B0));
-      r.rect(0, H / 2.0, W, H);
-      r.set_colour(colours::white);
-      r.set_alpha(1);
-      r.set_halign(HAlign::centre);
-      r.set_valign(VAlign::middle);
-      c.draw(r, res[i]);
-      r.set_colour(colours::white);
-      r.set_alpha(1);
-      r.end_frame();
-    }
-    int differ = 0, drawn = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        int a0 = 0, a1 = 0;
-        const Colour p0 = own->pixel(x, y, &a0), p1 = sdl->pixel(x, y, &a1);
-        if (p0 != p1 || a0 != a1) ++differ;
-        if (p0 != Colour::hex(0x203040)) ++drawn;
+  for (const Case& c : cases)
+    for (bool into_target : {false, true}) {
+      for (int i = 0; i < 2; ++i) {
+        Renderer& r = *both[i];
+        r.begin_frame(Colour::hex(0x203040), 0, 0);
+        if (into_target) {
+          // Clear at the top left, half opaque at the top right, opaque below.
+          r.target_set(res[i].canvas);
+          r.target_clear(colours::black, 0);
+          r.set_colour(Colour::hex(0x40C0FF));
+          r.set_alpha(0.5);
+          r.rect(W / 2.0, 0, W, H / 2.0);
+          r.set_alpha(1);
+          r.rect(0, H / 2.0, W, H);
+        }
+        // A background that is not one colour, so that blending shows.
+        r.set_colour(Colour::hex(0xA0F020));
+        r.set_alpha(0.5);
+        r.rect(0, 0, W / 2.0, H);
+        r.set_colour(Colour::hex(0x8020B0));
+        r.rect(0, H / 2.0, W, H);
+        r.set_colour(colours::white);
+        r.set_alpha(1);
+        r.set_halign(HAlign::centre);
+        r.set_valign(VAlign::middle);
+        c.draw(r, res[i]);
+        r.set_colour(colours::white);
+        r.set_alpha(1);
+        if (into_target) {
+          r.target_reset();
+          r.draw_target(res[i].canvas, 0, 0);
+        }
+        r.end_frame();
       }
-    EXPECT_EQ(differ, 0) << c.what;
-    EXPECT_GT(drawn, 0) << c.what;
-  }
+      int differ = 0, drawn = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          int a0 = 0, a1 = 0;
+          const Colour p0 = own->pixel(x, y, &a0), p1 = sdl->pixel(x, y, &a1);
+          if (p0 != p1 || a0 != a1) ++differ;
+          if (p0 != Colour::hex(0x203040)) ++drawn;
+        }
+      EXPECT_EQ(differ, 0) << c.what << (into_target ? ", into a target" : "");
+      EXPECT_GT(drawn, 0) << c.what;
+    }
 }
 
 // Filtering belongs to the texture in SDL, which batches draws on a graphics card: a stretch drawn

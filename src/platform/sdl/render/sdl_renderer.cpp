@@ -503,9 +503,16 @@ void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premu
   const std::vector<SDL_Vertex>& v = batch_vertices_;
   const std::vector<int>& idx = batch_indices_;
   if (v.empty()) return;
-  if (pixels && (direct() || (premultiplied && blit_ && current_target_ < 0)) &&
-      blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
-    return;
+  // A target's premultiplied pixels go directly onto the screen only: into a target, SDL blends them as
+  // plain ones, which the loops do not.
+  if (SDL_Surface* into = !pixels         ? nullptr
+                          : premultiplied ? (blit_ && current_target_ < 0 ? surface_.get() : nullptr)
+                                          : direct_surface()) {
+    blit_->draw_into(into);
+    if (blit_->geometry(pixels, v, idx, filter_, blend_ == Blend::additive, premultiplied))
+      return drew_directly();
+  }
+  sdl_draws();
   if (!texture && pixels) texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels));
   SDL_Texture* t = texture.get();
   if (!t) return;
@@ -520,6 +527,7 @@ void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premu
 void SdlRenderer::do_clear(Colour c, double alpha) {
   if (current_target_ < 0) bars_ = c;
   if (!drawing()) return;
+  sdl_draws();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
   SDL_RenderClear(sdl_);
@@ -554,10 +562,13 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
              q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0);
   }
   if (batch_vertices_.empty()) return;
-  if (img.pixels && direct() &&
-      blit_->geometry(img.pixels.get(), batch_vertices_, batch_indices_, filter_, blend_ == Blend::additive,
-                      false))
-    return;
+  if (SDL_Surface* into = img.pixels ? direct_surface() : nullptr) {
+    blit_->draw_into(into);
+    if (blit_->geometry(img.pixels.get(), batch_vertices_, batch_indices_, filter_, blend_ == Blend::additive,
+                        false))
+      return drew_directly();
+  }
+  sdl_draws();
   if (!img.texture) img.texture.reset(SDL_CreateTextureFromSurface(sdl_, img.pixels.get()));
   SDL_Texture* t = img.texture.get();
   if (!t) return;
@@ -635,6 +646,7 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
     for (int i = 0; i <= n; ++i)
       pts.push_back(SDL_FPoint{static_cast<float>(xy[2 * (i % n)]), static_cast<float>(xy[2 * (i % n) + 1])});
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+    sdl_draws();
     SDL_RenderDrawLinesF(sdl_, pts.data(), n + 1);
     return;
   }
@@ -646,11 +658,13 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
     SDL_FRect rect{static_cast<float>(l), static_cast<float>(t),
                    static_cast<float>(std::max(xy[0], xy[2]) - l),
                    static_cast<float>(std::max(xy[1], xy[5]) - t)};
-    if (direct()) {
+    if (SDL_Surface* into = direct_surface()) {
+      blit_->draw_into(into);
       blit_->fill(rect.x, rect.y, rect.w, rect.h, argb(sdl_colour(c, alpha)), blend_ == Blend::additive);
-      return;
+      return drew_directly();
     }
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+    sdl_draws();
     SDL_RenderFillRectF(sdl_, &rect);
     return;
   }
@@ -667,6 +681,7 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
   std::vector<int> idx;
   idx.reserve(3 * (n - 2));
   for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
+  sdl_draws();
   SDL_RenderGeometry(sdl_, nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -724,6 +739,7 @@ void SdlRenderer::do_weather(bool snow, long frame) {
     }
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  sdl_draws();
   SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
@@ -769,17 +785,16 @@ void SdlRenderer::do_target_set(int id) {
   SDL_Texture* t = id >= 0 && id < static_cast<int>(targets_.size()) ? targets_[id].texture.get() : nullptr;
   SDL_SetRenderTarget(sdl_, t);
   current_target_ = t ? id : -1;
-  // Whatever is drawn into it next makes its read-back pixels out of date.
-  if (t) targets_[id].stale = true;
 }
 
 void SdlRenderer::do_target_draw(int id, double x, double y, Colour c, double alpha) {
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
   Target& t = targets_[id];
   if (!t.texture) return;
+  catch_up(t);
   const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
   const float x1 = x0 + static_cast<float>(t.w), y1 = y0 + static_cast<float>(t.h);
-  quads(t.texture, direct() ? target_pixels(t) : nullptr, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1},
+  quads(t.texture, direct_ && blit_ ? target_pixels(t) : nullptr, t.w, t.h, {x0, y0, x1, y0, x1, y1, x0, y1},
         {IRect{0, 0, t.w, t.h}}, c, alpha, true);
 }
 
@@ -787,6 +802,7 @@ void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
   Target& t = targets_[id];
   if (!t.texture || src.w <= 0 || src.h <= 0) return;
+  catch_up(t);
   quads(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
         {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, true);
 }
@@ -795,6 +811,7 @@ void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
   Target& t = targets_[id];
   if (!t.texture) return;
+  catch_up(t);
   batch_vertices_.clear();
   batch_indices_.clear();
   const SDL_Color white = sdl_colour(colours::white, 1);
@@ -812,6 +829,13 @@ void SdlRenderer::do_clear_parts(const std::vector<IRect>& parts) {
   std::vector<SDL_Rect> rects;
   rects.reserve(parts.size());
   for (const IRect& p : parts) rects.push_back(SDL_Rect{p.x, p.y, p.w, p.h});
+  // What SDL's software renderer does for these rectangles with no blending.
+  if (SDL_Surface* into = direct_surface()) {
+    SDL_RenderFlush(sdl_);
+    SDL_FillRects(into, rects.data(), static_cast<int>(rects.size()), SDL_MapRGBA(into->format, 0, 0, 0, 0));
+    return drew_directly();
+  }
+  sdl_draws();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
   SDL_RenderFillRects(sdl_, rects.data(), static_cast<int>(rects.size()));
@@ -841,12 +865,38 @@ IRect SdlRenderer::do_shown_box(int texture, const IRect& frame) const {
   return x1 > x0 && y1 > y0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{frame.x, frame.y, 0, 0};
 }
 
-// What goes onto the screen surface is drawn by SoftwareBlit; drawing into render targets stays with SDL.
-bool SdlRenderer::direct() const { return direct_ && blit_ && current_target_ < 0; }
+// What goes onto the screen surface or into a render target is drawn by SoftwareBlit where it can; a
+// target's pixels are then its copy, which SDL's texture gets before SDL draws into it or from it.
+SDL_Surface* SdlRenderer::direct_surface() {
+  if (!direct_ || !blit_) return nullptr;
+  if (current_target_ < 0) return surface_.get();
+  Target& t = targets_[current_target_];
+  SDL_Surface* pixels = target_pixels(t);
+  // Triangles kept from these pixels would be drawn again as they were.
+  if (pixels) blit_->forget(pixels);
+  return pixels;
+}
+
+void SdlRenderer::drew_directly() {
+  if (current_target_ >= 0) targets_[current_target_].ahead = true;
+}
+
+void SdlRenderer::catch_up(Target& t) {
+  if (!t.ahead) return;
+  if (SDL_UpdateTexture(t.texture.get(), nullptr, t.copy->pixels, t.copy->pitch) != 0) return;
+  t.ahead = false;
+}
+
+void SdlRenderer::sdl_draws() {
+  if (current_target_ < 0) return;
+  Target& t = targets_[current_target_];
+  catch_up(t);
+  t.stale = true;
+}
 
 SDL_Surface* SdlRenderer::target_pixels(Target& t) {
   if (!t.copy) return nullptr;
-  if (t.stale) {
+  if (t.stale && !t.ahead) {
     SDL_Texture* was = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, t.texture.get());
     const bool read =

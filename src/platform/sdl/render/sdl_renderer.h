@@ -100,13 +100,20 @@ class SdlRenderer : public Renderer {
   struct Target {
     sdl::TexturePtr texture;
     sdl::SurfacePtr copy;  // surface mode: its pixels, read back when drawn after a change
-    bool stale = true;
+    bool stale = true;     // SDL drew into the texture since its pixels were read back
+    bool ahead = false;    // its pixels were drawn into directly since the texture last had them
     int w = 0, h = 0;
   };
 
   bool drawing() const { return sdl_ != nullptr; }
-  // Whether the next draw goes onto the screen surface through SoftwareBlit.
-  bool direct() const;
+  // The surface SoftwareBlit draws the next draw into: the screen's, or the target drawn into's pixels,
+  // read back first if SDL drew there since; null where SDL draws. After a draw SoftwareBlit made, call
+  // drew_directly(); before any draw SDL makes, sdl_draws().
+  SDL_Surface* direct_surface();
+  void drew_directly();
+  void sdl_draws();
+  // Gives the target's texture what was drawn into its pixels directly, for SDL to draw into or from.
+  void catch_up(Target& t);
   void apply_filter(SDL_Texture* t) const;
   // `premultiplied`: for colours already multiplied by their opacity (a render target's).
   int sdl_blend(bool premultiplied = false) const;

@@ -11,7 +11,7 @@
 
 // SDL's software renderer would draw the screenshots' pixels through its slowest paths (per-pixel
 // blending in plain C, textured triangles that divide twice per pixel); these loops make the same pixels
-// many times faster. Drawing into render targets stays with SDL.
+// many times faster, on the screen and in render targets (whose pixels the renderer keeps beside SDL's).
 
 namespace qm {
 
@@ -182,11 +182,19 @@ bool SoftwareBlit::matches_running_sdl() {
   return v.major == 2 && v.minor == 26;
 }
 
-SoftwareBlit::SoftwareBlit(SDL_Renderer* queue, SDL_Surface* screen) : queue_(queue), screen_(screen) {}
+SoftwareBlit::SoftwareBlit(SDL_Renderer* queue, SDL_Surface* screen)
+    : queue_(queue), screen_(screen), dest_(screen) {}
 
 SoftwareBlit::~SoftwareBlit() = default;
 
 void SoftwareBlit::forget() { gathered_.clear(); }
+
+void SoftwareBlit::forget(const SDL_Surface* src) {
+  std::erase_if(gathered_, [src](const Gathered& g) { return g.src == src; });
+  gathered_next_ = 0;
+}
+
+void SoftwareBlit::draw_into(SDL_Surface* into) { dest_ = into ? into : screen_; }
 
 // SDL_RenderGeometry in the software renderer: triangles taken in order, each pair that makes an upright,
 // evenly coloured rectangle copied as one (a texture copy), the others drawn as triangles.
@@ -301,7 +309,7 @@ bool SoftwareBlit::geometry(SDL_Surface* src, const std::vector<SDL_Vertex>& v, 
 void SoftwareBlit::copy(SDL_Surface* src, int sx, int sy, int sw, int sh, float x, float y, float w, float h,
                         uint32_t mod) {
   if (!(w > 0.0f && h > 0.0f)) return;
-  const float sw_f = static_cast<float>(screen_->w), sh_f = static_cast<float>(screen_->h);
+  const float sw_f = static_cast<float>(dest_->w), sh_f = static_cast<float>(dest_->h);
   {
     float lo = x, hi = x + w;
     if (0.0f > lo) lo = 0.0f;
@@ -342,12 +350,11 @@ void SoftwareBlit::copy(SDL_Surface* src, int sx, int sy, int sw, int sh, float 
   }
   // Clipped to the screen as SDL_BlitSurface clips.
   if (dx < 0) sx -= dx, sw += dx, dx = 0;
-  if (dx + sw > screen_->w) sw = screen_->w - dx;
+  if (dx + sw > dest_->w) sw = dest_->w - dx;
   if (dy < 0) sy -= dy, sh += dy, dy = 0;
-  if (dy + sh > screen_->h) sh = screen_->h - dy;
+  if (dy + sh > dest_->h) sh = dest_->h - dy;
   if (sw <= 0 || sh <= 0) return;
-  for (int j = 0; j < sh; ++j)
-    blend_span(kind, row(from, sy + j) + sx, 1, row(screen_, dy + j) + dx, sw, mod);
+  for (int j = 0; j < sh; ++j) blend_span(kind, row(from, sy + j) + sx, 1, row(dest_, dy + j) + dx, sw, mod);
 }
 
 // SDL's bilinear scaler (SDL_SoftStretchLinear, as its SSE2 and NEON versions compute), for the visible
@@ -374,8 +381,8 @@ void SoftwareBlit::scaled_copy(SDL_Surface* src, int sx, int sy, int sw, int sh,
     return a;
   };
   const Axis ax = axis(sw, dw), ay = axis(sh, dh);
-  const int x0 = std::max(dx, 0), x1 = std::min(dx + dw, screen_->w);
-  const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, screen_->h);
+  const int x0 = std::max(dx, 0), x1 = std::min(dx + dw, dest_->w);
+  const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, dest_->h);
   if (x0 >= x1 || y0 >= y1) return;
   const int n = x1 - x0;
   // Each visible column: its left texel and the two weights (left in the low half).
@@ -475,7 +482,7 @@ void SoftwareBlit::scaled_copy(SDL_Surface* src, int sx, int sy, int sw, int sh,
       texels_[i] = out;
     }
 #endif
-    if (any) blend_span(kind, texels_.data(), 1, row(screen_, y) + x0, n, mod);
+    if (any) blend_span(kind, texels_.data(), 1, row(dest_, y) + x0, n, mod);
   }
 }
 
@@ -515,7 +522,7 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
     p->x = std::clamp<int64_t>(p->x, 0, src->w - 1);
     p->y = std::clamp<int64_t>(p->y, 0, src->h - 1);
   }
-  const SDL_Rect clip{0, 0, screen_->w, screen_->h};
+  const SDL_Rect clip{0, 0, dest_->w, dest_->h};
   SDL_Rect r;
   if (!SDL_IntersectRect(&box, &clip, &r)) return;
   // The rows and columns of the box on the screen.
@@ -532,7 +539,7 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
     for (int y = row0; y < row1; ++y) {
       const int lo = std::max(g.lo[y], col0), hi = std::min(g.lo[y] + g.count[y], col1);
       if (lo < hi)
-        blend_span(kind, g.texels.data() + g.at[y] + (lo - g.lo[y]), 1, row(screen_, box.y + y) + box.x + lo,
+        blend_span(kind, g.texels.data() + g.at[y] + (lo - g.lo[y]), 1, row(dest_, box.y + y) + box.x + lo,
                    hi - lo, mod);
     }
   };
@@ -619,7 +626,7 @@ void SoftwareBlit::triangle(SDL_Surface* src, const int* s_in, const int* d, uin
       rx -= area & -cx, ry -= area & -cy;
       at += at_step + cx + (pitch & -cy);
     }
-    if (!g) blend_span(kind, out, 1, row(screen_, box.y + y) + box.x + lo, n, mod);
+    if (!g) blend_span(kind, out, 1, row(dest_, box.y + y) + box.x + lo, n, mod);
   }
   if (g) blend_rows(*g);
 }
@@ -681,11 +688,11 @@ void SoftwareBlit::fill(float x, float y, float w, float h, uint32_t colour, boo
   SDL_RenderFlush(queue_);
   const SDL_Rect box{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(w), 1),
                      std::max(static_cast<int>(h), 1)};
-  const SDL_Rect clip{0, 0, screen_->w, screen_->h};
+  const SDL_Rect clip{0, 0, dest_->w, dest_->h};
   SDL_Rect r;
   if (!SDL_IntersectRect(&box, &clip, &r)) return;
   const Kind kind = additive_ ? Kind::add : Kind::blend;
-  for (int j = 0; j < r.h; ++j) blend_span(kind, &colour, 0, row(screen_, r.y + j) + r.x, r.w, 0xFFFFFFFFu);
+  for (int j = 0; j < r.h; ++j) blend_span(kind, &colour, 0, row(dest_, r.y + j) + r.x, r.w, 0xFFFFFFFFu);
 }
 
 }  // namespace qm

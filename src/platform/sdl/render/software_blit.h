@@ -1,12 +1,13 @@
-// SDL's software renderer, redone on its screen surface: the simulator's screenshots draw through it.
+// SDL's software renderer, redone on its screen surface and in its render targets: the simulator's
+// screenshots draw through it.
 //
 // Tied to SDL 2.26. What it reproduces are that version's internals, not its interface: which draws of
 // SDL_RenderGeometry become copies and which triangles, how positions are truncated, the triangles'
 // coverage rule and texel choice, the bilinear scaler of copies, and the two blend formulas. A newer SDL
 // may change any of them; tests/platform/renderer_test.cpp draws every kind of call both ways and
-// compares the pixels, so such a change shows there first. Only the simulator's screen surface (its
-// screenshots) is drawn by it, never a window or the browser, and with another SDL version the surface
-// is drawn by SDL's own software renderer instead (the same pixels, slower): an SDL upgrade changes
+// compares the pixels, so such a change shows there first. Only the simulator's screen surface and its
+// targets (its screenshots) are drawn by it, never a window or the browser, and with another SDL version
+// they are drawn by SDL's own software renderer instead (the same pixels, slower): an SDL upgrade changes
 // how fast screenshots are made, never whether the game runs.
 #pragma once
 
@@ -48,8 +49,14 @@ class SoftwareBlit {
   void layer(SDL_Surface* layer, const std::vector<SDL_Rect>& parts, bool additive);
   // SDL_RenderFillRectF with blending, `argb` the colour as 0xAARRGGBB.
   void fill(float x, float y, float w, float h, uint32_t argb, bool additive);
+  // Draws from now on into `into`, a render target's pixels in the screen's format (the same pixels as
+  // SDL's software renderer would draw there: it blends into a target as onto the screen), or onto the
+  // screen again when null. Laying on a layer always goes onto the screen.
+  void draw_into(SDL_Surface* into);
   // Forgets the triangles kept for drawing again: their images may go.
   void forget();
+  // Forgets those taken from `src`, whose pixels are about to change.
+  void forget(const SDL_Surface* src);
 
  private:
   struct Gathered;  // a triangle's texels, row by row
@@ -62,6 +69,7 @@ class SoftwareBlit {
 
   SDL_Renderer* queue_;
   SDL_Surface* screen_;
+  SDL_Surface* dest_;               // what draws go into: the screen or a render target's pixels
   bool additive_ = false;           // the blending of the draw under way
   bool premultiplied_ = false;      // and whether its colours are multiplied by their opacity
   sdl::SurfacePtr scratch_;         // a scaled copy's pixels, for the smallest images
