@@ -93,9 +93,11 @@ BENCHMARK(BM_ReferenceQuad)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMil
 
 // A round at 1080 x 1920 on the offscreen context (or, `pixels` off, on a renderer that draws none): 0
 // the empty board (clear, backdrop, frame, HUD); 1 ordinary play, 40 tiles, most settled and some
-// falling; 2 busy, the same with three explosions' particles.
+// falling; 2 busy, the same with three explosions' particles. `gpu` off: drawn as the simulator's
+// --render draws, by the software renderer on a surface.
 struct Round {
-  explicit Round(int kind, bool pixels = true) : sim(options(pixels, pixels)), kind(kind), pixels(pixels) {
+  explicit Round(int kind, bool pixels = true, bool gpu = true)
+      : sim(options(pixels, pixels && gpu)), kind(kind), pixels(pixels), gpu(gpu) {
     Game& g = sim.game();
     sim.handle("until menu");
     g.g.settings.modeMessage = 0;
@@ -114,8 +116,8 @@ struct Round {
   static constexpr int kTiles = 40;
   bool ready(benchmark::State& state) {
     auto* sdl = dynamic_cast<SdlRenderer*>(&sim.game().renderer());
-    if (pixels && (!sdl || sdl->mode() != SdlRenderer::Mode::window)) {
-      state.SkipWithError("no offscreen OpenGL context could be made");
+    if (pixels && (!sdl || sdl->mode() != (gpu ? SdlRenderer::Mode::window : SdlRenderer::Mode::surface))) {
+      state.SkipWithError(gpu ? "no offscreen OpenGL context could be made" : "no software renderer");
       return false;
     }
     const size_t n = sim.game().all<objLetter>().size();
@@ -169,11 +171,11 @@ struct Round {
     state.counters["main_cpu_ms"] = main_cpu * 1000 / k;
     if (count_fill) state.counters["fill_screens"] = filled / k / (double(kW) * kH);
     state.counters["skipped"] = skipped / k;
-    if (pixels && g_quad_seconds > 0) state.counters["as_quads"] = wall / k / g_quad_seconds;
+    if (pixels && gpu && g_quad_seconds > 0) state.counters["as_quads"] = wall / k / g_quad_seconds;
   }
   Simulator sim;
   int kind;
-  bool pixels;
+  bool pixels, gpu;
 };
 
 void BM_RoundFrameCost(benchmark::State& state) {
@@ -205,6 +207,25 @@ void BM_PlayFrameAsWindow(benchmark::State& state) {
 BENCHMARK(BM_PlayFrameAsWindow)
     ->Arg(0)
     ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The simulator with --render at 1080 x 1920 in a round: 1 ordinary play, 2 busy with three explosions'
+// particles (the frames its screenshots of explosions are made from). `fps` is the frames it runs a
+// second.
+void BM_SimRenderRound(benchmark::State& state) {
+  Round round(static_cast<int>(state.range(0)), true, false);
+  if (!round.ready(state)) return;
+  state.SetLabel(state.range(0) == 1 ? "ordinary play" : "busy");
+  round.measure(state, false);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimRenderRound)
+    ->Arg(1)
+    ->Arg(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
