@@ -8,8 +8,16 @@
 namespace qm {
 
 namespace {
+
 constexpr double kPi = 3.14159265358979323846;
+
+// The frame a sprite shows for `frame`, counted round its frames either way.
+int wrapped_frame(const Sprite* s, int frame) {
+  const int n = s->frame_count();
+  return n > 0 ? ((frame % n) + n) % n : 0;
 }
+
+}  // namespace
 
 bool Sprite::hit(double px, double py, double x, double y, double xscale, double yscale, double angle) const {
   if (xscale == 0 || yscale == 0) return false;
@@ -178,6 +186,17 @@ DrawNote Renderer::note(const char* op, double x, double y) const {
   return n;
 }
 
+void Renderer::note_sprite(const char* op, const Sprite* s, int frame, double x, double y, Colour c,
+                           double alpha, std::span<const double> args) {
+  DrawNote d = note(op, x, y);
+  d.colour = c;
+  d.alpha = alpha;
+  d.sprite = s;
+  d.frame = frame;
+  d.args = args;
+  watcher_->drawn(d);
+}
+
 void Renderer::sprite(const Sprite* s, int frame, double x, double y, double xscale, double yscale,
                       double angle, Colour c, double alpha) {
   sprite_frame("sprite", s, frame, x, y, xscale, yscale, angle, c, alpha, false);
@@ -191,17 +210,10 @@ void Renderer::sprite_fog(const Sprite* s, int frame, double x, double y, double
 void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x, double y, double xscale,
                             double yscale, double angle, Colour c, double alpha, bool fog) {
   if (!s) return;
-  int n = s->frame_count();
-  int f = n > 0 ? ((frame % n) + n) % n : 0;
+  const int f = wrapped_frame(s, frame);
   if (watcher_) {
     const double args[] = {xscale, yscale, angle};
-    DrawNote d = note(op, x, y);
-    d.colour = c;
-    d.alpha = alpha;
-    d.sprite = s;
-    d.frame = f;
-    d.args = args;
-    watcher_->drawn(d);
+    note_sprite(op, s, f, x, y, c, alpha, args);
     noted_sprite();
   }
   if (s->texture < 0 || alpha <= 0) return;
@@ -220,18 +232,11 @@ void Renderer::sprite_frame(const char* op, const Sprite* s, int frame, double x
 
 void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCopy> copies) {
   if (!s || copies.empty()) return;
-  const int n = s->frame_count();
-  const int f = n > 0 ? ((frame % n) + n) % n : 0;
+  const int f = wrapped_frame(s, frame);
   if (watcher_) {
     for (const SpriteCopy& c : copies) {
       const double args[] = {c.xscale, c.yscale, c.angle};
-      DrawNote d = note("sprite", c.x, c.y);
-      d.colour = c.colour;
-      d.alpha = c.alpha;
-      d.sprite = s;
-      d.frame = f;
-      d.args = args;
-      watcher_->drawn(d);
+      note_sprite("sprite", s, f, c.x, c.y, c.colour, c.alpha, args);
     }
     noted_sprite();
   }
@@ -259,18 +264,11 @@ void Renderer::sprite_batch(const Sprite* s, int frame, std::span<const SpriteCo
 void Renderer::sprite_stretched(const Sprite* s, int frame, double x, double y, double w, double h, Colour c,
                                 double alpha) {
   if (!s) return;
-  int n = s->frame_count();
-  int f = n > 0 ? ((frame % n) + n) % n : 0;
+  const int f = wrapped_frame(s, frame);
   const IRect& src = s->frames[f];
   if (watcher_) {
     const double args[] = {w, h};
-    DrawNote d = note("sprite_stretched", x, y);
-    d.colour = c;
-    d.alpha = alpha;
-    d.sprite = s;
-    d.frame = f;
-    d.args = args;
-    watcher_->drawn(d);
+    note_sprite("sprite_stretched", s, f, x, y, c, alpha, args);
     noted_sprite();
   }
   if (s->texture < 0 || alpha <= 0 || src.w <= 0 || src.h <= 0) return;

@@ -450,6 +450,9 @@ class Renderer {
                     double yscale, double angle, Colour c, double alpha, bool fog);
   // The note of a call at (x, y) in the current colour and opacity.
   DrawNote note(const char* op, double x, double y) const;
+  // Tells the watcher of one sprite drawn at (x, y) (a sprite's notes are made only here).
+  void note_sprite(const char* op, const Sprite* s, int frame, double x, double y, Colour c, double alpha,
+                   std::span<const double> args);
   double vx(double x) const { return in_target_ ? x : x - view_x_; }
   double vy(double y) const { return in_target_ ? y : y - view_y_; }
   std::vector<std::string> lines(const std::string& str) const;
