@@ -34,15 +34,20 @@ stage() {
   )
   status=$?
   set -e
-  local took=$((SECONDS - start))
+  timed "$name" $((SECONDS - start)) "$status" ""
+}
+
+# Prints a stage's time line (NAME, SECONDS, its STATUS, a NOTE after the time) and keeps it for the list
+# at the end; a failed stage prints the list and stops the run.
+timed() {
   local line
-  line=$(printf 'stage %-16s %3d min %02d s' "$name" $((took / 60)) $((took % 60)))
-  [ "$status" -eq 0 ] || line="$line  FAILED"
+  line=$(printf 'stage %-16s %3d min %02d s%s' "$1" $(($2 / 60)) $(($2 % 60)) "$4")
+  [ "$3" -eq 0 ] || line="$line  FAILED"
   echo "$line"
   timings+=("$line")
-  if [ "$status" -ne 0 ]; then
+  if [ "$3" -ne 0 ]; then
     printf '%s\n' "${timings[@]}"
-    exit "$status"
+    exit "$3"
   fi
 }
 
@@ -78,16 +83,7 @@ finish() {
   cat "${bg_log[$name]}"
   end=$(cat "${bg_log[$name]}.end" 2>/dev/null || echo "$SECONDS")
   rm -f "${bg_log[$name]}" "${bg_log[$name]}.end"
-  local took=$((end - ${bg_start[$name]}))
-  local line
-  line=$(printf 'stage %-16s %3d min %02d s  (side by side)' "$name" $((took / 60)) $((took % 60)))
-  [ "$status" -eq 0 ] || line="$line  FAILED"
-  echo "$line"
-  timings+=("$line")
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "${timings[@]}"
-    exit "$status"
-  fi
+  timed "$name" $((end - ${bg_start[$name]})) "$status" "  (side by side)"
 }
 stop_background() {
   local name
