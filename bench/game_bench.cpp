@@ -8,10 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -19,6 +15,7 @@
 
 #include "core/game.h"
 #include "effects/particles.h"
+#include "heap.h"
 #include "platform/data.h"
 #include "platform/ini.h"
 #include "platform/physics.h"
@@ -202,27 +199,17 @@ void BM_DictionaryReadAndFill(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryReadAndFill)->Unit(benchmark::kMillisecond);
 
-// Heap bytes in use, small blocks and mapped ones, or 0 where the C library does not tell.
-size_t heap_in_use() {
-#if defined(__GLIBC__)
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-#else
-  return 0;
-#endif
-}
-
 // The loader's fill frame alone, from the value already read; `heap_bytes` is what the filled
 // dictionary keeps on the heap once the text it was read from is gone, `map_bytes` what it says it holds.
 void BM_DictionaryFill(benchmark::State& state) {
   std::string value = Ini::parse(read_file(data_file()).value_or("")).get("DATA", "a");
-  size_t before = heap_in_use();
+  size_t before = bench::heap_in_use();
   auto kept = std::make_unique<StringMap>();
   {
     std::string copy = value;
     map_deserialise(copy, *kept);
   }
-  size_t heap = heap_in_use() - before;
+  size_t heap = bench::heap_in_use() - before;
   size_t words = kept->size(), bytes = kept->memory_bytes();
   kept.reset();
   for (auto _ : state) {

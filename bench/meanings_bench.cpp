@@ -1,7 +1,6 @@
 // The meanings file: what opening it costs and holds, and what a lookup costs, each beside the work it
 // is read against (inflating every block at once, the dictionary's own lookup).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "heap.h"
 #include "platform/data.h"
 #include "platform/ini.h"
 #include "platform/meanings.h"
@@ -20,15 +20,6 @@ namespace qm {
 namespace {
 
 std::string meanings_file() { return std::string(QUILLOMO_ASSETS_DIR) + "/meanings.dat"; }
-
-size_t heap_now() {
-#if defined(__GLIBC__)
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-#else
-  return 0;
-#endif
-}
 
 // The dictionary's words, shuffled, so that neighbouring lookups land in unrelated blocks.
 const std::vector<std::string>& shuffled_words() {
@@ -52,12 +43,12 @@ void BM_MeaningsOpen(benchmark::State& state) {
     MeaningsFile file;
     benchmark::DoNotOptimize(file.open(meanings_file()));
   }
-  const size_t before = heap_now();
+  const size_t before = bench::heap_in_use();
   auto file = std::make_unique<MeaningsFile>();
   file->open(meanings_file());
   const auto& words = shuffled_words();
   for (size_t i = 0; i < 1000; ++i) benchmark::DoNotOptimize(file->lookup(words[i]));
-  state.counters["heap_bytes"] = static_cast<double>(heap_now() - before);
+  state.counters["heap_bytes"] = static_cast<double>(bench::heap_in_use() - before);
   state.counters["held_bytes"] = static_cast<double>(file->memory_bytes());
   state.counters["disk_bytes"] = static_cast<double>(std::filesystem::file_size(meanings_file()));
   state.counters["blocks"] = static_cast<double>(file->blocks());
