@@ -50,6 +50,20 @@ class WordList : public SmallWorld<GameOverFixture> {
       if (t.rfind(start, 0) == 0) return true;
     return false;
   }
+  // The longest word on the statistics page, after a round: its pop-up opened by a tap.
+  void tap_longest_word(const std::string& word) {
+    to_menu();
+    game().g.stats.longestword = word;
+    save_stats(game());
+    end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
+    ask("key back");
+    ASSERT_TRUE(run("until menu 200"));
+    frames(40);
+    tap_control("objStatsButton");
+    frames(60);
+    tap_control("objLongestWord", word);
+    frames(5);
+  }
   std::vector<std::string> control_kinds() {
     std::vector<std::string> out;
     const Answer controls = ask("state")["controls"];
@@ -197,17 +211,7 @@ TEST_F(WordList, ThePauseMenuShowsTheLastWordPlayedAndItsMeaning) {
 }
 
 TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
-  to_menu();
-  game().g.stats.longestword = "ANTIQUING";
-  save_stats(game());
-  end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
-  ask("key back");
-  ASSERT_TRUE(run("until menu 200"));
-  frames(40);
-  tap_control("objStatsButton");
-  frames(60);
-  tap_control("objLongestWord", "ANTIQUING");
-  frames(5);
+  ASSERT_NO_FATAL_FAILURE(tap_longest_word("ANTIQUING"));
   const Answer popups = ask("state")["popups"];
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]["title"], "ANTIQUING");
@@ -217,17 +221,7 @@ TEST_F(WordList, TappingTheLongestWordOnTheStatisticsPageShowsItsMeaning) {
 
 TEST_F(WordList, ALongestWordsPopUpOpenedWhileTheMeaningsAreLoadingShowsThemWhenTheyCome) {
   fetch_meanings_from_page(AssetFetch::pending);
-  to_menu();
-  game().g.stats.longestword = "GEESE";
-  save_stats(game());
-  end_round("normal", {.score = 100, .log = {"CAT"}, .scores = {18}});
-  ask("key back");
-  ASSERT_TRUE(run("until menu 200"));
-  frames(40);
-  tap_control("objStatsButton");
-  frames(60);
-  tap_control("objLongestWord", "GEESE");
-  frames(5);
+  ASSERT_NO_FATAL_FAILURE(tap_longest_word("GEESE"));
   EXPECT_EQ(ask("state")["popups"][0]["body"], "loading");
   fetch_answer = AssetFetch::ready;
   frames(2);
