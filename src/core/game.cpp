@@ -44,6 +44,8 @@ const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
   return s;
 }
 
+bool Game::has_image(const std::string& name) const { return images_->by_name.count(name) > 0; }
+
 bool Game::data_intact() { return sounds_intact_ && renderer().failed_files().empty(); }
 
 Scene Game::scene() const {

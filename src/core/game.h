@@ -56,6 +56,8 @@ class Game : public World {
   std::string asset(const std::string& relative) const;
   // An image of assets/images composed from NAME.png and NAME_mask.png on first use.
   const Sprite* image(const std::string& name, const SpriteLayout& layout = {});
+  // Whether image() has composed that image already.
+  bool has_image(const std::string& name) const;
   // Whether every image, font and sound loaded or checked so far read and decoded: a round starts only
   // on whole game data, as with the dictionary.
   bool data_intact();

@@ -34,6 +34,16 @@ Colour board_surround_colour(int theme) {
   }
 }
 
+void compose_board_strip(Game& game, int theme) {
+  const char* name = strip_for(theme);
+  game.image(name, lazy_layout(name));
+}
+
+void compose_board_backdrop(Game& game, int theme) {
+  const char* name = backdrop_for(theme);
+  game.image(name, lazy_layout(name));
+}
+
 void objBorder::on_create() {
   depth = depth::board_frame;
   chunk_size = 32 * scale();

@@ -12,6 +12,11 @@ namespace qm {
 // loading screen before a round continue the frame rather than show a colour of their own.
 Colour board_surround_colour(int theme);
 
+// The theme's frame strip and board backdrop, composed from their files now rather than at the round's
+// first frame: the round's loader has idle frames to spare, the first frame has none.
+void compose_board_strip(Game& game, int theme);
+void compose_board_backdrop(Game& game, int theme);
+
 class objBorder : public Object {
  public:
   const char* kind() const override { return "objBorder"; }

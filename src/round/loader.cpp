@@ -5,6 +5,7 @@
 #include "platform/device.h"
 #include "platform/storage.h"
 #include "round/board_frame.h"
+#include "round/tile.h"
 #include "services/adverts.h"
 
 namespace qm {
@@ -69,12 +70,17 @@ void objLevelLoader::step(int n) {
     case 5:
       gl.log.clear();
       gl.log_scores.clear();
+      // The round's images are composed on these steps, one a step, which have time to spare: its first
+      // frame, which builds the board and starts the music, then only draws them.
+      compose_board_backdrop(gm, gl.settings.theme);
       break;
     case 6:
       gl.ad_height = 0;
       draw_video_advert(gm);
+      compose_board_strip(gm, gl.settings.theme);
       break;
     case 7:
+      compose_tile_images(gm);
       break;
     case 8: {
       const long expected = own ? static_cast<long>(own->size()) : kExpectedWords;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/helpers.h"
@@ -55,6 +56,29 @@ objLetter* create_tile(Game& game, TileKind kind, double x, double y, double rad
 
 int tile_count(const Game& game) { return game.count<objLetter>(); }
 
+void compose_tile_images(Game& game) {
+  const Sprites& s = game.g.sprites;
+  const double k = game.scale();
+  // Each as the tile's body makes it: its radius over its outline's, at its outline's opacity.
+  struct Look {
+    const Sprite* sprite;
+    double scale, alpha;
+  };
+  std::vector<Look> looks;
+  for (int r = objLetter::kSmallest; r <= objLetter::kLargest; ++r)
+    looks.push_back({s.circle_sprite, r * k / objLetter::kOutlineRadius, objLetter::kOutlineAlpha});
+  looks.push_back({s.bomb_sprite, objBomb::kRadius * k / objBomb::kOutlineRadius, objBomb::kOutlineAlpha});
+  looks.push_back(
+      {s.hex_gem_sprite, objHexGem::kRadius * k / objHexGem::kOutlineRadius, objHexGem::kOutlineAlpha});
+  looks.push_back({s.square_gem_sprite, objSquareGem::kRadius * k / objSquareGem::kOutlineRadius,
+                   objSquareGem::kOutlineAlpha});
+  // The largest first: each one after is no taller than those placed, so it packs after them where they
+  // stand, and the atlas is made once rather than again for each.
+  std::stable_sort(looks.begin(), looks.end(),
+                   [](const Look& a, const Look& b) { return a.scale > b.scale; });
+  for (const Look& l : looks) game.outlines.place(game.renderer(), l.sprite, 0, l.scale, l.alpha);
+}
+
 void objLetter::on_create() {
   sprite = g().sprites.circle_sprite;
   letter = 0;
@@ -64,7 +88,7 @@ void objLetter::on_create() {
 }
 
 void objLetter::build() {
-  radius = (22 + game().rules_random().irandom(6)) * scale();
+  radius = (kSmallest + game().rules_random().irandom(kLargest - kSmallest)) * scale();
   make_body();
 }
 
@@ -108,19 +132,19 @@ void objLetter::make_body() {
 
 void objBomb::build() {
   sprite = g().sprites.bomb_sprite;
-  radius = 25 * scale();
+  radius = kRadius * scale();
   make_body();
 }
 
 void objHexGem::build() {
   sprite = g().sprites.hex_gem_sprite;
-  radius = 27 * scale();
+  radius = kRadius * scale();
   make_body();
 }
 
 void objSquareGem::build() {
   sprite = g().sprites.square_gem_sprite;
-  radius = 22 * scale();
+  radius = kRadius * scale();
   make_body();
 }
 

@@ -45,12 +45,17 @@ class objLetter : public Object {
   const Sprite* sprite = nullptr;
   double draw_scale = 1;
 
+  // The outline's size in image pixels (the drawn scale is the radius over it) and its opacity, by kind.
+  static constexpr double kOutlineRadius = 124, kOutlineAlpha = 0.3;
+  // A plain tile's radius in layout units, one of these drawn at random; the other kinds have one each.
+  static constexpr int kSmallest = 22, kLargest = 28;
+
  protected:
   // The kind's own size, image and body.
   virtual void build();
   void make_body();
-  virtual double outline_radius() const { return 124; }
-  virtual double outline_alpha() const { return 0.3; }
+  virtual double outline_radius() const { return kOutlineRadius; }
+  virtual double outline_alpha() const { return kOutlineAlpha; }
   virtual double reflection_alpha() const { return 1; }  // 0: none
   virtual Colour letter_colour() const { return colours::black; }
   friend class TileLayers;
@@ -61,10 +66,12 @@ class objBomb : public objLetter {
   const char* kind() const override { return "objBomb"; }
   TileKind tile_kind() const override { return TileKind::bomb; }
   void on_destroy() override;
+  static constexpr double kOutlineAlpha = 0.2;
+  static constexpr int kRadius = 25;
 
  protected:
   void build() override;
-  double outline_alpha() const override { return 0.2; }
+  double outline_alpha() const override { return kOutlineAlpha; }
   double reflection_alpha() const override { return 0.5; }
   Colour letter_colour() const override { return colours::white; }
 };
@@ -73,11 +80,13 @@ class objHexGem : public objLetter {
  public:
   const char* kind() const override { return "objHexGem"; }
   TileKind tile_kind() const override { return TileKind::hex_gem; }
+  static constexpr double kOutlineRadius = 122, kOutlineAlpha = 0.2;
+  static constexpr int kRadius = 27;
 
  protected:
   void build() override;
-  double outline_radius() const override { return 122; }
-  double outline_alpha() const override { return 0.2; }
+  double outline_radius() const override { return kOutlineRadius; }
+  double outline_alpha() const override { return kOutlineAlpha; }
   double reflection_alpha() const override { return 0; }
 };
 
@@ -86,11 +95,13 @@ class objSquareGem : public objLetter {
   const char* kind() const override { return "objSquareGem"; }
   TileKind tile_kind() const override { return TileKind::square_gem; }
   void on_destroy() override;
+  static constexpr double kOutlineRadius = 122, kOutlineAlpha = 0.2;
+  static constexpr int kRadius = 22;
 
  protected:
   void build() override;
-  double outline_radius() const override { return 122; }
-  double outline_alpha() const override { return 0.2; }
+  double outline_radius() const override { return kOutlineRadius; }
+  double outline_alpha() const override { return kOutlineAlpha; }
   double reflection_alpha() const override { return 0; }
 };
 
@@ -103,5 +114,10 @@ class objDrag : public Object {
 // Creates a tile of a kind at (x, y); radius > 0 overrides the kind's own size.
 objLetter* create_tile(Game& game, TileKind kind, double x, double y, double radius = 0);
 int tile_count(const Game& game);
+
+// Composes into the tiles' atlas the outlined image of every tile a fresh round drops at this screen's
+// scale: each plain tile size and each special kind. The round's loader does it on a frame that has
+// time to spare, so that the round's first tiles find their images there.
+void compose_tile_images(Game& game);
 
 }  // namespace qm

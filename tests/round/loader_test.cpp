@@ -1,11 +1,14 @@
 // The round's loader on a dictionary a test gives: the round plays with exactly those words, read once a
-// run, and holds them to their count as the shipped file is held to its own.
+// run, and holds them to their count as the shipped file is held to its own. And what it prepares for the
+// round's first frames: the theme's board images and the tiles' outlined images.
 #include "round/loader.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "round/picker.h"
+#include "round/tile.h"
 #include "support/round_fixture.h"
 #include "support/small_world.h"
 
@@ -45,6 +48,72 @@ TEST_F(OwnWords, ADictionaryThatNoLongerHoldsTheGivenWordsIsRefusedWithTheMessag
   ASSERT_TRUE(run("until menu 60"));
   ASSERT_FALSE(sim->device().messages.empty());
   EXPECT_EQ(sim->device().messages.back(), kDataEditedMessage);
+}
+
+// The round's first frames only draw: what they draw was composed while the loading screen stood.
+class RoundImages : public test::SmallWorld<test::RoundFixture> {
+ protected:
+  // Into the round's loading screen and on, frame by frame, up to the round's first frame; `seen` is
+  // called on each frame of the loading screen, and last on its last.
+  template <class F>
+  void load_round(const std::string& mode, int theme, F seen) {
+    to_menu();
+    game().g.settings.modeMessage = 0;
+    game().g.settings.theme = theme;
+    run("start " + mode);
+    ASSERT_TRUE(run("until level_loading 20"));
+    for (int i = 0; i < 200 && game().scene() == Scene::level_loading; ++i) {
+      seen();
+      frames(1);
+    }
+    ASSERT_EQ(game().scene(), Scene::play);
+  }
+};
+
+TEST_F(RoundImages, TheThemesBoardImagesAreComposedBeforeTheRoundsFirstFrameAndNoOtherThemes) {
+  struct Case {
+    int theme;
+    const char* strip;
+    const char* backdrop;
+  };
+  const Case cases[] = {{0, "border_default", "backdrop_default"},
+                        {1, "border_space", "backdrop_space"},
+                        {2, "border_third", "backdrop_default"}};
+  const char* every[] = {"border_default", "border_space", "border_third", "backdrop_default",
+                         "backdrop_space"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    SetUp();  // a fresh game: nothing composed yet
+    std::set<std::string> composed;
+    load_round("normal", c.theme, [&] {
+      composed.clear();
+      for (const char* name : every)
+        if (game().has_image(name)) composed.insert(name);
+    });
+    EXPECT_EQ(composed, (std::set<std::string>{c.strip, c.backdrop}));
+  }
+}
+
+TEST_F(RoundImages, EveryTileOfTheRoundFindsItsOutlinedImageInTheAtlasFromTheFirstOn) {
+  size_t before_first_frame = 0;
+  // The timed round drops the most tiles and every kind: eight rows, then a refill every half second.
+  load_round("timed", 0, [&] { before_first_frame = game().outlines.size(); });
+  // Each plain tile size and the three special kinds.
+  EXPECT_EQ(before_first_frame, static_cast<size_t>(objLetter::kLargest - objLetter::kSmallest + 1 + 3));
+  std::set<std::string> kinds;
+  std::set<double> sizes;
+  for (int i = 0; i < 300; ++i) {
+    frames(1);
+    for (objLetter* t : game().all<objLetter>()) {
+      kinds.insert(t->kind());
+      sizes.insert(t->radius);
+    }
+    // An image not composed before would have been added as its tile was first drawn.
+    ASSERT_EQ(game().outlines.size(), before_first_frame) << "frame " << i;
+  }
+  // The round showed what it is held to: tiles of several sizes and of the special kinds.
+  EXPECT_GE(sizes.size(), 5u);
+  EXPECT_GE(kinds.size(), 3u);
 }
 
 }  // namespace

@@ -131,13 +131,19 @@ TEST_F(TileDrawing, EachTileIsOneDrawOfAnImageComposedOnce) {
   struct Case {
     int kind;
     int reflections;
+    double radius;  // 0: the kind's own
   };
-  const Case cases[] = {{2, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}};
+  // The kinds' own sizes were composed while the round loaded; a tile of a size of its own (as a
+  // continued round restores one) is composed at its first draw.
+  const double own = 31 * game().scale();
+  const Case cases[] = {{2, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 0, 0}, {5, 0, 0}, {2, 1, own}};
   std::vector<objLetter*> tiles;
-  for (size_t i = 0; i < std::size(cases); ++i)
-    tiles.push_back(tile(cases[i].kind, 'A', static_cast<int>(2 * i), 10));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    tiles.push_back(tile(cases[i].kind, 'A', static_cast<int>(i == 5 ? 1 : 2 * i), i == 5 ? 8 : 10));
+    if (cases[i].radius > 0) tiles.back()->set_radius(cases[i].radius);
+  }
   frames(1);
-  EXPECT_GT(into_targets(), 0);  // each kind and size composed, once
+  EXPECT_GT(into_targets(), 0);  // the tile of its own size composed, once
   for (int f = 0; f < 3; ++f) {
     frames(1);
     EXPECT_EQ(into_targets(), 0) << "frame " << f;
