@@ -1083,6 +1083,79 @@ TEST_F(SurfaceRendererTest, FilteringChangedMidFrameKeepsEachDrawsOwnOnTheCard) 
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A copy of texels one to one onto whole pixels is sampled without filtering, and an image with no clear
+// pixels drawn at full opacity goes on without blending, on a graphics card: both must give the pixels
+// that filtering and blending give, and nothing else may be taken for either.
+TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheCard) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  constexpr int W = 64, H = 64;
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (!card) {
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no OpenGL renderer";
+    }
+    auto gl = SdlRenderer::create_window(card.get(), W, H);
+    SpriteLayout top_left;
+    top_left.origin_centre = false;
+    // Red on the left five columns, green on the right five, all opaque; and stripes, whose right
+    // third is clear.
+    const Sprite* halves =
+        gl->sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
+    const Sprite* stripes =
+        gl->sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"), top_left);
+    const Colour board = Colour::hex(0x0000FF);
+    auto red_or_green = [](uint32_t p) { return p == 0xFF0000u || p == 0x00FF00u; };
+    const struct {
+      const char* what;
+      const Sprite* s;
+      double x, scale, alpha;
+      Blend blend;
+      std::function<void(const std::function<uint32_t(int, int)>&)> check;
+    } cases[] = {
+        {"a whole-pixel copy keeps every texel", halves, 20, 1, 1, Blend::normal,
+         [](auto at) {
+           for (int x = 20; x < 30; ++x) EXPECT_EQ(at(x, 25), x < 25 ? 0xFF0000u : 0x00FF00u) << x;
+           EXPECT_EQ(at(19, 25), 0x0000FFu);
+           EXPECT_EQ(at(30, 25), 0x0000FFu);
+         }},
+        {"half a pixel over, it is filtered", halves, 20.5, 1, 1, Blend::normal,
+         [&](auto at) { EXPECT_FALSE(red_or_green(at(25, 25))) << std::hex << at(25, 25); }},
+        {"scaled at whole pixels, it is filtered", halves, 20, 2, 1, Blend::normal,
+         [&](auto at) { EXPECT_FALSE(red_or_green(at(30, 25))) << std::hex << at(30, 25); }},
+        {"an opaque image at half opacity is blended", halves, 20, 1, 0.5, Blend::normal,
+         [](auto at) {
+           const uint32_t p = at(22, 25);
+           EXPECT_NEAR(int(p >> 16), 128, 2) << std::hex << p;
+           EXPECT_NEAR(int(p & 255), 127, 2) << std::hex << p;
+         }},
+        {"an opaque image added is added", halves, 20, 1, 1, Blend::additive,
+         [](auto at) { EXPECT_EQ(at(22, 25), 0xFF00FFu); }},
+        {"clear pixels at full opacity leave the board", stripes, 20, 1, 1, Blend::normal,
+         [](auto at) {
+           EXPECT_EQ(at(21, 21), 0xC86432u);
+           EXPECT_EQ(at(29, 21), 0x0000FFu);
+         }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      gl->begin_frame(board, 0, 0);
+      gl->set_blend(c.blend);
+      gl->sprite(c.s, 0, c.x, 20, c.scale, c.scale, 0, colours::white, c.alpha);
+      gl->set_blend(Blend::normal);
+      gl->end_frame();
+      std::vector<uint32_t> px(W * H);
+      ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
+      c.check([&](int x, int y) { return px[y * W + x] & 0xFFFFFFu; });
+    }
+    gl.reset();  // its textures go before the renderer they belong to
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // On a graphics card too, a batch draws what its copies draw one by one, in both blend modes.
 TEST_F(SurfaceRendererTest, ABatchOnTheCardDrawsWhatItsCopiesDrawOneByOne) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

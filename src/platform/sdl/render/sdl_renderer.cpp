@@ -90,6 +90,28 @@ double unit_hash(uint32_t i, uint32_t salt) {
   return static_cast<double>(z >> 11) / 9007199254740992.0;
 }
 
+// Whether every quad of a mesh (four vertices each, as add_quad makes them) copies its texels one to
+// one onto whole screen pixels: upright, unscaled, at whole-pixel corners. Sampling such a copy nearest
+// gives the pixels that filtering gives, without the filter's four reads a pixel.
+bool whole_pixel_copies(const std::vector<SDL_Vertex>& v, int tex_w, int tex_h) {
+  if (v.empty() || v.size() % 4 != 0) return false;
+  auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-2f; };
+  for (size_t q = 0; q < v.size(); q += 4) {
+    const SDL_Vertex* c = &v[q];  // clockwise from the top-left
+    for (int k = 0; k < 4; ++k)
+      if (!whole(c[k].position.x) || !whole(c[k].position.y)) return false;
+    if (c[0].position.y != c[1].position.y || c[1].position.x != c[2].position.x ||
+        c[2].position.y != c[3].position.y || c[3].position.x != c[0].position.x)
+      return false;
+    if (!same(c[1].position.x - c[0].position.x, (c[1].tex_coord.x - c[0].tex_coord.x) * tex_w) ||
+        !same(c[3].position.y - c[0].position.y, (c[3].tex_coord.y - c[0].tex_coord.y) * tex_h) ||
+        c[1].position.x <= c[0].position.x || c[3].position.y <= c[0].position.y)
+      return false;
+  }
+  return true;
+}
+
 uint32_t argb(SDL_Color c) { return uint32_t{c.a} << 24 | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
 
 bool face_is_bold(TTF_Font* f) {
@@ -186,7 +208,7 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
     img.w = colour->width;
     img.h = colour->height;
   } else {
-    sdl::SurfacePtr pixels = compose(colour_file, mask_file, &img.shown);
+    sdl::SurfacePtr pixels = compose(colour_file, mask_file, &img.shown, &img.opaque);
     if (!pixels) return -1;
     img.w = pixels->w;
     img.h = pixels->h;
@@ -210,7 +232,7 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
 }
 
 sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::string& mask_file,
-                                     IRect* shown) {
+                                     IRect* shown, bool* opaque) {
   const sdl::SurfacePtr colour = load_argb(colour_file);
   const sdl::SurfacePtr mask = colour ? load_argb(mask_file) : nullptr;
   if (!colour || !mask) return nullptr;
@@ -220,6 +242,7 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
   // Opacity is the mask's brightness (its luminance when it is in colour); a mask of another size is
   // sampled to fit.
   int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  bool all_opaque = true;
   for (int y = 0; y < h; ++y) {
     int my = static_cast<int>(int64_t{y} * mask->h / h);
     for (int x = 0; x < w; ++x) {
@@ -228,6 +251,7 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
       uint32_t lum = (77 * ((m >> 16) & 255) + 150 * ((m >> 8) & 255) + 29 * (m & 255) + 128) >> 8;
       uint32_t a = (lum * (m >> 24) + 127) / 255;
       at(out.get(), x, y) = (a << 24) | (at(colour.get(), x, y) & 0xFFFFFFu);
+      all_opaque = all_opaque && a == 255;
       if (a > 0) {
         x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
         y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
@@ -235,6 +259,7 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
     }
   }
   if (shown) *shown = x1 > x0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{0, 0, 0, 0};
+  if (opaque) *opaque = all_opaque;
   return out;
 }
 
@@ -420,8 +445,11 @@ double SdlRenderer::do_line_height(int font) const {
 
 // --- drawing -------------------------------------------------------------------------------------
 
-void SdlRenderer::apply_filter(SDL_Texture* t) const {
-  const SDL_ScaleMode want = filter_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+void SdlRenderer::apply_filter(SDL_Texture* t, const std::vector<SDL_Vertex>& mesh) const {
+  int tex_w = 0, tex_h = 0;
+  const bool exact = filter_ && SDL_QueryTexture(t, nullptr, nullptr, &tex_w, &tex_h) == 0 &&
+                     whole_pixel_copies(mesh, tex_w, tex_h);
+  const SDL_ScaleMode want = filter_ && !exact ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   SDL_ScaleMode now = want;
   if (SDL_GetTextureScaleMode(t, &now) == 0 && now == want) return;
   // The filtering belongs to the texture, not to a draw: the draws of it that SDL still holds in its
@@ -484,7 +512,7 @@ void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, co
 
 void SdlRenderer::quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w, int tex_h,
                         const std::vector<float>& corners, const std::vector<IRect>& src, Colour c,
-                        double alpha, bool upright, bool premultiplied) {
+                        double alpha, bool upright, bool premultiplied, bool covers) {
   if (src.empty() || tex_w <= 0 || tex_h <= 0) return;
   SDL_Color col = sdl_colour(c, alpha);
   if (premultiplied) {
@@ -496,10 +524,10 @@ void SdlRenderer::quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w
   batch_indices_.clear();
   for (size_t q = 0; q < src.size(); ++q)
     add_quad(batch_vertices_, batch_indices_, &corners[q * 8], src[q], tex_w, tex_h, col, upright);
-  mesh(texture, pixels, premultiplied);
+  mesh(texture, pixels, premultiplied, covers);
 }
 
-void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied) {
+void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied, bool covers) {
   const std::vector<SDL_Vertex>& v = batch_vertices_;
   const std::vector<int>& idx = batch_indices_;
   if (v.empty()) return;
@@ -516,11 +544,14 @@ void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premu
   if (!texture && pixels) texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels));
   SDL_Texture* t = texture.get();
   if (!t) return;
-  apply_filter(t);
+  apply_filter(t, v);
   // Where the renderer has no custom blending (SDL's software renderer, drawing into a target), a
   // premultiplied image is blended as a plain one: exact where it is opaque or black.
-  if (SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend(premultiplied))) != 0)
+  if (covers) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  } else if (SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend(premultiplied))) != 0) {
     SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
+  }
   SDL_RenderGeometry(sdl_, t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -538,8 +569,10 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   Image& img = images_[texture];
   if (fog ? !make_fog(img) : !img.texture && !img.pixels) return;
   if (src.w <= 0 || src.h <= 0) return;
+  // An image with no clear pixels, drawn at full opacity, covers what is beneath: it goes on unblended.
+  const bool covers = !fog && img.opaque && blend_ == Blend::normal && to_byte(alpha) == 255;
   quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q),
-        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0);
+        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, false, covers);
 }
 
 void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
@@ -572,7 +605,7 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
   if (!img.texture) img.texture.reset(SDL_CreateTextureFromSurface(sdl_, img.pixels.get()));
   SDL_Texture* t = img.texture.get();
   if (!t) return;
-  apply_filter(t);
+  apply_filter(t, batch_vertices_);
   SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
   SDL_RenderGeometry(sdl_, t, batch_vertices_.data(), static_cast<int>(batch_vertices_.size()),
                      batch_indices_.data(), static_cast<int>(batch_indices_.size()));

@@ -94,7 +94,8 @@ class SdlRenderer : public Renderer {
     sdl::SurfacePtr fog_pixels;          // surface mode: the silhouette's pixels
     std::string colour_file, mask_file;  // window mode: read again for the silhouette
     int w = 0, h = 0;
-    IRect shown;  // the box of the pixels that are not fully clear
+    IRect shown;          // the box of the pixels that are not fully clear
+    bool opaque = false;  // no pixel is even partly clear
   };
   struct FontData;  // a font's glyph metrics and atlas
   struct Target {
@@ -114,7 +115,9 @@ class SdlRenderer : public Renderer {
   void sdl_draws();
   // Gives the target's texture what was drawn into its pixels directly, for SDL to draw into or from.
   void catch_up(Target& t);
-  void apply_filter(SDL_Texture* t) const;
+  // Sets the texture's sampling for a draw of `mesh` from it: filtered when filtering is on, unless each
+  // of the mesh's quads copies texels one to one onto whole pixels, where nearest gives the same pixels.
+  void apply_filter(SDL_Texture* t, const std::vector<SDL_Vertex>& mesh) const;
   // `premultiplied`: for colours already multiplied by their opacity (a render target's).
   int sdl_blend(bool premultiplied = false) const;
   // The screen positions of a quad's source rectangle's corners, clockwise from the top-left.
@@ -124,8 +127,9 @@ class SdlRenderer : public Renderer {
   bool make_fog(Image& img);
   // The colour image with the mask's brightness as its opacity; null when either cannot be read.
   // `shown`, when given, gets the box of the pixels that are not fully clear.
+  // `opaque`, when given, whether every pixel is fully opaque.
   static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file,
-                                 IRect* shown = nullptr);
+                                 IRect* shown = nullptr, bool* opaque = nullptr);
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
@@ -135,9 +139,10 @@ class SdlRenderer : public Renderer {
   // they are always drawn directly.
   void quads(sdl::TexturePtr& texture, SDL_Surface* pixels, int tex_w, int tex_h,
              const std::vector<float>& corners, const std::vector<IRect>& src, Colour c, double alpha,
-             bool upright, bool premultiplied = false);
+             bool upright, bool premultiplied = false, bool covers = false);
   // Draws a mesh of quads made by add_quad from the texture (or its pixels, as quads() does).
-  void mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied);
+  // `covers`: every pixel drawn is opaque and replaces what is beneath, so the draw needs no blending.
+  void mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premultiplied, bool covers = false);
   // Appends one such quad (its corners, clockwise from the top-left) in one colour, for SDL_RenderGeometry,
   // its texture coordinates set for the current filtering.
   void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners, const IRect& r,
