@@ -1,5 +1,7 @@
 #include "core/assets.h"
 
+#include "platform/renderer.h"
+
 namespace qm {
 
 const std::vector<ImageEntry>& loading_images() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "platform/renderer.h"
 
 namespace qm {
 

@@ -5,19 +5,27 @@
 
 #include "core/controller.h"
 #include "core/helpers.h"
+#include "core/outlines.h"
 #include "core/transition.h"
 #include "platform/meanings.h"
+#include "platform/renderer.h"
 
 namespace qm {
 
-struct Game::Images {
-  std::map<std::string, const Sprite*> by_name;
+struct Game::Tables {
+  std::map<std::string, const Sprite*> images;
+  Outlines outlines;
+  MeaningsFile meanings;
 };
 
 Game::Game(Platform platform, GameConfig config)
-    : World(platform), config_(std::move(config)), images_(std::make_unique<Images>()) {}
+    : World(platform), config_(std::move(config)), t_(new Tables) {}
 
-Game::~Game() = default;
+Game::~Game() { delete t_; }
+
+Outlines& Game::outlines() { return t_->outlines; }
+
+MeaningsFile& Game::meanings() { return t_->meanings; }
 
 void Game::boot(void (*register_scenes)(Game&)) {
   for (int id = 0; id < kSoundCount; ++id)
@@ -35,16 +43,18 @@ Mode Game::mode() const { return control_ ? control_->mode : Mode::none; }
 
 std::string Game::asset(const std::string& relative) const { return config_.assets_dir + "/" + relative; }
 
+const Sprite* Game::image(const std::string& name) { return image(name, SpriteLayout{}); }
+
 const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
-  auto it = images_->by_name.find(name);
-  if (it != images_->by_name.end()) return it->second;
+  auto it = t_->images.find(name);
+  if (it != t_->images.end()) return it->second;
   const Sprite* s = renderer().sprite_from_alpha(name, asset("images/" + name + ".png"),
                                                  asset("images/" + name + "_mask.png"), layout);
-  images_->by_name[name] = s;
+  t_->images[name] = s;
   return s;
 }
 
-bool Game::has_image(const std::string& name) const { return images_->by_name.count(name) > 0; }
+bool Game::has_image(const std::string& name) const { return t_->images.count(name) > 0; }
 
 bool Game::data_intact() { return sounds_intact_ && renderer().failed_files().empty(); }
 

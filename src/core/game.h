@@ -1,13 +1,12 @@
 // The game: the runtime world plus the game's globals, its scenes and its shared operations.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
-#include "core/outlines.h"
 #include "core/scene.h"
 #include "core/sounds.h"
 #include "platform/asset_fetch.h"
@@ -17,7 +16,9 @@ namespace qm {
 
 class Controller;
 class MeaningsFile;
+class Outlines;
 class ParticleSystem;
+struct SpriteLayout;
 
 struct GameConfig {
   std::string assets_dir = "assets";
@@ -44,8 +45,8 @@ class Game : public World {
   void boot(void (*register_scenes)(Game&));
 
   Globals g;
-  // The outlined images (tiles) composed so far.
-  Outlines outlines;
+  // The outlined images (tiles) composed so far (core/outlines.h).
+  Outlines& outlines();
   Controller* control() const { return control_; }
   void set_control(Controller* c) { control_ = c; }
   State state() const;
@@ -54,8 +55,10 @@ class Game : public World {
 
   const GameConfig& config() const { return config_; }
   std::string asset(const std::string& relative) const;
-  // An image of assets/images composed from NAME.png and NAME_mask.png on first use.
-  const Sprite* image(const std::string& name, const SpriteLayout& layout = {});
+  // An image of assets/images composed from NAME.png and NAME_mask.png on first use, cut as its
+  // layout says (one frame, origin in the centre, by default).
+  const Sprite* image(const std::string& name);
+  const Sprite* image(const std::string& name, const SpriteLayout& layout);
   // Whether image() has composed that image already.
   bool has_image(const std::string& name) const;
   // Whether every image, font and sound loaded or checked so far read and decoded: a round starts only
@@ -102,8 +105,8 @@ class Game : public World {
   // Asked before reading an asset that is fetched when first needed (the meanings file): the first call
   // starts the fetch. None (the desktop, the phone, the simulator): every asset is already there.
   AssetFetch (*fetch_asset)(const std::string& relative) = nullptr;
-  // The meanings file, opened on first use by word_meaning (core/meanings.h).
-  std::unique_ptr<MeaningsFile> meanings;
+  // The meanings file (platform/meanings.h), opened on first use by word_meaning (core/meanings.h).
+  MeaningsFile& meanings();
   bool meanings_opened = false;
 
   ParticleSystem* particles() const { return particles_; }
@@ -113,9 +116,9 @@ class Game : public World {
   GameConfig config_;
   Controller* control_ = nullptr;
   ParticleSystem* particles_ = nullptr;
-  // The images composed so far, by name (game.cpp).
-  struct Images;
-  std::unique_ptr<Images> images_;
+  // The images composed so far by name, the outlined images and the meanings file (game.cpp).
+  struct Tables;
+  Tables* t_;  // owned: made by the constructor, deleted by the destructor; the game is never copied
   bool sounds_intact_ = true;
 };
 

@@ -2,14 +2,13 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/codes.h"
 #include "core/scene.h"
 #include "platform/data.h"
-#include "platform/renderer.h"
+#include "platform/types.h"
 
 namespace qm {
 
@@ -94,10 +93,10 @@ struct Globals {
   std::vector<double> log_scores;
   int showAd = 0;
   std::string AppId, ZoneId;
-  int load = 0;  // 1: the next round restores the mode's saved round
-  bool told_cannot_save = false;
-  std::set<std::string> damaged_saves;  // files read in part: kept aside before they are written over  // the
-                                        // player has been told that saves fail on this device
+  int load = 0;                   // 1: the next round restores the mode's saved round
+  bool told_cannot_save = false;  // the player has been told that saves fail on this device
+  // The save files read in part, each once: kept aside before they are written over.
+  std::vector<std::string> damaged_saves;
   // The saved-round file written for a close while its round may yet go on; empty when there is none.
   std::string close_save;
   double ad_height = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/device.h"
 #include "platform/numbers.h"
+#include "platform/renderer.h"
 #include "platform/storage.h"
 
 namespace qm {

@@ -20,12 +20,12 @@ WordMeaning word_meaning(Game& game, std::string_view word) {
       // A failed fetch leaves the file unopened, so the next ask starts another.
       if (fetch == AssetFetch::failed) return out;
     }
-    game.meanings = std::make_unique<MeaningsFile>();
-    game.meanings->open(game.asset(kMeaningsFile));
+    game.meanings().open(game.asset(kMeaningsFile));
     game.meanings_opened = true;
   }
-  if (!game.meanings || !game.meanings->is_open()) return out;
-  if (auto m = game.meanings->lookup(word)) {
+  MeaningsFile& file = game.meanings();
+  if (!file.is_open()) return out;
+  if (auto m = file.lookup(word)) {
     out.status = WordMeaning::Status::found;
     out.meaning = std::move(*m);
   }

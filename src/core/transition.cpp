@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/depths.h"
+#include "platform/renderer.h"
 
 namespace qm {
 

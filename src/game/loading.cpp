@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "persistence/settings.h"
+#include "platform/renderer.h"
 
 namespace qm {
 

@@ -1,5 +1,6 @@
 #include "persistence/settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game.h"
@@ -31,16 +32,23 @@ std::string read_value(Game& game, const char* file, bool* whole) {
 
 // Remembers whether the file read whole: one that did not is kept beside the new one the next time the
 // game writes it, so nothing it still held is lost by the game's own hand.
+// Whether the file was noted as read in part; it is no longer noted after.
+bool take_damaged(Game& game, const char* file) {
+  std::vector<std::string>& damaged = game.g.damaged_saves;
+  auto it = std::find(damaged.begin(), damaged.end(), file);
+  if (it == damaged.end()) return false;
+  damaged.erase(it);
+  return true;
+}
+
 void note_read(Game& game, const char* file, bool whole) {
-  if (whole)
-    game.g.damaged_saves.erase(file);
-  else
-    game.g.damaged_saves.insert(file);
+  take_damaged(game, file);  // so that it is noted once at most
+  if (!whole) game.g.damaged_saves.push_back(file);
 }
 
 void write_value(Game& game, const char* file, const std::string& plain) {
   Storage& st = game.storage();
-  if (game.g.damaged_saves.erase(file)) {
+  if (take_damaged(game, file)) {
     // The first free name of "stats.ini.damaged", "stats.ini.damaged.2", …: an older copy stays too.
     for (int n = 1; n <= 9; ++n) {
       const std::string aside = std::string(file) + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");

@@ -8,9 +8,9 @@ struct Random::Engine {
   std::mt19937_64 gen;
 };
 
-Random::Random(uint64_t seed) : engine_(std::make_unique<Engine>()) { engine_->gen.seed(seed); }
+Random::Random(uint64_t seed) : engine_(new Engine) { engine_->gen.seed(seed); }
 
-Random::~Random() = default;
+Random::~Random() { delete engine_; }
 
 void Random::seed(uint64_t s) { engine_->gen.seed(s); }
 

@@ -1,11 +1,10 @@
 // A random generator. The world holds two, the rules' and the looks', seeded from one number: from the
 // clock in the game, from --seed in the simulator. The engine behind it (a 64-bit Mersenne Twister, so
 // that a seed plays the same on every standard library) lives in random.cpp, so that the many files
-// that take a random number do not compile <random>.
+// that take a random number compile neither <random> nor <memory>.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 namespace qm {
 
@@ -28,7 +27,7 @@ class Random {
 
  private:
   struct Engine;
-  std::unique_ptr<Engine> engine_;
+  Engine* engine_;  // owned: made by the constructor, deleted by the destructor; never copied
 };
 
 }  // namespace qm

@@ -68,7 +68,6 @@ struct Font {
   int handle = -1;
   double size = 0;
 };
-using FontId = const Font*;
 
 // A draw call as the game made it, told to the renderer's DrawWatcher: the position in scene coordinates,
 // the colour and opacity in force, and what it draws. It owns nothing: what it points at lives only

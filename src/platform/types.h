@@ -32,6 +32,11 @@ enum class Blend { normal, additive };
 enum class HAlign { left, centre, right };
 enum class VAlign { top, middle, bottom };
 
+// An image cut into frames and a loaded font, as the renderer hands them out (platform/renderer.h).
+struct Sprite;
+struct Font;
+using FontId = const Font*;
+
 // A body in a physics world (platform/physics.h); -1: none.
 using BodyId = int;
 

@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "platform/renderer.h"
 #include "round/level.h"
 
 namespace qm {

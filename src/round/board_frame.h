@@ -7,6 +7,8 @@
 
 namespace qm {
 
+struct IRect;  // platform/renderer.h
+
 // The colour a theme's frame fills the screen above and below the board with, taken as the average of
 // its fill (two stripes): the round's clear colour, so that the bars beside a wide screen and the
 // loading screen before a round continue the frame rather than show a colour of their own.

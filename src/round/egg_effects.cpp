@@ -10,6 +10,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "platform/physics.h"
+#include "platform/renderer.h"
 #include "round/level.h"
 #include "round/mode.h"
 #include "round/tile.h"

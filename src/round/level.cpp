@@ -9,6 +9,7 @@
 #include "effects/feedback.h"
 #include "platform/device.h"
 #include "platform/physics.h"
+#include "platform/renderer.h"
 #include "round/board_frame.h"
 #include "round/easteregg.h"
 #include "round/mode.h"

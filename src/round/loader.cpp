@@ -3,6 +3,7 @@
 #include "dictionary_count.h"
 #include "platform/data.h"
 #include "platform/device.h"
+#include "platform/renderer.h"
 #include "platform/storage.h"
 #include "round/board_frame.h"
 #include "round/tile.h"

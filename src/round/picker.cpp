@@ -7,6 +7,7 @@
 #include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "platform/renderer.h"
 #include "round/easteregg.h"
 #include "round/level.h"
 #include "round/mode.h"

@@ -6,6 +6,7 @@
 
 #include "core/fields.h"
 #include "core/helpers.h"
+#include "core/outlines.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
 #include "platform/device.h"
@@ -76,7 +77,7 @@ void compose_tile_images(Game& game) {
   // stand, and the atlas is made once rather than again for each.
   std::stable_sort(looks.begin(), looks.end(),
                    [](const Look& a, const Look& b) { return a.scale > b.scale; });
-  for (const Look& l : looks) game.outlines.place(game.renderer(), l.sprite, 0, l.scale, l.alpha);
+  for (const Look& l : looks) game.outlines().place(game.renderer(), l.sprite, 0, l.scale, l.alpha);
 }
 
 void objLetter::on_create() {
@@ -156,7 +157,7 @@ class TileLayers : public DrawGroup {
     if (run.empty()) return;
     Game& gm = static_cast<objLetter*>(run.front())->game();
     Renderer& r = gm.renderer();
-    Outlines& outlines = gm.outlines;
+    Outlines& outlines = gm.outlines();
     // Every image into the atlas first: making room there may move the images placed before.
     for (Entity* e : run) {
       const auto* t = static_cast<objLetter*>(e);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/device.h"
@@ -28,9 +29,13 @@ struct World::Tables {
   std::map<std::string, SceneDef> scenes;
   std::map<std::string, bool> keep_intact;
   std::map<std::string, KeptScene> kept;
+  // The current scene's physics, and those replaced during the frame (their bodies' entities may still
+  // run until the frame ends).
+  std::unique_ptr<PhysicsWorld> physics;
+  std::vector<std::unique_ptr<PhysicsWorld>> dead_physics;
 };
 
-World::World(Platform platform) : platform_(platform), t_(std::make_unique<Tables>()) { seed_random(1); }
+World::World(Platform platform) : platform_(platform), t_(new Tables) { seed_random(1); }
 
 void World::seed_random(uint64_t seed) {
   rules_random_.seed(seed);
@@ -44,19 +49,24 @@ void World::seed_random(uint64_t seed) {
 
 World::~World() {
   // Entities go first: their destructors may still look at the world.
-  entities_.clear();
+  std::vector<Entity*> ending;
+  ending.swap(entities_);
+  for (Entity* e : ending) delete e;
   t_->kept.clear();
+  delete t_;
 }
 
-void World::adopt(std::unique_ptr<Entity> e, double x, double y) {
+void World::adopt(Entity* e, double x, double y) {
+  std::unique_ptr<Entity> owned(e);
   e->world_ = this;
   e->id_ = next_id_++;
   e->order_ = next_order_++;
   e->x = e->xstart = x;
   e->y = e->ystart = y;
   e->scene_ = e->persistent() ? std::string() : scene_;
-  t_->by_id[e->id_] = e.get();
-  entities_.push_back(std::move(e));
+  entities_.push_back(e);
+  owned.release();  // entities_ owns it now
+  t_->by_id[e->id_] = e;
 }
 
 void World::release_body(Entity* e) {
@@ -65,7 +75,7 @@ void World::release_body(Entity* e) {
   if (e->body >= 0) {
     PhysicsWorld* home = nullptr;
     if (e->scene_ == scene_ || e->scene_.empty()) {
-      home = physics_.get();
+      home = t_->physics.get();
     } else if (auto kept = t_->kept.find(e->scene_); kept != t_->kept.end()) {
       home = kept->second.physics.get();
     }
@@ -92,7 +102,7 @@ void World::resume(Entity* e) {
 }
 
 void World::resume_all() {
-  for (auto& e : entities_)
+  for (Entity* e : entities_)
     if (e->alive()) e->suspended_ = false;
 }
 
@@ -103,8 +113,8 @@ Entity* World::find(EntityId id) const {
 
 std::vector<Entity*> World::everything() const {
   std::vector<Entity*> out;
-  for (const auto& e : entities_)
-    if (e->alive()) out.push_back(e.get());
+  for (Entity* e : entities_)
+    if (e->alive()) out.push_back(e);
   return out;
 }
 
@@ -142,11 +152,13 @@ bool World::keep_intact(const std::string& scene) const {
   return it != t_->keep_intact.end() && it->second;
 }
 
+PhysicsWorld* World::physics() const { return t_->physics.get(); }
+
 PhysicsWorld& World::create_physics(double ppm, double gx, double gy, int iterations) {
-  if (physics_) dead_physics_.push_back(std::move(physics_));
-  physics_ = std::make_unique<PhysicsWorld>(ppm, gx, gy);
+  if (t_->physics) t_->dead_physics.push_back(std::move(t_->physics));
+  t_->physics = std::make_unique<PhysicsWorld>(ppm, gx, gy);
   physics_iterations_ = iterations;
-  return *physics_;
+  return *t_->physics;
 }
 
 template <class F>
@@ -155,8 +167,8 @@ void World::each_active(F&& f) {
   // are skipped from the moment it happens.
   std::vector<Entity*> snapshot;
   snapshot.reserve(entities_.size());
-  for (auto& e : entities_)
-    if (e->active()) snapshot.push_back(e.get());
+  for (Entity* e : entities_)
+    if (e->active()) snapshot.push_back(e);
   for (Entity* e : snapshot)
     if (e->active()) f(e);
 }
@@ -179,7 +191,7 @@ void World::run_frame() {
     }
   });
   counting_timers_ = false;
-  for (auto& e : entities_) e->fresh_timers_ = 0;
+  for (Entity* e : entities_) e->fresh_timers_ = 0;
 
   input_ = platform_.input.next_frame();
   if (overlay_ && overlay_->capture_pointer(input_)) {
@@ -218,11 +230,11 @@ void World::run_frame() {
   });
 
   // 5. Physics.
-  if (physics_) {
-    physics_->step(1.0 / kFrameRate, physics_iterations_);
-    for (auto& e : entities_) {
+  if (PhysicsWorld* physics = t_->physics.get()) {
+    physics->step(1.0 / kFrameRate, physics_iterations_);
+    for (Entity* e : entities_) {
       if (e->alive() && e->body >= 0) {
-        BodyState s = physics_->state(e->body);
+        BodyState s = physics->state(e->body);
         e->x = s.x;
         e->y = s.y;
         e->image_angle = s.angle;
@@ -235,8 +247,8 @@ void World::run_frame() {
 
   // 7. Draw: higher depth first; ties in creation order.
   std::vector<Entity*> drawn;
-  for (auto& e : entities_)
-    if (e->active()) drawn.push_back(e.get());
+  for (Entity* e : entities_)
+    if (e->active()) drawn.push_back(e);
   std::stable_sort(drawn.begin(), drawn.end(), [](Entity* a, Entity* b) { return a->depth > b->depth; });
   Renderer& r = platform_.renderer;
   r.begin_frame(clear_, camera_x, camera_y);
@@ -269,19 +281,23 @@ void World::do_switch() {
   if (!scene_.empty()) {
     each_active([](Entity* e) { e->on_scene_end(); });
     bool keep = keep_intact(scene_);
-    std::vector<std::unique_ptr<Entity>> stay, leave;
-    for (auto& e : entities_) {
+    // Both lists are reserved first, so that no entity is owned twice or lost part way.
+    std::vector<Entity*> stay;
+    std::vector<std::unique_ptr<Entity>> leave;
+    stay.reserve(entities_.size());
+    leave.reserve(entities_.size());
+    for (Entity* e : entities_) {
       if (e->persistent() || e->scene_.empty())
-        stay.push_back(std::move(e));
+        stay.push_back(e);
       else
-        leave.push_back(std::move(e));
+        leave.emplace_back(e);
     }
     entities_ = std::move(stay);
     if (keep) {
       Tables::KeptScene k;
       for (auto& e : leave)
         if (e->alive()) k.entities.push_back(std::move(e));
-      k.physics = std::move(physics_);
+      k.physics = std::move(t_->physics);
       k.iterations = physics_iterations_;
       k.camera_x = camera_x;
       k.camera_y = camera_y;
@@ -294,24 +310,25 @@ void World::do_switch() {
       // Leaving a scene drops its entities without their destruction hooks.
       for (auto& e : leave) t_->by_id.erase(e->id_);
       leave.clear();
-      physics_.reset();
+      t_->physics.reset();
     }
   }
 
   scene_ = target;
   auto kept = t_->kept.find(target);
   if (kept != t_->kept.end()) {
-    for (auto& e : kept->second.entities) entities_.push_back(std::move(e));
+    entities_.reserve(entities_.size() + kept->second.entities.size());
+    for (auto& e : kept->second.entities) entities_.push_back(e.release());
     std::stable_sort(entities_.begin(), entities_.end(),
-                     [](const auto& a, const auto& b) { return a->order_ < b->order_; });
-    physics_ = std::move(kept->second.physics);
+                     [](const Entity* a, const Entity* b) { return a->order_ < b->order_; });
+    t_->physics = std::move(kept->second.physics);
     physics_iterations_ = kept->second.iterations;
     camera_x = kept->second.camera_x;
     camera_y = kept->second.camera_y;
     clear_ = kept->second.clear;
     t_->kept.erase(kept);
   } else {
-    physics_.reset();
+    t_->physics.reset();
     camera_x = camera_y = 0;
     clear_ = t_->scenes[target].clear;
     t_->scenes[target].build(*this);
@@ -320,12 +337,21 @@ void World::do_switch() {
 }
 
 void World::collect_garbage() {
-  auto gone = [](const auto& e) { return e->destroyed_; };
-  entities_.erase(std::remove_if(entities_.begin(), entities_.end(), gone), entities_.end());
+  // One pass deletes the destroyed ones and closes the gaps, keeping the rest in order.
+  size_t live = 0;
+  for (size_t i = 0; i < entities_.size(); ++i) {
+    Entity* e = entities_[i];
+    if (e->destroyed_)
+      delete e;
+    else
+      entities_[live++] = e;
+  }
+  entities_.resize(live);
   for (auto& [name, kept] : t_->kept)
-    kept.entities.erase(std::remove_if(kept.entities.begin(), kept.entities.end(), gone),
+    kept.entities.erase(std::remove_if(kept.entities.begin(), kept.entities.end(),
+                                       [](const auto& e) { return e->destroyed_; }),
                         kept.entities.end());
-  dead_physics_.clear();
+  t_->dead_physics.clear();
 }
 
 void World::end_game() {

@@ -7,7 +7,6 @@
 // step. A scene switch asked for during a frame happens at the end of that frame.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,9 +78,8 @@ class World {
   // Creates an entity at (x, y) in the current scene and runs its creation hook at once.
   template <class T>
   T* create(double x, double y) {
-    auto owned = std::make_unique<T>();
-    T* e = owned.get();
-    adopt(std::move(owned), x, y);
+    T* e = new T();
+    adopt(e, x, y);  // the world owns it from here on
     e->on_create();
     return e;
   }
@@ -99,16 +97,16 @@ class World {
   template <class T>
   std::vector<T*> all() const {
     std::vector<T*> out;
-    for (const auto& e : entities_)
+    for (Entity* e : entities_)
       if (e->active())
-        if (T* t = dynamic_cast<T*>(e.get())) out.push_back(t);
+        if (T* t = dynamic_cast<T*>(e)) out.push_back(t);
     return out;
   }
   template <class T>
   int count() const {
     int n = 0;
-    for (const auto& e : entities_)
-      if (e->active() && dynamic_cast<T*>(e.get())) ++n;
+    for (Entity* e : entities_)
+      if (e->active() && dynamic_cast<T*>(e)) ++n;
     return n;
   }
   template <class T>
@@ -117,9 +115,9 @@ class World {
   }
   template <class T>
   T* first() const {
-    for (const auto& e : entities_)
+    for (Entity* e : entities_)
       if (e->active())
-        if (T* t = dynamic_cast<T*>(e.get())) return t;
+        if (T* t = dynamic_cast<T*>(e)) return t;
     return nullptr;
   }
   // The first active entity of a kind, else the first suspended one: the round's own objects, found
@@ -127,18 +125,18 @@ class World {
   template <class T>
   T* find_any() const {
     if (T* t = first<T>()) return t;
-    for (const auto& e : entities_)
+    for (Entity* e : entities_)
       if (e->alive() && e->suspended())
-        if (T* t = dynamic_cast<T*>(e.get())) return t;
+        if (T* t = dynamic_cast<T*>(e)) return t;
     return nullptr;
   }
   // The suspended ones (for resuming).
   template <class T>
   std::vector<T*> all_suspended() const {
     std::vector<T*> out;
-    for (const auto& e : entities_)
+    for (Entity* e : entities_)
       if (e->alive() && e->suspended())
-        if (T* t = dynamic_cast<T*>(e.get())) out.push_back(t);
+        if (T* t = dynamic_cast<T*>(e)) out.push_back(t);
     return out;
   }
   // Every live entity, active or not, in creation order.
@@ -165,7 +163,7 @@ class World {
   double camera_x = 0, camera_y = 0;
 
   // --- physics (one world per scene, kept with a kept scene) --------------------------------------
-  PhysicsWorld* physics() const { return physics_.get(); }
+  PhysicsWorld* physics() const;
   PhysicsWorld& create_physics(double pixels_per_metre, double gx, double gy, int iterations);
   int physics_iterations() const { return physics_iterations_; }
 
@@ -187,7 +185,8 @@ class World {
   void set_overlay(FrameOverlay* overlay) { overlay_ = overlay; }
 
  private:
-  void adopt(std::unique_ptr<Entity> e, double x, double y);
+  // Takes ownership of a new entity and places it in the current scene.
+  void adopt(Entity* e, double x, double y);
   void release_body(Entity* e);
   void do_switch();
   void collect_garbage();
@@ -197,10 +196,13 @@ class World {
   Platform platform_;
   Random rules_random_;
   Random looks_random_;
-  std::vector<std::unique_ptr<Entity>> entities_;  // creation order
-  // The entities by id and the scenes (added, kept intact), in world.cpp.
+  // The current scene's entities and the persistent ones, in creation order. The world owns each: it
+  // deletes an entity when collecting it after its destruction, when its scene is left and not kept,
+  // and when the world ends (world.cpp); a kept scene's entities are owned by its table meanwhile.
+  std::vector<Entity*> entities_;
+  // The entities by id, the scenes (added, kept intact) and the physics worlds, in world.cpp.
   struct Tables;
-  std::unique_ptr<Tables> t_;
+  Tables* t_;  // owned: made by the constructor, deleted by the destructor; the world is never copied
   EntityId next_id_ = 1;
   uint64_t next_order_ = 1;
 
@@ -208,9 +210,7 @@ class World {
   std::string pending_scene_;
   Colour clear_ = colours::black;
 
-  std::unique_ptr<PhysicsWorld> physics_;
   int physics_iterations_ = 10;
-  std::vector<std::unique_ptr<PhysicsWorld>> dead_physics_;
 
   FrameInput input_;
   long frame_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/assets.h"
 #include "core/depths.h"
+#include "platform/renderer.h"
 
 namespace qm {
 

@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
+#include "platform/renderer.h"
 #include "screens/word_list.h"
 #include "services/achievements.h"
 #include "services/adverts.h"

@@ -14,6 +14,7 @@
 #include "core/transition.h"
 #include "persistence/settings.h"
 #include "platform/device.h"
+#include "platform/renderer.h"
 #include "platform/storage.h"
 #include "screens/backdrop.h"
 #include "screens/gameover.h"

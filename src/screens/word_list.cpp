@@ -6,6 +6,7 @@
 #include "core/depths.h"
 #include "core/fields.h"
 #include "core/helpers.h"
+#include "platform/renderer.h"
 #include "screens/backdrop.h"
 
 namespace qm {

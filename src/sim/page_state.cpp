@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/helpers.h"
+#include "platform/renderer.h"
 #include "round/level.h"
 #include "round/picker.h"
 #include "round/tile.h"

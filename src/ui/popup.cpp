@@ -4,6 +4,7 @@
 #include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "platform/renderer.h"
 
 namespace qm {
 

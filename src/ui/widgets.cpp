@@ -10,6 +10,7 @@
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"
+#include "platform/renderer.h"
 #include "platform/services.h"
 #include "services/device_records.h"
 #include "ui/popup.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/outlines.h"
 #include "round/picker.h"
 #include "round/tile.h"
 #include "support/round_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(RoundImages, TheThemesBoardImagesAreComposedBeforeTheRoundsFirstFrameAndN
 TEST_F(RoundImages, EveryTileOfTheRoundFindsItsOutlinedImageInTheAtlasFromTheFirstOn) {
   size_t before_first_frame = 0;
   // The timed round drops the most tiles and every kind: eight rows, then a refill every half second.
-  load_round("timed", 0, [&] { before_first_frame = game().outlines.size(); });
+  load_round("timed", 0, [&] { before_first_frame = game().outlines().size(); });
   // Each plain tile size and the three special kinds.
   EXPECT_EQ(before_first_frame, static_cast<size_t>(objLetter::kLargest - objLetter::kSmallest + 1 + 3));
   std::set<std::string> kinds;
@@ -109,7 +110,7 @@ TEST_F(RoundImages, EveryTileOfTheRoundFindsItsOutlinedImageInTheAtlasFromTheFir
       sizes.insert(t->radius);
     }
     // An image not composed before would have been added as its tile was first drawn.
-    ASSERT_EQ(game().outlines.size(), before_first_frame) << "frame " << i;
+    ASSERT_EQ(game().outlines().size(), before_first_frame) << "frame " << i;
   }
   // The round showed what it is held to: tiles of several sizes and of the special kinds.
   EXPECT_GE(sizes.size(), 5u);

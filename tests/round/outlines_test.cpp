@@ -204,7 +204,7 @@ TEST_F(TileDrawing, TilesAreDrawnInThreeLayers) {
   int reflections = 0, images = 0;
   for (const DrawCall& d : sim->draw_record().last_frame()) {
     reflections += d.sprite == game().g.sprites.reflection_sprite->name && d.op == "sprite";
-    images += d.op == "target_part" && d.args[0] == game().outlines.atlas();
+    images += d.op == "target_part" && d.args[0] == game().outlines().atlas();
   }
   EXPECT_EQ(reflections, 4);  // plain tiles and the bomb
   EXPECT_GE(images, static_cast<int>(tiles.size()));
@@ -231,7 +231,7 @@ TEST_F(TileDrawing, SizesBeyondWhatIsKeptAreDrawnCopyByCopy) {
       composed += at(t, "target_part").size();
       for (const DrawCall& d : at(t, "sprite")) copies += d.sprite == t->sprite->name;
     }
-    EXPECT_LE(game().outlines.size(), Outlines::kMaxImages);
+    EXPECT_LE(game().outlines().size(), Outlines::kMaxImages);
     EXPECT_EQ(composed + copies, n);  // each tile once, in one way or the other
     EXPECT_GE(copies, n - Outlines::kMaxImages);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/physics.h"
 #include "runtime/handle.h"
@@ -334,6 +335,72 @@ TEST_F(WorldTest, AKeptSceneComesBackUnchangedWithItsStartHooksRunAgain) {
   world.run_frame();
   EXPECT_FALSE(h);
   EXPECT_EQ(world.count<Probe>(), 0);
+}
+
+// Entities whose memory is watched: each one's address is in `living` from its construction to its
+// deletion; a second deletion of one is counted.
+std::set<const Entity*> living;
+int deleted_again = 0;
+class Watched : public Probe {
+ public:
+  Watched() { living.insert(this); }
+  ~Watched() override {
+    if (living.erase(this) == 0) ++deleted_again;
+  }
+};
+class WatchedKeeper : public Watched {
+ public:
+  bool persistent() const override { return true; }
+};
+
+TEST_F(WorldTest, EachEntityIsDeletedOnceWhenItsLifeEnds) {
+  living.clear();
+  deleted_again = 0;
+  {
+    World w{tp.platform()};
+    w.add_scene("a", colours::black, [](World& w) { w.create<Watched>(0, 0); });
+    w.add_scene("b", colours::black, [](World& w) { w.create<Watched>(0, 0); });
+    w.start("a");
+    Watched* in_a = w.first<Watched>();
+    Watched* gone = w.create<Watched>(0, 0);
+    Watched* keeper = w.create<WatchedKeeper>(0, 0);
+    ASSERT_EQ(living.size(), 3u);
+
+    // A destroyed entity keeps its memory until the frame ends.
+    w.destroy(gone);
+    EXPECT_TRUE(living.count(gone));
+    w.run_frame();
+    EXPECT_FALSE(living.count(gone));
+
+    // A kept scene's entities live on while another scene shows; one destroyed meanwhile is deleted at
+    // the end of that frame.
+    Watched* also_in_a = w.create<Watched>(0, 0);
+    w.set_keep_intact("a", true);
+    w.switch_scene("b");
+    w.run_frame();
+    std::vector<Watched*> shown = w.all<Watched>();  // the keeper, then b's own
+    ASSERT_EQ(shown.size(), 2u);
+    Watched* in_b = shown[1];
+    EXPECT_EQ(living.size(), 4u);
+    w.destroy(also_in_a);
+    w.run_frame();
+    EXPECT_FALSE(living.count(also_in_a));
+    EXPECT_TRUE(living.count(in_a));
+
+    // Leaving a scene that is not kept deletes its entities; the kept scene's come back.
+    w.switch_scene("a");
+    w.run_frame();
+    EXPECT_FALSE(living.count(in_b));
+    EXPECT_EQ(w.all<Watched>(), (std::vector<Watched*>{in_a, keeper}));
+    // Kept again and left: its entities wait in its table while "b" shows when the world ends.
+    w.switch_scene("b");
+    w.run_frame();
+    EXPECT_TRUE(living.count(keeper));
+    EXPECT_EQ(living.size(), 3u);  // in_a (kept), the keeper, b's new one
+  }
+  // The world's end deletes the current scene's, the persistent and the kept scene's entities.
+  EXPECT_TRUE(living.empty());
+  EXPECT_EQ(deleted_again, 0);
 }
 
 TEST_F(WorldTest, PointerLeftFiresOnceWhenThePointerStopsBeingOver) {
