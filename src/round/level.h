@@ -2,11 +2,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/object.h"
 #include "effects/feedback.h"
-#include "runtime/handle.h"
 
 namespace qm {
 

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "core/object.h"
-#include "round/tile.h"
 
 namespace qm {
+
+enum class TileKind : int;  // round/tile.h
 
 // A Timed round lasts two minutes.
 constexpr int kTimedRoundSeconds = 120;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "core/depths.h"
 #include "core/meanings.h"
 #include "core/object.h"
 #include "ui/widgets.h"

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "effects/feedback.h"
-#include "ui/popup.h"
 #include "ui/widgets.h"
 
 namespace qm {
+
+class objPopUp;
 
 // Its camera x eases to `target_xview`: 0 (statistics), W (main page) or 2 x W (modes). It also fades
 // the screen in from black over its first ten frames and writes the version on the main page.

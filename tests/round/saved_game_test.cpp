@@ -14,6 +14,7 @@
 #include "platform/storage.h"
 #include "round/mode.h"
 #include "round/pause.h"
+#include "round/tile.h"
 #include "screens/menu.h"
 #include "support/answers.h"
 #include "support/round_fixture.h"
