@@ -1,8 +1,7 @@
-// The small readers and writers that every part of the simulator shares: numbers in a command's words,
-// the error answer, and input quoted back in one.
+// The small readers and writers that every part of the simulator shares: a command's words, the numbers
+// in them, and input quoted back in an error answer.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,8 +9,6 @@
 #include "platform/numbers.h"
 
 namespace qm::sim_text {
-
-using nlohmann::json;
 
 inline bool parse_int(const std::string& s, long* out) {
   if (s.empty() || s.size() > 18) return false;
@@ -33,8 +30,6 @@ inline bool parse_real(const std::string& s, double* out) {
   return true;
 }
 
-inline json err(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
-
 // Input quoted in an error answer: its first 200 characters, so a huge line never gets a huge answer.
 inline constexpr size_t kMaxQuoted = 200;
 inline std::string quoted(const std::string& input) {
@@ -47,11 +42,6 @@ inline std::vector<std::string> words_of(const std::string& line) {
   std::string w;
   while (in >> w) out.push_back(w);
   return out;
-}
-
-template <class T>
-inline json or_null(T* p, json value) {
-  return p ? value : json(nullptr);
 }
 
 }  // namespace qm::sim_text

@@ -1,4 +1,5 @@
-// The simulator's command table: every command's verb, usage, words and handler.
+// The simulator's command table: every command's verb, usage, words and handler, and the one JSON line
+// each command line is answered with.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -45,6 +46,13 @@ namespace qm {
 
 using nlohmann::json;
 using namespace sim_text;
+
+namespace {
+
+// The answer to a command that failed: {"ok":false,"error":MESSAGE}.
+json err(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
+
+}  // namespace
 
 const std::vector<Simulator::Command>& Simulator::commands() {
   using Answer = std::optional<json>;
@@ -171,7 +179,12 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          return json{{"ok", true}, {"word", sim.best_word()}};
        }},
       {"spell", "spell WORD", "tap one unselected tile for each letter of WORD", 1, 1,
-       [](Simulator& sim, const Args& a) -> Answer { return sim.spell(a[0]); }},
+       [](Simulator& sim, const Args& a) -> Answer {
+         const Spelled spelled = sim.spell(a[0]);
+         if (spelled.missing)
+           return json{{"ok", false}, {"error", std::string("no tile for ") + spelled.missing}, {"taps", 0}};
+         return json{{"ok", true}, {"taps", spelled.taps}};
+       }},
       {"submit", "submit", "tap the tick", 0, 0,
        [](Simulator& sim, const Args&) -> Answer {
          sim.submit();
@@ -210,7 +223,8 @@ const std::vector<Simulator::Command>& Simulator::commands() {
        [](Simulator& sim, const Args& a) -> Answer {
          long n;
          if (!count(a[0], kMaxFrames, &n)) return std::nullopt;
-         return sim.autoplay(static_cast<int>(n));
+         const int words = sim.autoplay(static_cast<int>(n));
+         return json{{"ok", true}, {"frame", sim.game_->frame()}, {"words", words}};
        }},
       {"quit", "quit", "end the simulator", 0, 0,
        [](Simulator& sim, const Args&) -> Answer {
@@ -229,6 +243,25 @@ json Simulator::command(const std::string& verb, const Args& args) {
   if (args.size() >= c->min_args && args.size() <= c->max_args) answer = c->run(*this, args);
   if (!answer) return err(std::string("usage: ") + c->usage);
   return std::move(*answer);
+}
+
+std::string Simulator::handle(const std::string& line) {
+  auto words = words_of(line);
+  if (words.empty() || words[0][0] == '#') return "";
+  std::string verb = words[0];
+  words.erase(words.begin());
+  json answer = command(verb, words);
+  last_ok_ = answer.value("ok", false);
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Simulator::ready_line() const {
+  return json{{"ok", true}, {"ready", true}, {"frame", 0}, {"save_dir", options_.save_dir}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string sim_error_line(const std::string& error) {
+  return err(error).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace qm

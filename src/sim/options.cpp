@@ -1,49 +1,16 @@
 // The simulator's command line and its usage text.
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string_view>
+#include <optional>
+#include <string>
 
-#include "core/game.h"
-#include "core/helpers.h"
-#include "core/meanings.h"
-#include "dictionary_count.h"
-#include "effects/egg_visuals.h"
-#include "game/control.h"
-#include "game/loading.h"
-#include "game/scenes.h"
 #include "platform/asset_folder.h"
-#include "platform/headless/fakes.h"
-#include "platform/headless/recording_audio.h"
-#include "platform/numbers.h"
-#include "platform/sdl/render/offscreen_gpu.h"
-#include "platform/sdl/render/sdl_renderer.h"
-#include "platform/sdl/sound/sound_file.h"
 #include "platform/sdl/system/base_path.h"
-#include "round/easteregg.h"
-#include "round/egg_effects.h"
-#include "round/level.h"
-#include "round/mode.h"
-#include "round/picker.h"
-#include "round/tile.h"
-#include "screens/gameover.h"
-#include "screens/shop.h"
-#include "services/identifiers.h"
 #include "sim/command_text.h"
-#include "sim/screen_state.h"
 #include "sim/simulator.h"
-#include "ui/popup.h"
 
 namespace qm {
 
-using nlohmann::json;
 using namespace sim_text;
 
 std::optional<SimOptions> parse_sim_options(int argc, char** argv, std::string* error) {
@@ -136,10 +103,6 @@ std::string sim_usage() {
     out += "  " + std::string(c.usage) + std::string(width + 2 - std::strlen(c.usage), ' ') + c.does + "\n";
   out += "\nBlank lines and lines starting with # get no answer; end of input ends the simulator.\n";
   return out;
-}
-
-std::string sim_error_line(const std::string& error) {
-  return err(error).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace qm

@@ -1,54 +1,24 @@
-// The simulator itself: the real game on the headless backends, its frames, and one answer per line.
+// The simulator itself: the real game on the headless backends, and its frames.
 #include "sim/simulator.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
-#include "core/helpers.h"
-#include "core/meanings.h"
-#include "dictionary_count.h"
-#include "effects/egg_visuals.h"
-#include "game/control.h"
-#include "game/loading.h"
 #include "game/scenes.h"
-#include "platform/asset_folder.h"
 #include "platform/headless/draw_recorder.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/null_renderer.h"
 #include "platform/headless/recording_audio.h"
-#include "platform/numbers.h"
+#include "platform/input.h"
 #include "platform/sdl/render/offscreen_gpu.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "platform/sdl/sound/sound_file.h"
-#include "platform/sdl/system/base_path.h"
 #include "platform/storage.h"
-#include "round/easteregg.h"
-#include "round/egg_effects.h"
-#include "round/level.h"
-#include "round/mode.h"
-#include "round/picker.h"
-#include "round/tile.h"
-#include "screens/gameover.h"
-#include "screens/shop.h"
-#include "services/identifiers.h"
-#include "sim/command_text.h"
-#include "sim/screen_state.h"
-#include "ui/popup.h"
 
 namespace qm {
-
-using nlohmann::json;
-using namespace sim_text;
 
 Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   if (options_.save_dir.empty()) {
@@ -115,28 +85,13 @@ Simulator::~Simulator() {
   }
 }
 
-std::string Simulator::ready_line() const {
-  return json{{"ok", true}, {"ready", true}, {"frame", 0}, {"save_dir", options_.save_dir}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
-}
-
 void Simulator::run_frames(int n) {
   // Once the game has ended itself no frame runs.
   for (int i = 0; i < n && !device_->ended; ++i) {
     game_->run_frame();
     audio_->update();
-    if (frame_observer_) frame_observer_();
+    if (frame_observer_) frame_observer_->frame_ran();
   }
-}
-
-std::string Simulator::handle(const std::string& line) {
-  auto words = words_of(line);
-  if (words.empty() || words[0][0] == '#') return "";
-  std::string verb = words[0];
-  words.erase(words.begin());
-  json answer = command(verb, words);
-  last_ok_ = answer.value("ok", false);
-  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 void Simulator::tap(double x, double y) {

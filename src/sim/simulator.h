@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -77,8 +76,16 @@ class Simulator {
   // renderer (Renderer::watch_draws(nullptr)), as the game runs.
   const DrawRecorder& draw_record() const { return *draw_record_; }
   void run_frames(int n);
-  // Called after every frame the simulator runs (tests read the game as it plays).
-  void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
+  // Told after every frame the simulator runs (tests read the game as it plays).
+  class FrameObserver {
+   public:
+    virtual void frame_ran() = 0;
+
+   protected:
+    ~FrameObserver() = default;
+  };
+  // Null: none. It must outlive the simulator or be unset first.
+  void set_frame_observer(FrameObserver* observer) { frame_observer_ = observer; }
 
   // One command: its verb, how it is written (the usage error and --help show it), what it does, how
   // many words follow the verb, and the handler. The handler answers nullopt when the words are not
@@ -98,9 +105,17 @@ class Simulator {
   nlohmann::json state();
   void tap(double x, double y);
   std::string best_word();
-  nlohmann::json spell(const std::string& word);
+  // Taps one unselected tile for each letter of the word, choosing every tile before the first tap: the
+  // first letter no tile has ('\0' when each had one; then nothing is tapped) and the taps made.
+  struct Spelled {
+    char missing = '\0';
+    int taps = 0;
+  };
+  Spelled spell(const std::string& word);
   void submit();
-  nlohmann::json autoplay(int frames);
+  // Runs that many frames (fewer when the game ends itself), playing the best word whenever the round
+  // lets it; the words the round accepted.
+  int autoplay(int frames);
   nlohmann::json draws() const;
 
   SimOptions options_;
@@ -128,7 +143,7 @@ class Simulator {
   std::array<int, 26> best_for_{-1};
   std::string best_;
   bool own_save_dir_ = false;
-  std::function<void()> frame_observer_;
+  FrameObserver* frame_observer_ = nullptr;
 };
 
 }  // namespace qm

@@ -2,49 +2,21 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/game.h"
-#include "core/helpers.h"
-#include "core/meanings.h"
-#include "dictionary_count.h"
-#include "effects/egg_visuals.h"
-#include "game/control.h"
-#include "game/loading.h"
-#include "game/scenes.h"
-#include "platform/asset_folder.h"
 #include "platform/headless/fakes.h"
-#include "platform/headless/recording_audio.h"
-#include "platform/numbers.h"
-#include "platform/sdl/render/offscreen_gpu.h"
-#include "platform/sdl/render/sdl_renderer.h"
-#include "platform/sdl/sound/sound_file.h"
-#include "platform/sdl/system/base_path.h"
-#include "round/easteregg.h"
-#include "round/egg_effects.h"
-#include "round/level.h"
-#include "round/mode.h"
+#include "platform/input.h"
 #include "round/picker.h"
 #include "round/tile.h"
-#include "screens/gameover.h"
-#include "screens/shop.h"
-#include "services/identifiers.h"
-#include "sim/command_text.h"
-#include "sim/screen_state.h"
 #include "sim/simulator.h"
 #include "ui/popup.h"
 
 namespace qm {
-
-using nlohmann::json;
-using namespace sim_text;
 
 std::string Simulator::best_word() {
   std::array<int, 26> have{};
@@ -95,7 +67,7 @@ std::string Simulator::best_word() {
   return best_;
 }
 
-json Simulator::spell(const std::string& raw) {
+Simulator::Spelled Simulator::spell(const std::string& raw) {
   Game& gm = *game_;
   std::string word = raw;
   for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -117,7 +89,7 @@ json Simulator::spell(const std::string& raw) {
         pick_clear = clear;
       }
     }
-    if (!pick) return {{"ok", false}, {"error", std::string("no tile for ") + c}, {"taps", 0}};
+    if (!pick) return Spelled{c, 0};
     chosen.push_back(pick->id());
   }
   int taps = 0;
@@ -140,12 +112,12 @@ json Simulator::spell(const std::string& raw) {
     run_frames(1);
     ++taps;
   }
-  return {{"ok", true}, {"taps", taps}};
+  return Spelled{'\0', taps};
 }
 
 void Simulator::submit() { tap(game_->W() - 32 * game_->scale(), game_->H() - 28 * game_->scale()); }
 
-json Simulator::autoplay(int frames) {
+int Simulator::autoplay(int frames) {
   Game& gm = *game_;
   const long end = gm.frame() + frames;
   const double s = gm.scale();
@@ -180,7 +152,7 @@ json Simulator::autoplay(int frames) {
     }
     run_frames(1);
   }
-  return {{"ok", true}, {"frame", gm.frame()}, {"words", accepted}};
+  return accepted;
 }
 
 }  // namespace qm

@@ -88,14 +88,20 @@ std::vector<uint64_t> play(const Replay& r, int particle_factor) {
   EXPECT_TRUE(run("until menu 400")["ok"]);
   run(std::string("start ") + r.mode);
   EXPECT_TRUE(run("until play 400")["ok"]);
-  std::vector<uint64_t> digests;
-  const long start = sim.game().frame();
-  sim.set_frame_observer([&] {
-    if ((sim.game().frame() - start) % World::kFrameRate == 0) digests.push_back(board_digest(sim.game()));
-  });
+  // The board's digest each time a whole second has run since the round started.
+  struct EverySecond : Simulator::FrameObserver {
+    Game& game;
+    long start;
+    std::vector<uint64_t> digests;
+    EverySecond(Game& g) : game(g), start(g.frame()) {}
+    void frame_ran() override {
+      if ((game.frame() - start) % World::kFrameRate == 0) digests.push_back(board_digest(game));
+    }
+  } seconds(sim.game());
+  sim.set_frame_observer(&seconds);
   run("autoplay " + std::to_string(r.seconds * World::kFrameRate));
   sim.set_frame_observer(nullptr);
-  return digests;
+  return seconds.digests;
 }
 
 // The first second whose digest differs from the stored one, as a failure message; "" when none does.
