@@ -28,11 +28,14 @@ Outlines& Game::outlines() { return t_->outlines; }
 MeaningsFile& Game::meanings() { return t_->meanings; }
 
 void Game::boot(void (*register_scenes)(Game&)) {
-  for (int id = 0; id < kSoundCount; ++id)
-    if (!audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg")))
-      sounds_intact_ = false;
   register_scenes(*this);
   start(scene_name(Scene::start_loading));
+}
+
+void Game::load_sound(int id) {
+  if (id < 0 || id >= kSoundCount) return;
+  if (!audio().load(id, sound_name(id), asset(std::string("sounds/") + sound_name(id) + ".ogg")))
+    sounds_intact_ = false;
 }
 
 State Game::state() const { return control_ ? control_->state : State::menu; }

@@ -43,6 +43,9 @@ class Game : public World {
   // The scene table is known only at the top of the game: `register_scenes` adds every scene, then
   // the first one starts (which creates the application controller).
   void boot(void (*register_scenes)(Game&));
+  // Reads and decodes one sound's file; one that does not read or decode marks the game data damaged.
+  // The loading screen's steps load them, a few a step, so that the window's first frame waits for none.
+  void load_sound(int id);
 
   Globals g;
   // The outlined images (tiles) composed so far (core/outlines.h).

@@ -26,6 +26,8 @@ void run_loading_step(Game& game, int step) {
           r.sprite_from_alpha(e.global, game.asset(std::string("images/") + e.colour + ".png"),
                               game.asset(std::string("images/") + e.mask + ".png"), layout);
     }
+    // The sounds too, a few a step: decoding them all before the first frame held the window blank.
+    for (int id = step; id < kSoundCount; id += kLoadingBarSteps) game.load_sound(id);
     // The images drawn only later are decoded now too, a few a step, so a damaged one is found before
     // any round starts.
     const auto& lazy = lazy_images();

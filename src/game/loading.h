@@ -1,4 +1,5 @@
-// What the loading screen loads, one step a frame: the images, then the fonts, then the settings.
+// What the loading screen loads, one step a frame: the images and sounds, then the fonts, then the
+// settings.
 #pragma once
 
 #include "core/game.h"

@@ -4,6 +4,7 @@
 
 #include "core/transition.h"
 #include "dictionary_count.h"
+#include "platform/headless/recording_audio.h"
 #include "platform/storage.h"
 #include "round/pause.h"
 #include "support/answers.h"
@@ -54,6 +55,26 @@ TEST_F(Frame, LoadingRunsItsStepsOnTimeAndSwitchesToTheMenuOnce) {
   frames(30);
   EXPECT_EQ(game().scene(), Scene::menu);
   EXPECT_LT(static_cast<objControl*>(game().control())->a, 0);
+}
+
+// The window's first frame waits for no sound file: the sounds are read on the loading screen's steps,
+// every one of them before the menu.
+TEST_F(Frame, SoundsAreLoadedOnTheLoadingStepsNoneBeforeTheFirstFrame) {
+  auto* audio = dynamic_cast<RecordingAudio*>(&game().audio());
+  ASSERT_NE(audio, nullptr);
+  auto loaded = [&] {
+    std::vector<std::string> names;
+    for (int id = 0; id < kSoundCount; ++id)
+      if (!audio->sound_name(id).empty()) names.push_back(audio->sound_name(id));
+    return names;
+  };
+  EXPECT_TRUE(loaded().empty());  // started, no frame yet
+  frames(1);
+  EXPECT_TRUE(loaded().empty());
+  to_menu();
+  std::vector<std::string> every;
+  for (int id = 0; id < kSoundCount; ++id) every.push_back(sound_name(id));
+  EXPECT_EQ(loaded(), every);
 }
 
 TEST_F(Frame, LaterSwitchesWipeAndChangeSceneOnTheWipesFifthFrame) {
