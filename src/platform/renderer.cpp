@@ -898,14 +898,16 @@ void Renderer::put(Command c) {
 }
 
 void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
-  add_fill(std::abs(src.w * q.xscale * src.h * q.yscale));
+  if (fill_) add_fill(std::abs(do_texels_drawn(texture, src) * q.xscale * q.yscale));
   if (!deferring()) return do_texture(texture, src, q, c, alpha, fog);
   put(Command{.op = Op::texture, .flag = fog, .id = texture, .src = src, .q = q, .c = c, .alpha = alpha});
 }
 
 void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y) {
-  if (fill_)
-    for (const QuadCopy& q : batch_) add_fill(std::abs(src.w * q.xscale * src.h * q.yscale));
+  if (fill_) {
+    const double texels = do_texels_drawn(texture, src);
+    for (const QuadCopy& q : batch_) add_fill(std::abs(texels * q.xscale * q.yscale));
+  }
   if (!deferring()) return do_texture_batch(texture, src, origin_x, origin_y, batch_);
   pending_copies_.take().assign(batch_.begin(), batch_.end());
   Command cmd{.op = Op::texture_batch, .id = texture, .src = src, .more = pending_copies_.used - 1};

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1150,6 +1151,98 @@ TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheC
       std::vector<uint32_t> px(W * H);
       ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
       c.check([&](int x, int y) { return px[y * W + x] & 0xFFFFFFu; });
+    }
+    gl.reset();  // its textures go before the renderer they belong to
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A window draws only the cells of an image that show: a ring whose middle and corners are clear fills
+// fewer pixels and gives the pixels of its whole rectangle, upright or turned, scaled, at
+// fractions of a pixel, one by one, in a batch and as a silhouette. Drawn on a graphics card.
+TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnTheCard) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  constexpr int W = 200, H = 200;
+  // A ring 80 to 120 pixels from the middle of a 256-pixel square, fainter at its rims, its colour
+  // changing across it so that a texel out of place shows.
+  write_png(dir_ / "ring.png", 256, 256,
+            [](int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 0x40; });
+  write_png(dir_ / "ring_mask.png", 256, 256, [](int x, int y) -> uint32_t {
+    const double d = std::hypot(x + 0.5 - 128, y + 0.5 - 128);
+    return d >= 80 && d <= 120 ? 0xFFFFFFu : d >= 76 && d <= 124 ? 0x606060u : 0u;
+  });
+  write_png(dir_ / "bar.png", 64, 64, [](int, int) { return 0xFFE0C0u; });
+  write_png(dir_ / "bar_mask.png", 64, 64, [](int x, int) { return x == 15 ? 0xFFFFFFu : 0u; });
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (!card) {
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no OpenGL renderer";
+    }
+    auto gl = SdlRenderer::create_window(card.get(), W, H);
+    const Sprite* ring = gl->sprite_from_alpha("ring", file("ring.png"), file("ring_mask.png"));
+    // A bar down the last column of the first 16-pixel cells of a 64-pixel square: filtering reads it
+    // into the next cells' first pixels, which hold nothing.
+    const Sprite* bar = gl->sprite_from_alpha("bar", file("bar.png"), file("bar_mask.png"));
+    const struct {
+      const char* what;
+      std::function<void(Renderer&)> draw;
+    } cases[] = {
+        {"upright at a fraction of a pixel", [&](Renderer& r) { r.sprite(ring, 0, 100.3, 99.6, 0.7, 0.7); }},
+        {"turned and smaller", [&](Renderer& r) { r.sprite(ring, 0, 100, 100, 0.6, 0.6, 33); }},
+        {"turned, larger and mirrored",
+         [&](Renderer& r) { r.sprite(ring, 0, 100.5, 100.2, -0.8, 0.75, -71); }},
+        {"a batch of three, one faint",
+         [&](Renderer& r) {
+           std::vector<SpriteCopy> copies(3);
+           for (int i = 0; i < 3; ++i) {
+             copies[i].x = 60 + 40 * i + 0.25;
+             copies[i].y = 70 + 30 * i;
+             copies[i].xscale = copies[i].yscale = 0.3 + 0.1 * i;
+             copies[i].turn(40.0 * i);
+             copies[i].alpha = i == 1 ? 0.3 : 1;
+           }
+           r.sprite_batch(ring, 0, copies);
+         }},
+        {"a bar ending at a cell's edge, magnified",
+         [&](Renderer& r) { r.sprite(bar, 0, 100.4, 100.3, 3, 3, 0); }},
+        {"a silhouette",
+         [&](Renderer& r) { r.sprite_fog(ring, 0, 99.7, 100.4, 0.65, 0.65, 12, colours::white, 0.8); }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<uint32_t> px[2];
+      double filled[2] = {0, 0};
+      for (int trimmed = 0; trimmed < 2; ++trimmed) {
+        FillMeter fill;
+        gl->set_trim_cells(trimmed == 1);
+        gl->count_fill(&fill);
+        gl->begin_frame(Colour::hex(0x203040), 0, 0);
+        c.draw(*gl);
+        gl->end_frame();
+        gl->count_fill(nullptr);
+        filled[trimmed] = fill.last;
+        px[trimmed].assign(W * H, 0);
+        ASSERT_EQ(
+            SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px[trimmed].data(), W * 4),
+            0);
+      }
+      // Smaller triangles are interpolated from other corners, which rounds a texel's place a little
+      // differently: a level or two, never more. A pixel left out along a seam, or read from a cell
+      // left out, is off by far more.
+      int worst = 0, drawn = 0;
+      for (int k = 0; k < W * H; ++k) {
+        drawn += (px[1][k] & 0xFFFFFFu) != 0x203040u;
+        for (int sh : {16, 8, 0})
+          worst = std::max(worst, std::abs(int((px[0][k] >> sh) & 255) - int((px[1][k] >> sh) & 255)));
+      }
+      EXPECT_LE(worst, 2);
+      EXPECT_GT(drawn, 500);
+      // The clear middle and corners are left out (the clear screen's fill aside).
+      EXPECT_LT(filled[1] - W * H, 0.8 * (filled[0] - W * H));
     }
     gl.reset();  // its textures go before the renderer they belong to
   }

@@ -90,6 +90,21 @@ double unit_hash(uint32_t i, uint32_t salt) {
   return static_cast<double>(z >> 11) / 9007199254740992.0;
 }
 
+// The screen positions of the corners of `part` (a rectangle within `src`), clockwise from the top-left,
+// where `src` is drawn with its point (origin_x, origin_y) on (x, y), scaled, then turned counter-clockwise
+// by the angle of cosine `cs` and sine `sn` on the y-down screen. Corners that parts share come out
+// equal to the last bit, so that parts drawn side by side leave no seam.
+void cell_corners(const IRect& src, const IRect& part, double origin_x, double origin_y, double x, double y,
+                  double xscale, double yscale, double cs, double sn, float out[8]) {
+  const double l = part.x - src.x, t = part.y - src.y;
+  const double lx[4] = {l, l + part.w, l + part.w, l}, ly[4] = {t, t, t + part.h, t + part.h};
+  for (int k = 0; k < 4; ++k) {
+    const double dx = (lx[k] - origin_x) * xscale, dy = (ly[k] - origin_y) * yscale;
+    out[2 * k] = static_cast<float>(x + dx * cs + dy * sn);
+    out[2 * k + 1] = static_cast<float>(y - dx * sn + dy * cs);
+  }
+}
+
 // Whether every quad of a mesh (four vertices each, as add_quad makes them) copies its texels one to
 // one onto whole screen pixels: upright, unscaled, at whole-pixel corners. Sampling such a copy nearest
 // gives the pixels that filtering gives, without the filter's four reads a pixel.
@@ -218,6 +233,7 @@ int SdlRenderer::do_load_texture(const std::string& colour_file, const std::stri
     if (mode_ == Mode::surface) {
       img.pixels = std::move(pixels);
     } else {
+      img.cells = shown_cells(pixels.get());
       img.texture.reset(SDL_CreateTextureFromSurface(sdl_, pixels.get()));
       if (!img.texture) return -1;
       SDL_SetTextureBlendMode(img.texture.get(), SDL_BLENDMODE_BLEND);
@@ -261,6 +277,59 @@ sdl::SurfacePtr SdlRenderer::compose(const std::string& colour_file, const std::
   if (shown) *shown = x1 > x0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{0, 0, 0, 0};
   if (opaque) *opaque = all_opaque;
   return out;
+}
+
+std::vector<IRect> SdlRenderer::shown_cells(SDL_Surface* pixels) {
+  const int w = pixels->w, h = pixels->h;
+  const int cw = (w + kCell - 1) / kCell, ch = (h + kCell - 1) / kCell;
+  // A cell is kept when a pixel that is not clear lies in it or within two pixels of it: filtering
+  // reads the neighbours of the texel a pixel falls on.
+  constexpr int reach = 2;
+  std::vector<char> keep(static_cast<size_t>(cw) * ch, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if ((at(pixels, x, y) >> 24) == 0) continue;
+      for (int cy = std::max(0, (y - reach) / kCell); cy <= std::min(ch - 1, (y + reach) / kCell); ++cy)
+        for (int cx = std::max(0, (x - reach) / kCell); cx <= std::min(cw - 1, (x + reach) / kCell); ++cx)
+          keep[static_cast<size_t>(cy) * cw + cx] = 1;
+    }
+  // Drawn whole unless the cells leave out a good part of it: each cell is a quad of its own to place.
+  size_t kept = 0;
+  for (char k : keep) kept += k != 0;
+  if (kept * 5 > keep.size() * 4) return {};
+  // One quad a cell, never a run of them: where a run's edge met two cells' edges, the graphics card
+  // would round the corners apart and leave single pixels undrawn along the seam.
+  std::vector<IRect> out;
+  for (int cy = 0; cy < ch; ++cy)
+    for (int cx = 0; cx < cw; ++cx)
+      if (keep[static_cast<size_t>(cy) * cw + cx]) {
+        const int x0 = cx * kCell, y0 = cy * kCell;
+        out.push_back(IRect{x0, y0, std::min(w, x0 + kCell) - x0, std::min(h, y0 + kCell) - y0});
+      }
+  return out;
+}
+
+const std::vector<IRect>& SdlRenderer::cells_within(const Image& img, const IRect& src) const {
+  clipped_cells_.clear();
+  if (img.cells.empty() || !trim_cells_) {
+    clipped_cells_.push_back(src);
+    return clipped_cells_;
+  }
+  for (const IRect& c : img.cells) {
+    const int x0 = std::max(c.x, src.x), y0 = std::max(c.y, src.y);
+    const int x1 = std::min(c.x + c.w, src.x + src.w), y1 = std::min(c.y + c.h, src.y + src.h);
+    if (x1 > x0 && y1 > y0) clipped_cells_.push_back(IRect{x0, y0, x1 - x0, y1 - y0});
+  }
+  return clipped_cells_;
+}
+
+double SdlRenderer::do_texels_drawn(int texture, const IRect& src) const {
+  if (texture < 0 || texture >= static_cast<int>(images_.size()) || images_[texture].cells.empty() ||
+      !trim_cells_)
+    return double(src.w) * src.h;
+  double n = 0;
+  for (const IRect& c : cells_within(images_[texture], src)) n += double(c.w) * c.h;
+  return n;
 }
 
 bool SdlRenderer::do_check_texture(const std::string& colour_file, const std::string& mask_file) {
@@ -501,7 +570,7 @@ void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, co
   for (int k = 0; k < 4; ++k)
     v.push_back(SDL_Vertex{SDL_FPoint{corners[2 * k], corners[2 * k + 1]}, col,
                            SDL_FPoint{uv[2 * k], uv[2 * k + 1]}});
-  if (!upright) {
+  if (!upright && mode_ != Mode::window) {
     // The software renderer takes two triangles that make an upright rectangle for a plain copy,
     // which would lose a turn by a right angle or a mirroring: a corner moved by a hair prevents it.
     v[base + 2].position.x += kNudge;
@@ -571,8 +640,15 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   if (src.w <= 0 || src.h <= 0) return;
   // An image with no clear pixels, drawn at full opacity, covers what is beneath: it goes on unblended.
   const bool covers = !fog && img.opaque && blend_ == Blend::normal && to_byte(alpha) == 255;
-  quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, corners(src, q),
-        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, false, covers);
+  // Only the cells that show, each placed as its part of the whole quad is (see do_texture_batch).
+  std::vector<IRect> parts = cells_within(img, src);
+  std::vector<float> at(parts.size() * 8);
+  const double a = q.angle * kPi / 180.0;
+  for (size_t i = 0; i < parts.size(); ++i)
+    cell_corners(src, parts[i], q.origin_x, q.origin_y, q.x, q.y, q.xscale, q.yscale, std::cos(a),
+                 std::sin(a), &at[i * 8]);
+  quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, at, parts, c,
+        alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, false, covers);
 }
 
 void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
@@ -581,18 +657,20 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
   Image& img = images_[texture];
   if ((!img.texture && !img.pixels) || src.w <= 0 || src.h <= 0 || img.w <= 0 || img.h <= 0) return;
   // Each copy's corners as corners() places a single quad's, the turn given by its cosine and sine.
-  const double lx[4] = {0, 1.0 * src.w, 1.0 * src.w, 0}, ly[4] = {0, 0, 1.0 * src.h, 1.0 * src.h};
+  // A window draws only the cells of the image that show (the screen surface, drawn byte for byte as
+  // SDL draws, the whole rectangle): each cell a quad of its own, placed and sampled as its part of the
+  // whole quad is.
+  const std::vector<IRect>& parts = cells_within(img, src);
   batch_vertices_.clear();
   batch_indices_.clear();
   for (const QuadCopy& q : copies) {
-    float at[8];
-    for (int k = 0; k < 4; ++k) {
-      const double x = (lx[k] - origin_x) * q.xscale, y = (ly[k] - origin_y) * q.yscale;
-      at[2 * k] = static_cast<float>(q.x + x * q.cos_a + y * q.sin_a);
-      at[2 * k + 1] = static_cast<float>(q.y - x * q.sin_a + y * q.cos_a);
+    const SDL_Color col = sdl_colour(q.c, q.alpha);
+    const bool upright = q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0;
+    for (const IRect& p : parts) {
+      float at[8];
+      cell_corners(src, p, origin_x, origin_y, q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a, at);
+      add_quad(batch_vertices_, batch_indices_, at, p, img.w, img.h, col, upright);
     }
-    add_quad(batch_vertices_, batch_indices_, at, src, img.w, img.h, sdl_colour(q.c, q.alpha),
-             q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0);
   }
   if (batch_vertices_.empty()) return;
   if (SDL_Surface* into = img.pixels ? direct_surface() : nullptr) {

@@ -58,6 +58,9 @@ class SdlRenderer : public Renderer {
   // version they reproduce) or by SDL's software renderer throughout. Both give the same pixels (which
   // the tests check); SDL's way is far slower.
   void set_direct_drawing(bool on) { direct_ = on; }
+  // A window draws only the cells of an image that show (on by default); off, every image is drawn as
+  // its whole rectangle, which gives the same pixels (for tests).
+  void set_trim_cells(bool on) { trim_cells_ = on; }
 
  protected:
   int do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w, int* h) override;
@@ -82,6 +85,7 @@ class SdlRenderer : public Renderer {
   void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
   void do_glyph_batch(int font, const std::vector<GlyphRun>& runs) override;
   IRect do_shown_box(int texture, const IRect& frame) const override;
+  double do_texels_drawn(int texture, const IRect& src) const override;
   void do_clear_parts(const std::vector<IRect>& parts) override;
   void do_layer(int id, const std::vector<PartQuad>& parts) override;
   void do_end_frame() override;
@@ -96,7 +100,11 @@ class SdlRenderer : public Renderer {
     int w = 0, h = 0;
     IRect shown;          // the box of the pixels that are not fully clear
     bool opaque = false;  // no pixel is even partly clear
+    // Rectangles that hold every pixel not fully clear and every pixel filtering reads one from, out of
+    // a grid of kCell-pixel squares, in rows: a window draws only these of the image.
+    std::vector<IRect> cells;
   };
+  static constexpr int kCell = 16;
   struct FontData;  // a font's glyph metrics and atlas
   struct Target {
     sdl::TexturePtr texture;
@@ -130,6 +138,10 @@ class SdlRenderer : public Renderer {
   // `opaque`, when given, whether every pixel is fully opaque.
   static sdl::SurfacePtr compose(const std::string& colour_file, const std::string& mask_file,
                                  IRect* shown = nullptr, bool* opaque = nullptr);
+  // The image's cells (Image::cells) from its pixels.
+  static std::vector<IRect> shown_cells(SDL_Surface* pixels);
+  // The image's cells within `src`, clipped to it; `src` itself for an image drawn whole.
+  const std::vector<IRect>& cells_within(const Image& img, const IRect& src) const;
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
@@ -162,11 +174,13 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, std::pair<int, int>> checked_;
   std::vector<std::unique_ptr<FontData>> fonts_;  // by handle; null once freed
   std::vector<Target> targets_;
-  std::vector<SDL_Vertex> batch_vertices_;  // a batch's mesh, kept for its storage
+  mutable std::vector<IRect> clipped_cells_;  // cells_within()'s answer, kept for its storage
+  std::vector<SDL_Vertex> batch_vertices_;    // a batch's mesh, kept for its storage
   std::vector<int> batch_indices_;
   std::unique_ptr<SoftwareBlit> blit_;              // surface mode
   int current_target_ = -1;                         // what draws go into: a target, or -1 for the screen
   bool direct_ = true;                              // surface mode: draw the screen with SoftwareBlit
+  bool trim_cells_ = true;                          // window mode: draw images' shown cells only
   int screen_w_ = 0, screen_h_ = 0, offset_x_ = 0;  // the physical screen around the drawing
   Colour bars_ = colours::black;                    // the screen's last clear colour
 };
