@@ -56,7 +56,7 @@ Renderer::~Renderer() = default;
 
 const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::string& colour_file,
                                           const std::string& mask_file, const SpriteLayout& layout) {
-  auto s = std::make_unique<Sprite>();
+  Sprite* s = &sprites_.emplace_back();
   s->name = name;
   int w = 0, h = 0;
   s->texture = do_load_texture(colour_file, mask_file, &w, &h);
@@ -100,12 +100,11 @@ const Sprite* Renderer::sprite_from_alpha(const std::string& name, const std::st
     s->hit_right = fw / d;
     s->hit_bottom = h / d;
   }
-  sprites_.push_back(std::move(s));
-  return sprites_.back().get();
+  return s;
 }
 
 FontId Renderer::font_add(const std::string& name, const std::string& file, double size, bool bold) {
-  auto f = std::make_unique<Font>();
+  Font* f = &fonts_.emplace_back();
   f->name = name;
   f->size = size;
   f->handle = do_load_font(file, size, bold);
@@ -118,8 +117,7 @@ FontId Renderer::font_add(const std::string& name, const std::string& file, doub
       if (f->handle >= 0) break;
     }
   }
-  fonts_.push_back(std::move(f));
-  return fonts_.back().get();
+  return f;
 }
 
 bool Renderer::check_image(const std::string& colour_file, const std::string& mask_file) {
@@ -129,10 +127,10 @@ bool Renderer::check_image(const std::string& colour_file, const std::string& ma
 }
 
 void Renderer::font_delete(FontId font) {
-  auto it = std::find_if(fonts_.begin(), fonts_.end(), [font](const auto& f) { return f.get() == font; });
+  auto it = std::find_if(fonts_.begin(), fonts_.end(), [font](const Font& f) { return &f == font; });
   if (it == fonts_.end()) return;
   run_pending();
-  if ((*it)->handle >= 0) do_free_font((*it)->handle);
+  if (it->handle >= 0) do_free_font(it->handle);
   if (font_ == font) font_ = nullptr;
   fonts_.erase(it);
 }
@@ -293,8 +291,8 @@ void Renderer::set_fallback_fonts(std::vector<std::string> files) { fallback_fil
 int Renderer::text_handle() const {
   if (font_ && font_->handle >= 0) return font_->handle;
   // No font chosen yet, or one that never loaded: the first that did, so no text goes unseen.
-  for (const auto& f : fonts_)
-    if (f->handle >= 0) return f->handle;
+  for (const Font& f : fonts_)
+    if (f.handle >= 0) return f.handle;
   return -1;
 }
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -467,9 +467,10 @@ class Renderer {
   FontId font_ = nullptr;
   double view_x_ = 0, view_y_ = 0;
   bool in_target_ = false;
-  std::vector<std::unique_ptr<Sprite>> sprites_;
+  // Lists, so that a sprite or a font stays where it is for as long as it lives.
+  std::list<Sprite> sprites_;
   std::vector<std::string> failed_;
-  std::vector<std::unique_ptr<Font>> fonts_;
+  std::list<Font> fonts_;
   std::vector<std::string> fallback_files_;
   // The backend font text is drawn and measured in: the current one, or any that loaded.
   int text_handle() const;
