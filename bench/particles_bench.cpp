@@ -23,7 +23,7 @@ struct ManyParticles {
   explicit ManyParticles(Drawing d) : sim(options(d)) {
     sim.handle("until menu");
     objParticles* p = particles_of(sim.game());
-    if (p) ps = p->Sname.get(), types = p;
+    if (p) ps = &*p->Sname, types = p;
     sim.game().renderer().watch_draws(nullptr);
     sim.game().renderer().count_fill(&fill);
   }

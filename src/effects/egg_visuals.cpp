@@ -63,7 +63,7 @@ void objWeather::on_create() {
   const double s = scale();
   using O = ParticleType::Orientation;
   depth = depth::weather;
-  system = std::make_unique<ParticleSystem>(gm.looks_random());
+  system.emplace(gm.looks_random());
   system->set_count_factor(gm.config().particle_factor);
 
   // Soft flakes of a few sizes drifting down and a little sideways, fading in and out as they pass

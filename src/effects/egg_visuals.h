@@ -2,7 +2,7 @@
 // heart and the grinning face. Each ends itself and goes with its scene.
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include "core/object.h"
 #include "effects/feedback.h"
@@ -47,7 +47,7 @@ class objWeather : public Object {
   void rain();
   int count() const { return system ? system->count() : 0; }
 
-  std::unique_ptr<ParticleSystem> system;
+  std::optional<ParticleSystem> system;
   ParticleType* flake = nullptr;
   ParticleType* drop = nullptr;
   ParticleEmitter* emitter = nullptr;

@@ -16,7 +16,7 @@ void objParticles::on_create() {
   const double fr = World::kFrameRate;
   using O = ParticleType::Orientation;
   depth = depth::particles;
-  Sname = std::make_unique<ParticleSystem>(gm.looks_random());
+  Sname.emplace(gm.looks_random());
   Sname->set_count_factor(gm.config().particle_factor);
   ParticleSystem& ps = *Sname;
 
@@ -117,7 +117,7 @@ void objParticles::draw() {
 void define_particles(Game& game) {
   objParticles* p = particles_of(game);
   if (!p) p = game.create<objParticles>(0, 0);
-  game.set_particles(p->Sname.get());
+  game.set_particles(&*p->Sname);
 }
 
 objParticles* particles_of(Game& game) { return game.first<objParticles>(); }

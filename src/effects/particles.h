@@ -2,7 +2,7 @@
 // held by a persistent entity that steps and draws them; and the two bursts the game asks for.
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include "core/object.h"
 #include "platform/particles.h"
@@ -18,7 +18,7 @@ class objParticles : public Object {
   void draw() override;
 
   // Made in the creation hook; the types keep their values for the whole run.
-  std::unique_ptr<ParticleSystem> Sname;
+  std::optional<ParticleSystem> Sname;
   ParticleType* pt_spark = nullptr;
   ParticleType* pt_smoke2 = nullptr;
   ParticleType* pt_flare = nullptr;

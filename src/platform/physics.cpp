@@ -19,12 +19,11 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(double ppm, double gx, double gy)
-    : impl_(std::make_unique<Impl>(b2Vec2(static_cast<float>(gx / ppm), static_cast<float>(gy / ppm)))),
-      ppm_(ppm) {
+    : impl_(new Impl(b2Vec2(static_cast<float>(gx / ppm), static_cast<float>(gy / ppm)))), ppm_(ppm) {
   impl_->world.SetAllowSleeping(true);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() { delete impl_; }
 
 namespace {
 BodyId make(PhysicsWorld::Impl* impl, double ppm, double x, double y, const b2Shape& shape, const Material& m,
@@ -57,13 +56,13 @@ BodyId make(PhysicsWorld::Impl* impl, double ppm, double x, double y, const b2Sh
 BodyId PhysicsWorld::add_circle(double x, double y, double radius, const Material& m, bool dynamic) {
   b2CircleShape c;
   c.m_radius = static_cast<float>(radius / ppm_);
-  return make(impl_.get(), ppm_, x, y, c, m, dynamic);
+  return make(impl_, ppm_, x, y, c, m, dynamic);
 }
 
 BodyId PhysicsWorld::add_box(double x, double y, double hw, double hh, const Material& m, bool dynamic) {
   b2PolygonShape p;
   p.SetAsBox(static_cast<float>(hw / ppm_), static_cast<float>(hh / ppm_));
-  return make(impl_.get(), ppm_, x, y, p, m, dynamic);
+  return make(impl_, ppm_, x, y, p, m, dynamic);
 }
 
 BodyId PhysicsWorld::add_polygon(double x, double y, const std::vector<double>& xy, const Material& m,
@@ -76,7 +75,7 @@ BodyId PhysicsWorld::add_polygon(double x, double y, const std::vector<double>& 
     p.SetAsBox(0.1f, 0.1f);
   else
     p.Set(pts.data(), static_cast<int32>(pts.size()));
-  return make(impl_.get(), ppm_, x, y, p, m, dynamic);
+  return make(impl_, ppm_, x, y, p, m, dynamic);
 }
 
 bool PhysicsWorld::valid(BodyId id) const {

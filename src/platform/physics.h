@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/types.h"
@@ -70,7 +69,7 @@ class PhysicsWorld {
   struct Impl;  // the engine's world, kept out of this header
 
  private:
-  std::unique_ptr<Impl> impl_;
+  Impl* impl_;  // owned: made by the constructor, deleted by the destructor
   double ppm_;
   bool paused_ = false;
 };
