@@ -6,7 +6,9 @@
 #include "core/controller.h"
 #include "core/helpers.h"
 #include "core/outlines.h"
+#include "core/sounds.h"
 #include "core/transition.h"
+#include "platform/audio.h"
 #include "platform/meanings.h"
 #include "platform/renderer.h"
 

@@ -8,7 +8,6 @@
 
 #include "core/globals.h"
 #include "core/scene.h"
-#include "core/sounds.h"
 #include "platform/asset_fetch.h"
 #include "runtime/world.h"
 

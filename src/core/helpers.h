@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "platform/audio.h"
 
 namespace qm {
 

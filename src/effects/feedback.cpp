@@ -5,6 +5,7 @@
 #include "core/assets.h"
 #include "core/depths.h"
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "platform/renderer.h"
 #include "runtime/handle.h"
 

@@ -1,6 +1,7 @@
 #include "game/loading.h"
 
 #include "core/assets.h"
+#include "core/sounds.h"
 #include "persistence/settings.h"
 #include "platform/renderer.h"
 

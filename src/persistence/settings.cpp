@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "platform/audio.h"
 #include "platform/data.h"
 #include "platform/numbers.h"
 #include "platform/storage.h"

@@ -5,8 +5,10 @@
 
 #include "core/depths.h"
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "effects/feedback.h"
 #include "effects/particles.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "round/level.h"
 #include "round/picker.h"

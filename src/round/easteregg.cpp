@@ -4,6 +4,7 @@
 
 #include "core/depths.h"
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "effects/egg_visuals.h"
 #include "effects/feedback.h"
 #include "round/blast.h"

@@ -3,6 +3,7 @@
 #include "core/fields.h"
 #include "core/helpers.h"
 #include "effects/feedback.h"
+#include "platform/audio.h"
 #include "platform/renderer.h"
 #include "round/level.h"
 #include "round/picker.h"

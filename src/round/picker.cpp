@@ -6,6 +6,7 @@
 #include "core/depths.h"
 #include "core/fields.h"
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "effects/feedback.h"
 #include "platform/renderer.h"
 #include "round/easteregg.h"

@@ -13,6 +13,7 @@
 #include "core/meanings.h"
 #include "core/transition.h"
 #include "persistence/settings.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/renderer.h"
 #include "platform/storage.h"

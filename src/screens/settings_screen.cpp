@@ -8,6 +8,7 @@
 #include "core/depths.h"
 #include "core/fields.h"
 #include "core/helpers.h"
+#include "platform/audio.h"
 #include "platform/renderer.h"
 #include "screens/backdrop.h"
 #include "ui/popup.h"

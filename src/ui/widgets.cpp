@@ -7,6 +7,7 @@
 #include "core/depths.h"
 #include "core/fields.h"
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "persistence/settings.h"

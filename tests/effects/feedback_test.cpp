@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "effects/particles.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/sounds.h"
 #include "support/answers.h"
 #include "support/game_fixture.h"
 #include "support/png_bytes.h"

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/sounds.h"
 #include "core/transition.h"
 #include "dictionary_count.h"
 #include "platform/headless/recording_audio.h"

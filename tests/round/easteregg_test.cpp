@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "core/sounds.h"
 #include "platform/data.h"
 #include "platform/ini.h"
 #include "platform/storage.h"

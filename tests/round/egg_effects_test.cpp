@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/sounds.h"
 #include "effects/egg_visuals.h"
 #include "platform/physics.h"
 #include "round/pause.h"

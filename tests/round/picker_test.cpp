@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/sounds.h"
 #include "effects/feedback.h"
 #include "platform/physics.h"
 #include "round/pause.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/sounds.h"
 #include "effects/egg_visuals.h"
 #include "effects/feedback.h"
 #include "round/blast.h"

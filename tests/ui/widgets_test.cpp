@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/sounds.h"
 #include "core/transition.h"
 #include "effects/feedback.h"
 #include "platform/headless/fakes.h"
