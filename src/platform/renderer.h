@@ -346,9 +346,12 @@ class Renderer {
   // The box of an image's pixels that are not fully clear, in its pixels; the default (which cannot
   // tell) the whole `frame`.
   virtual IRect do_shown_box(int /*texture*/, const IRect& frame) const { return frame; }
-  // How many of `src`'s pixels a draw of it fills: a backend that leaves out the parts of an image that
-  // are clear fills fewer than the whole rectangle (the default).
-  virtual double do_texels_drawn(int /*texture*/, const IRect& src) const { return double(src.w) * src.h; }
+  // How many of `src`'s pixels a draw of it fills, upright (not turned or mirrored) or not: a backend
+  // that leaves out the parts of an image that are clear fills fewer than the whole rectangle (the
+  // default).
+  virtual double do_texels_drawn(int /*texture*/, const IRect& src, bool /*upright*/) const {
+    return double(src.w) * src.h;
+  }
   // Sets these parts of the target drawn into now to fully clear; the default clears all of it.
   virtual void do_clear_parts(const std::vector<IRect>& /*parts*/) { do_clear(colours::black, 0); }
   // Lays parts of a half-resolution layer (target `id`, its colours multiplied by their opacity) on

@@ -1157,9 +1157,9 @@ TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheC
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// A window draws only the cells of an image that show: a ring whose middle and corners are clear fills
-// fewer pixels and gives the pixels of its whole rectangle, upright or turned, scaled, at
-// fractions of a pixel, one by one, in a batch and as a silhouette. Drawn on a graphics card.
+// A window draws an upright copy of an image by the cells that show: a ring whose middle and corners are
+// clear fills fewer pixels and gives the pixels of its whole rectangle, scaled, at fractions of a pixel,
+// one by one, in a batch and as a silhouette. Drawn on a graphics card.
 TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnTheCard) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
@@ -1187,30 +1187,32 @@ TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnThe
     // A bar down the last column of the first 16-pixel cells of a 64-pixel square: filtering reads it
     // into the next cells' first pixels, which hold nothing.
     const Sprite* bar = gl->sprite_from_alpha("bar", file("bar.png"), file("bar_mask.png"));
+    // Turned or mirrored copies are drawn whole.
     const struct {
       const char* what;
+      bool trimmed;
       std::function<void(Renderer&)> draw;
     } cases[] = {
-        {"upright at a fraction of a pixel", [&](Renderer& r) { r.sprite(ring, 0, 100.3, 99.6, 0.7, 0.7); }},
-        {"turned and smaller", [&](Renderer& r) { r.sprite(ring, 0, 100, 100, 0.6, 0.6, 33); }},
-        {"turned, larger and mirrored",
-         [&](Renderer& r) { r.sprite(ring, 0, 100.5, 100.2, -0.8, 0.75, -71); }},
-        {"a batch of three, one faint",
+        {"upright at a fraction of a pixel", true,
+         [&](Renderer& r) { r.sprite(ring, 0, 100.3, 99.6, 0.7, 0.7); }},
+        {"turned and smaller", false, [&](Renderer& r) { r.sprite(ring, 0, 100, 100, 0.6, 0.6, 33); }},
+        {"mirrored", false, [&](Renderer& r) { r.sprite(ring, 0, 100.5, 100.2, -0.8, 0.75); }},
+        {"a batch of three, one faint, two turned", true,
          [&](Renderer& r) {
            std::vector<SpriteCopy> copies(3);
            for (int i = 0; i < 3; ++i) {
              copies[i].x = 60 + 40 * i + 0.25;
              copies[i].y = 70 + 30 * i;
-             copies[i].xscale = copies[i].yscale = 0.3 + 0.1 * i;
+             copies[i].xscale = copies[i].yscale = i == 0 ? 0.6 : 0.3;
              copies[i].turn(40.0 * i);
              copies[i].alpha = i == 1 ? 0.3 : 1;
            }
            r.sprite_batch(ring, 0, copies);
          }},
-        {"a bar ending at a cell's edge, magnified",
+        {"a bar ending at a cell's edge, magnified", true,
          [&](Renderer& r) { r.sprite(bar, 0, 100.4, 100.3, 3, 3, 0); }},
-        {"a silhouette",
-         [&](Renderer& r) { r.sprite_fog(ring, 0, 99.7, 100.4, 0.65, 0.65, 12, colours::white, 0.8); }},
+        {"a silhouette", true,
+         [&](Renderer& r) { r.sprite_fog(ring, 0, 99.7, 100.4, 0.65, 0.65, 0, colours::white, 0.8); }},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -1242,7 +1244,11 @@ TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnThe
       EXPECT_LE(worst, 2);
       EXPECT_GT(drawn, 500);
       // The clear middle and corners are left out (the clear screen's fill aside).
-      EXPECT_LT(filled[1] - W * H, 0.8 * (filled[0] - W * H));
+      if (c.trimmed) {
+        EXPECT_LT(filled[1] - W * H, 0.8 * (filled[0] - W * H));
+      } else {
+        EXPECT_EQ(filled[1], filled[0]);
+      }
     }
     gl.reset();  // its textures go before the renderer they belong to
   }

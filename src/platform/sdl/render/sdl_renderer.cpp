@@ -297,21 +297,29 @@ std::vector<IRect> SdlRenderer::shown_cells(SDL_Surface* pixels) {
   size_t kept = 0;
   for (char k : keep) kept += k != 0;
   if (kept * 5 > keep.size() * 4) return {};
-  // One quad a cell, never a run of them: where a run's edge met two cells' edges, the graphics card
-  // would round the corners apart and leave single pixels undrawn along the seam.
+  // The kept cells as few rectangles: each as wide as the kept cells from its first, then as deep as
+  // the rows below keep all of that width.
   std::vector<IRect> out;
+  auto kept_at = [&](int cx, int cy) -> char& { return keep[static_cast<size_t>(cy) * cw + cx]; };
   for (int cy = 0; cy < ch; ++cy)
-    for (int cx = 0; cx < cw; ++cx)
-      if (keep[static_cast<size_t>(cy) * cw + cx]) {
-        const int x0 = cx * kCell, y0 = cy * kCell;
-        out.push_back(IRect{x0, y0, std::min(w, x0 + kCell) - x0, std::min(h, y0 + kCell) - y0});
-      }
+    for (int cx = 0; cx < cw; ++cx) {
+      if (!kept_at(cx, cy)) continue;
+      int end = cx;
+      while (end < cw && kept_at(end, cy)) ++end;
+      int below = cy + 1;
+      while (below < ch && std::all_of(&kept_at(cx, below), &kept_at(cx, below) + (end - cx),
+                                       [](char k) { return k != 0; }))
+        ++below;
+      for (int y = cy; y < below; ++y) std::fill(&kept_at(cx, y), &kept_at(cx, y) + (end - cx), 0);
+      const int x0 = cx * kCell, y0 = cy * kCell;
+      out.push_back(IRect{x0, y0, std::min(w, end * kCell) - x0, std::min(h, below * kCell) - y0});
+    }
   return out;
 }
 
-const std::vector<IRect>& SdlRenderer::cells_within(const Image& img, const IRect& src) const {
+const std::vector<IRect>& SdlRenderer::cells_within(const Image& img, const IRect& src, bool upright) const {
   clipped_cells_.clear();
-  if (img.cells.empty() || !trim_cells_) {
+  if (img.cells.empty() || !trim_cells_ || !upright) {
     clipped_cells_.push_back(src);
     return clipped_cells_;
   }
@@ -323,12 +331,12 @@ const std::vector<IRect>& SdlRenderer::cells_within(const Image& img, const IRec
   return clipped_cells_;
 }
 
-double SdlRenderer::do_texels_drawn(int texture, const IRect& src) const {
+double SdlRenderer::do_texels_drawn(int texture, const IRect& src, bool upright) const {
   if (texture < 0 || texture >= static_cast<int>(images_.size()) || images_[texture].cells.empty() ||
       !trim_cells_)
     return double(src.w) * src.h;
   double n = 0;
-  for (const IRect& c : cells_within(images_[texture], src)) n += double(c.w) * c.h;
+  for (const IRect& c : cells_within(images_[texture], src, upright)) n += double(c.w) * c.h;
   return n;
 }
 
@@ -570,7 +578,7 @@ void SdlRenderer::add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, co
   for (int k = 0; k < 4; ++k)
     v.push_back(SDL_Vertex{SDL_FPoint{corners[2 * k], corners[2 * k + 1]}, col,
                            SDL_FPoint{uv[2 * k], uv[2 * k + 1]}});
-  if (!upright && mode_ != Mode::window) {
+  if (!upright) {
     // The software renderer takes two triangles that make an upright rectangle for a plain copy,
     // which would lose a turn by a right angle or a mirroring: a corner moved by a hair prevents it.
     v[base + 2].position.x += kNudge;
@@ -640,15 +648,16 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   if (src.w <= 0 || src.h <= 0) return;
   // An image with no clear pixels, drawn at full opacity, covers what is beneath: it goes on unblended.
   const bool covers = !fog && img.opaque && blend_ == Blend::normal && to_byte(alpha) == 255;
-  // Only the cells that show, each placed as its part of the whole quad is (see do_texture_batch).
-  std::vector<IRect> parts = cells_within(img, src);
+  // Upright, only the cells that show, each placed as its part of the whole quad is (do_texture_batch).
+  const bool upright = std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0;
+  std::vector<IRect> parts = cells_within(img, src, upright);
   std::vector<float> at(parts.size() * 8);
   const double a = q.angle * kPi / 180.0;
   for (size_t i = 0; i < parts.size(); ++i)
     cell_corners(src, parts[i], q.origin_x, q.origin_y, q.x, q.y, q.xscale, q.yscale, std::cos(a),
                  std::sin(a), &at[i * 8]);
   quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, at, parts, c,
-        alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, false, covers);
+        alpha, upright, false, covers);
 }
 
 void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_x, double origin_y,
@@ -657,16 +666,18 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
   Image& img = images_[texture];
   if ((!img.texture && !img.pixels) || src.w <= 0 || src.h <= 0 || img.w <= 0 || img.h <= 0) return;
   // Each copy's corners as corners() places a single quad's, the turn given by its cosine and sine.
-  // A window draws only the cells of the image that show (the screen surface, drawn byte for byte as
-  // SDL draws, the whole rectangle): each cell a quad of its own, placed and sampled as its part of the
-  // whole quad is.
-  const std::vector<IRect>& parts = cells_within(img, src);
+  // A window draws an upright copy by the cells of the image that show (the screen surface, drawn byte
+  // for byte as SDL draws, the whole rectangle): each a quad of its own, placed and sampled as its part
+  // of the whole quad is. Their edges run along whole rows and columns of texels, so where one meets two
+  // others the card rounds all three alike; a turned copy's would not, and it is drawn whole.
+  const std::vector<IRect> trimmed = cells_within(img, src, true);
+  const std::vector<IRect> whole{src};
   batch_vertices_.clear();
   batch_indices_.clear();
   for (const QuadCopy& q : copies) {
     const SDL_Color col = sdl_colour(q.c, q.alpha);
     const bool upright = q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0;
-    for (const IRect& p : parts) {
+    for (const IRect& p : upright ? trimmed : whole) {
       float at[8];
       cell_corners(src, p, origin_x, origin_y, q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a, at);
       add_quad(batch_vertices_, batch_indices_, at, p, img.w, img.h, col, upright);

@@ -85,7 +85,7 @@ class SdlRenderer : public Renderer {
   void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
   void do_glyph_batch(int font, const std::vector<GlyphRun>& runs) override;
   IRect do_shown_box(int texture, const IRect& frame) const override;
-  double do_texels_drawn(int texture, const IRect& src) const override;
+  double do_texels_drawn(int texture, const IRect& src, bool upright) const override;
   void do_clear_parts(const std::vector<IRect>& parts) override;
   void do_layer(int id, const std::vector<PartQuad>& parts) override;
   void do_end_frame() override;
@@ -100,8 +100,8 @@ class SdlRenderer : public Renderer {
     int w = 0, h = 0;
     IRect shown;          // the box of the pixels that are not fully clear
     bool opaque = false;  // no pixel is even partly clear
-    // Rectangles that hold every pixel not fully clear and every pixel filtering reads one from, out of
-    // a grid of kCell-pixel squares, in rows: a window draws only these of the image.
+    // Rectangles that hold every pixel not fully clear and every pixel filtering reads one from, made of
+    // a grid of kCell-pixel squares: a window draws only these of an upright copy of the image.
     std::vector<IRect> cells;
   };
   static constexpr int kCell = 16;
@@ -140,8 +140,9 @@ class SdlRenderer : public Renderer {
                                  IRect* shown = nullptr, bool* opaque = nullptr);
   // The image's cells (Image::cells) from its pixels.
   static std::vector<IRect> shown_cells(SDL_Surface* pixels);
-  // The image's cells within `src`, clipped to it; `src` itself for an image drawn whole.
-  const std::vector<IRect>& cells_within(const Image& img, const IRect& src) const;
+  // The image's cells within `src`, clipped to it, for a copy drawn upright or not; `src` itself for a
+  // copy drawn whole.
+  const std::vector<IRect>& cells_within(const Image& img, const IRect& src, bool upright) const;
   const FontData* font_data(int handle) const;
   // Draws textured quads, each given by the screen positions of its source rectangle's four corners
   // (clockwise from the top-left). `upright`: none is turned or mirrored. `pixels`: the texture's
