@@ -3,7 +3,7 @@
 
     bench/peak_memory.py [--build DIR] [--skip-window] [--skip-heaptrack] [--skip-sim]
                          [--sizes WxH,...] [--window-size WxH] [--against DIR [--runs N]]
-                         [--json FILE] [--shots DIR]
+                         [--cold-shaders] [--json FILE] [--shots DIR]
 
 It builds nothing: it takes DIR/quillomo and DIR/quillomo-sim (default: build/).
 
@@ -30,6 +30,11 @@ longest frame and how many took over 33 ms.
 
 The simulator: `/usr/bin/time -v`'s maximum resident size of `quillomo-sim --render` at each size,
 through a short scripted round (its start, the hint closed, 150 frames of autoplay, a screenshot).
+
+Mesa's llvmpipe compiles a shader for each new combination of drawing state it meets, and keeps it in a
+cache on disk that every run on the machine shares: a run compiles only what none before it did, tens of
+milliseconds a frame where it does. --cold-shaders gives each run an empty cache of its own, so that
+every run is a first run.
 
 Side by side: --against DIR plays the window of the build in DIR and of --build in turn, --runs times
 each (three by default), and prints their CPU shares, start-up and round-start frames beside each other;
@@ -194,6 +199,10 @@ def play_window(args, heaptrack_file=None, shot=None, build=None):
     display = Display(screen)
     home = tempfile.mkdtemp(prefix="qm-peak-home-")
     env = dict(os.environ, DISPLAY=display.name, HOME=home, ALSOFT_DRIVERS="null", QUILLOMO_FRAME_TIMES="1")
+    if args.cold_shaders:
+        # Mesa keeps the shaders it compiled in one cache for all of the user's processes (found through
+        # the password file, not HOME), so a run compiles only what no earlier run on the machine did.
+        env["MESA_SHADER_CACHE_DIR"] = os.path.join(home, "shader-cache")
     for k in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
         env.pop(k, None)
     game = os.path.join(build, "quillomo")
@@ -337,7 +346,8 @@ def side_by_side(args):
             ("VmHWM, MiB", None, "{:.1f}")]
     value = lambda r, key: r["status_kib"]["VmHWM"] / 1024.0 if key is None else r.get(key)
     print(f"\nthe window at {args.window_size} on a {screen_for(args.window_size)} Xvfb, {args.runs} runs each in "
-          f"turn; before: {builds[0][1]}, after: {builds[1][1]}\n")
+          f"turn; before: {builds[0][1]}, after: {builds[1][1]}; "
+          f"{'each run with an empty shader cache' if args.cold_shaders else 'the shader cache shared'}\n")
     print("| what | before | after | after against before (means) |\n|---|---|---|---|")
     for label, key, fmt in rows:
         cells = []
@@ -361,6 +371,8 @@ def main():
     ap.add_argument("--window-size", default="387x688", help="the window's first size, 9 k x 16 k (387x688)")
     ap.add_argument("--against", help="a baseline build whose window is played in turn with --build's")
     ap.add_argument("--runs", type=int, default=3, help="with --against: the runs of each (3)")
+    ap.add_argument("--cold-shaders", action="store_true",
+                    help="each run with an empty shader cache of its own, as the first run on a machine")
     ap.add_argument("--json", help="also write every figure to this file as JSON")
     ap.add_argument("--shots", help="save the window's pause menu here (window.png)")
     args = ap.parse_args()
