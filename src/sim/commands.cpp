@@ -1,46 +1,23 @@
 // The simulator's command table: every command's verb, usage, words and handler, and the one JSON line
 // each command line is answered with.
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <string_view>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/controller.h"
 #include "core/game.h"
-#include "core/helpers.h"
 #include "core/meanings.h"
-#include "dictionary_count.h"
-#include "effects/egg_visuals.h"
-#include "game/control.h"
-#include "game/loading.h"
-#include "game/scenes.h"
-#include "platform/asset_folder.h"
 #include "platform/headless/fakes.h"
-#include "platform/headless/recording_audio.h"
-#include "platform/numbers.h"
-#include "platform/sdl/render/offscreen_gpu.h"
-#include "platform/sdl/render/sdl_renderer.h"
-#include "platform/sdl/sound/sound_file.h"
-#include "platform/sdl/system/base_path.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
 #include "round/easteregg.h"
-#include "round/egg_effects.h"
-#include "round/level.h"
-#include "round/mode.h"
-#include "round/picker.h"
-#include "round/tile.h"
-#include "screens/gameover.h"
 #include "screens/shop.h"
-#include "services/identifiers.h"
 #include "sim/command_text.h"
-#include "sim/screen_state.h"
 #include "sim/simulator.h"
-#include "ui/popup.h"
 
 namespace qm {
 

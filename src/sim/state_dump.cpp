@@ -1,33 +1,18 @@
 // What `state` and `draws` answer: the game as a player or a test sees it.
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "core/game.h"
 #include "core/helpers.h"
-#include "core/meanings.h"
 #include "dictionary_count.h"
 #include "game/control.h"
-#include "game/loading.h"
-#include "game/scenes.h"
-#include "platform/asset_folder.h"
 #include "platform/headless/draw_recorder.h"
 #include "platform/headless/fakes.h"
 #include "platform/headless/recording_audio.h"
-#include "platform/numbers.h"
 #include "platform/physics.h"
-#include "platform/sdl/render/offscreen_gpu.h"
-#include "platform/sdl/render/sdl_renderer.h"
-#include "platform/sdl/sound/sound_file.h"
-#include "platform/sdl/system/base_path.h"
 #include "platform/storage.h"
 #include "round/level.h"
 #include "round/mode.h"
