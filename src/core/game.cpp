@@ -21,13 +21,13 @@ struct Game::Tables {
 };
 
 Game::Game(Platform platform, GameConfig config)
-    : World(platform), config_(std::move(config)), t_(new Tables) {}
+    : World(platform), config_(std::move(config)), tables_(new Tables) {}
 
-Game::~Game() { delete t_; }
+Game::~Game() { delete tables_; }
 
-Outlines& Game::outlines() { return t_->outlines; }
+Outlines& Game::outlines() { return tables_->outlines; }
 
-MeaningsFile& Game::meanings() { return t_->meanings; }
+MeaningsFile& Game::meanings() { return tables_->meanings; }
 
 void Game::boot(void (*register_scenes)(Game&)) {
   register_scenes(*this);
@@ -51,15 +51,15 @@ std::string Game::asset(const std::string& relative) const { return config_.asse
 const Sprite* Game::image(const std::string& name) { return image(name, SpriteLayout{}); }
 
 const Sprite* Game::image(const std::string& name, const SpriteLayout& layout) {
-  auto it = t_->images.find(name);
-  if (it != t_->images.end()) return it->second;
+  auto it = tables_->images.find(name);
+  if (it != tables_->images.end()) return it->second;
   const Sprite* s = renderer().sprite_from_alpha(name, asset("images/" + name + ".png"),
                                                  asset("images/" + name + "_mask.png"), layout);
-  t_->images[name] = s;
+  tables_->images[name] = s;
   return s;
 }
 
-bool Game::has_image(const std::string& name) const { return t_->images.count(name) > 0; }
+bool Game::has_image(const std::string& name) const { return tables_->images.count(name) > 0; }
 
 bool Game::data_intact() { return sounds_intact_ && renderer().failed_files().empty(); }
 

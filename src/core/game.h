@@ -120,7 +120,7 @@ class Game : public World {
   ParticleSystem* particles_ = nullptr;
   // The images composed so far by name, the outlined images and the meanings file (game.cpp).
   struct Tables;
-  Tables* t_;  // owned: made by the constructor, deleted by the destructor; the game is never copied
+  Tables* tables_;  // owned: made by the constructor, deleted by the destructor; the game is never copied
   bool sounds_intact_ = true;
 };
 
