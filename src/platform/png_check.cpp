@@ -143,9 +143,10 @@ class RowWalk {
 // The image stream: inflated as its chunks come, its rows walked.
 class Stream {
  public:
-  explicit Stream(const Header& h) : rows_(h) { ok_ = inflateInit(&z_) == Z_OK; }
+  explicit Stream(const Header& h) : rows_(h) { started_ = ok_ = inflateInit(&z_) == Z_OK; }
+  // The inflater is ended whether or not its stream went wrong on the way.
   ~Stream() {
-    if (ok_) inflateEnd(&z_);
+    if (started_) inflateEnd(&z_);
   }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
@@ -193,7 +194,7 @@ class Stream {
   z_stream z_{};
   RowWalk rows_;
   std::array<unsigned char, 16384> out_{};
-  bool ok_ = false, ended_ = false;
+  bool started_ = false, ok_ = false, ended_ = false;
 };
 
 }  // namespace
