@@ -34,6 +34,26 @@ void write_png(const fs::path& file, int w, int h, const std::function<uint32_t(
   SDL_FreeSurface(s);
 }
 
+// Runs `body` on an OpenGL renderer of w x h on SDL's offscreen video driver (over the tests'
+// SDL_VIDEODRIVER=dummy, which has no OpenGL), and skips the test where there is none.
+void on_card(int w, int h, const std::function<void(SdlRenderer&, SDL_Renderer*)>& body) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  bool drawn = false;
+  {
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (card) {
+      auto gl = SdlRenderer::create_window(card.get(), w, h);
+      body(*gl, card.get());
+      gl.reset();  // its textures go before the renderer they belong to
+      drawn = true;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!drawn) GTEST_SKIP() << "no OpenGL renderer";
+}
+
 class SurfaceRendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -1050,64 +1070,41 @@ TEST_F(SurfaceRendererTest, DirectDrawingGivesExactlyTheSoftwareRenderersPixels)
 // unfiltered must stay unfiltered when the same image is drawn filtered right after, before the batch
 // has run. Drawn with OpenGL on SDL's offscreen driver, where there is one.
 TEST_F(SurfaceRendererTest, FilteringChangedMidFrameKeepsEachDrawsOwnOnTheCard) {
-  // Over the tests' SDL_VIDEODRIVER=dummy, which has no OpenGL.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
-  {
-    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
-    if (!card) {
-      window.reset();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      GTEST_SKIP() << "no OpenGL renderer";
-    }
-    auto gl = SdlRenderer::create_window(card.get(), 64, 64);
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");  // as the window has it
+  on_card(64, 64, [&](SdlRenderer& gl, SDL_Renderer* card) {
     SpriteLayout top_left;
     top_left.origin_centre = false;
-    const Sprite* s = gl->sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
-    gl->begin_frame(colours::black, 0, 0);
-    gl->set_filter(false);
-    gl->sprite_stretched(s, 0, 0, 0, 40, 10);  // red to x 20, green from there, no blend between
-    gl->set_filter(true);
-    gl->sprite(s, 0, 0, 30, 2, 2);  // scaled, so filtering shows: a blend of red and green at its middle
-    gl->end_frame();
+    const Sprite* s = gl.sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
+    gl.begin_frame(colours::black, 0, 0);
+    gl.set_filter(false);
+    gl.sprite_stretched(s, 0, 0, 0, 40, 10);  // red to x 20, green from there, no blend between
+    gl.set_filter(true);
+    gl.sprite(s, 0, 0, 30, 2, 2);  // scaled, so filtering shows: a blend of red and green at its middle
+    gl.end_frame();
     uint32_t px[64 * 64] = {};
-    ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px, 64 * 4), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px, 64 * 4), 0);
     auto at = [&](int x, int y) { return px[y * 64 + x] & 0xFFFFFFu; };
     EXPECT_EQ(at(19, 5), 0xFF0000u);
     EXPECT_EQ(at(20, 5), 0x00FF00u);
     EXPECT_NE(at(10, 40), 0xFF0000u);
     EXPECT_NE(at(10, 40), 0x00FF00u);
-    gl.reset();  // its textures go before the renderer they belong to
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
 }
 
 // A copy of texels one to one onto whole pixels is sampled without filtering, and an image with no clear
 // pixels drawn at full opacity goes on without blending, on a graphics card: both must give the pixels
 // that filtering and blending give, and nothing else may be taken for either.
 TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheCard) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
   constexpr int W = 64, H = 64;
-  {
-    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
-    if (!card) {
-      window.reset();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      GTEST_SKIP() << "no OpenGL renderer";
-    }
-    auto gl = SdlRenderer::create_window(card.get(), W, H);
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
     SpriteLayout top_left;
     top_left.origin_centre = false;
     // Red on the left five columns, green on the right five, all opaque; and stripes, whose right
     // third is clear.
     const Sprite* halves =
-        gl->sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
+        gl.sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
     const Sprite* stripes =
-        gl->sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"), top_left);
+        gl.sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"), top_left);
     const Colour board = Colour::hex(0x0000FF);
     auto red_or_green = [](uint32_t p) { return p == 0xFF0000u || p == 0x00FF00u; };
     const struct {
@@ -1143,26 +1140,22 @@ TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheC
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      gl->begin_frame(board, 0, 0);
-      gl->set_blend(c.blend);
-      gl->sprite(c.s, 0, c.x, 20, c.scale, c.scale, 0, colours::white, c.alpha);
-      gl->set_blend(Blend::normal);
-      gl->end_frame();
+      gl.begin_frame(board, 0, 0);
+      gl.set_blend(c.blend);
+      gl.sprite(c.s, 0, c.x, 20, c.scale, c.scale, 0, colours::white, c.alpha);
+      gl.set_blend(Blend::normal);
+      gl.end_frame();
       std::vector<uint32_t> px(W * H);
-      ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
+      ASSERT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
       c.check([&](int x, int y) { return px[y * W + x] & 0xFFFFFFu; });
     }
-    gl.reset();  // its textures go before the renderer they belong to
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
 }
 
 // A window draws an upright copy of an image by the cells that show: a ring whose middle and corners are
 // clear fills fewer pixels and gives the pixels of its whole rectangle, scaled, at fractions of a pixel,
 // one by one, in a batch and as a silhouette. Drawn on a graphics card.
 TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnTheCard) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
   constexpr int W = 200, H = 200;
   // A ring 80 to 120 pixels from the middle of a 256-pixel square, fainter at its rims, its colour
   // changing across it so that a texel out of place shows.
@@ -1174,19 +1167,11 @@ TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnThe
   });
   write_png(dir_ / "bar.png", 64, 64, [](int, int) { return 0xFFE0C0u; });
   write_png(dir_ / "bar_mask.png", 64, 64, [](int x, int) { return x == 15 ? 0xFFFFFFu : 0u; });
-  {
-    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
-    if (!card) {
-      window.reset();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      GTEST_SKIP() << "no OpenGL renderer";
-    }
-    auto gl = SdlRenderer::create_window(card.get(), W, H);
-    const Sprite* ring = gl->sprite_from_alpha("ring", file("ring.png"), file("ring_mask.png"));
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
+    const Sprite* ring = gl.sprite_from_alpha("ring", file("ring.png"), file("ring_mask.png"));
     // A bar down the last column of the first 16-pixel cells of a 64-pixel square: filtering reads it
     // into the next cells' first pixels, which hold nothing.
-    const Sprite* bar = gl->sprite_from_alpha("bar", file("bar.png"), file("bar_mask.png"));
+    const Sprite* bar = gl.sprite_from_alpha("bar", file("bar.png"), file("bar_mask.png"));
     // Turned or mirrored copies are drawn whole.
     const struct {
       const char* what;
@@ -1220,17 +1205,16 @@ TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnThe
       double filled[2] = {0, 0};
       for (int trimmed = 0; trimmed < 2; ++trimmed) {
         FillMeter fill;
-        gl->set_trim_cells(trimmed == 1);
-        gl->count_fill(&fill);
-        gl->begin_frame(Colour::hex(0x203040), 0, 0);
-        c.draw(*gl);
-        gl->end_frame();
-        gl->count_fill(nullptr);
+        gl.set_trim_cells(trimmed == 1);
+        gl.count_fill(&fill);
+        gl.begin_frame(Colour::hex(0x203040), 0, 0);
+        c.draw(gl);
+        gl.end_frame();
+        gl.count_fill(nullptr);
         filled[trimmed] = fill.last;
         px[trimmed].assign(W * H, 0);
-        ASSERT_EQ(
-            SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px[trimmed].data(), W * 4),
-            0);
+        ASSERT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px[trimmed].data(), W * 4),
+                  0);
       }
       // Smaller triangles are interpolated from other corners, which rounds a texel's place a little
       // differently: a level or two, never more. A pixel left out along a seam, or read from a cell
@@ -1250,44 +1234,31 @@ TEST_F(SurfaceRendererTest, AnImageDrawnByTheCellsThatShowGivesItsWholeLookOnThe
         EXPECT_EQ(filled[1], filled[0]);
       }
     }
-    gl.reset();  // its textures go before the renderer they belong to
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
 }
 
 // On a graphics card too, a batch draws what its copies draw one by one, in both blend modes.
 TEST_F(SurfaceRendererTest, ABatchOnTheCardDrawsWhatItsCopiesDrawOneByOne) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
   constexpr int W = 96, H = 80;
-  {
-    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
-    if (!card) {
-      window.reset();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      GTEST_SKIP() << "no OpenGL renderer";
-    }
-    auto gl = SdlRenderer::create_window(card.get(), W, H);
-    const Sprite* s = gl->sprite_from_alpha("halves", file("halves.png"), file("stripes_mask.png"));
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
+    const Sprite* s = gl.sprite_from_alpha("halves", file("halves.png"), file("stripes_mask.png"));
     const std::vector<SpriteCopy> copies = batch_copies(Colour::hex(0xE08040), colours::black);
     for (Blend blend : {Blend::normal, Blend::additive}) {
       SCOPED_TRACE(blend == Blend::additive ? "added" : "normal");
       std::vector<uint32_t> px[2];
       for (int i = 0; i < 2; ++i) {
-        gl->begin_frame(Colour::hex(0x203040), 0, 0);
-        gl->set_blend(blend);
+        gl.begin_frame(Colour::hex(0x203040), 0, 0);
+        gl.set_blend(blend);
         if (i == 0) {
           for (const SpriteCopy& c : copies)
-            gl->sprite(s, 0, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);
+            gl.sprite(s, 0, c.x, c.y, c.xscale, c.yscale, c.angle, c.colour, c.alpha);
         } else {
-          gl->sprite_batch(s, 0, copies);
+          gl.sprite_batch(s, 0, copies);
         }
-        gl->set_blend(Blend::normal);
-        gl->end_frame();
+        gl.set_blend(Blend::normal);
+        gl.end_frame();
         px[i].assign(W * H, 0);
-        ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, px[i].data(), W * 4),
-                  0);
+        ASSERT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px[i].data(), W * 4), 0);
       }
       int differ = 0, drawn = 0;
       for (int k = 0; k < W * H; ++k) {
@@ -1297,9 +1268,7 @@ TEST_F(SurfaceRendererTest, ABatchOnTheCardDrawsWhatItsCopiesDrawOneByOne) {
       EXPECT_EQ(differ, 0);
       EXPECT_GT(drawn, 100);
     }
-    gl.reset();  // its textures go before the renderer they belong to
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
 }
 
 TEST(RendererMeasureTest, TextIsMeasuredAlikeInEveryMode) {
