@@ -895,11 +895,10 @@ void Renderer::put(Command c) {
   pending_.push_back(c);
 }
 
+bool Renderer::Quad::upright() const { return std::fmod(angle, 360.0) == 0 && xscale > 0 && yscale > 0; }
+
 void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) {
-  if (fill_) {
-    const bool upright = std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0;
-    add_fill(std::abs(do_texels_drawn(texture, src, upright) * q.xscale * q.yscale));
-  }
+  if (fill_) add_fill(std::abs(do_texels_drawn(texture, src, q.upright()) * q.xscale * q.yscale));
   if (!deferring()) return do_texture(texture, src, q, c, alpha, fog);
   put(Command{.op = Op::texture, .flag = fog, .id = texture, .src = src, .q = q, .c = c, .alpha = alpha});
 }
@@ -907,10 +906,8 @@ void Renderer::put_texture(int texture, const IRect& src, const Quad& q, Colour 
 void Renderer::put_texture_batch(int texture, const IRect& src, double origin_x, double origin_y) {
   if (fill_) {
     const double upright = do_texels_drawn(texture, src, true), turned = do_texels_drawn(texture, src, false);
-    for (const QuadCopy& q : batch_) {
-      const bool up = q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0;
-      add_fill(std::abs((up ? upright : turned) * q.xscale * q.yscale));
-    }
+    for (const QuadCopy& q : batch_)
+      add_fill(std::abs((q.upright() ? upright : turned) * q.xscale * q.yscale));
   }
   if (!deferring()) return do_texture_batch(texture, src, origin_x, origin_y, batch_);
   pending_copies_.take().assign(batch_.begin(), batch_.end());

@@ -301,6 +301,8 @@ class Renderer {
     double x, y;  // where the origin lands
     double xscale, yscale, angle;
     double origin_x, origin_y;  // in source pixels
+    // Neither turned nor mirrored.
+    bool upright() const;
   };
   virtual void do_texture(int texture, const IRect& src, const Quad& q, Colour c, double alpha, bool fog) = 0;
   // One copy of a texture rectangle in a batch.
@@ -310,6 +312,8 @@ class Renderer {
     double cos_a, sin_a;  // of the turn
     Colour c;
     double alpha;
+    // Neither turned nor mirrored.
+    bool upright() const { return sin_a == 0 && cos_a > 0 && xscale > 0 && yscale > 0; }
   };
   // The copies of one rectangle of a texture, drawn in order as one draw; `origin_x`, `origin_y` in
   // source pixels.

@@ -332,9 +332,7 @@ const std::vector<IRect>& SdlRenderer::cells_within(const Image& img, const IRec
 }
 
 double SdlRenderer::do_texels_drawn(int texture, const IRect& src, bool upright) const {
-  if (texture < 0 || texture >= static_cast<int>(images_.size()) || images_[texture].cells.empty() ||
-      !trim_cells_)
-    return double(src.w) * src.h;
+  if (texture < 0 || texture >= static_cast<int>(images_.size())) return double(src.w) * src.h;
   double n = 0;
   for (const IRect& c : cells_within(images_[texture], src, upright)) n += double(c.w) * c.h;
   return n;
@@ -649,13 +647,12 @@ void SdlRenderer::do_texture(int texture, const IRect& src, const Quad& q, Colou
   // An image with no clear pixels, drawn at full opacity, covers what is beneath: it goes on unblended.
   const bool covers = !fog && img.opaque && blend_ == Blend::normal && to_byte(alpha) == 255;
   // Upright, only the cells that show, each placed as its part of the whole quad is (do_texture_batch).
-  const bool upright = std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0;
-  std::vector<IRect> parts = cells_within(img, src, upright);
+  const bool upright = q.upright();
+  const std::vector<IRect>& parts = cells_within(img, src, upright);
   std::vector<float> at(parts.size() * 8);
-  const double a = q.angle * kPi / 180.0;
+  const double a = q.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
   for (size_t i = 0; i < parts.size(); ++i)
-    cell_corners(src, parts[i], q.origin_x, q.origin_y, q.x, q.y, q.xscale, q.yscale, std::cos(a),
-                 std::sin(a), &at[i * 8]);
+    cell_corners(src, parts[i], q.origin_x, q.origin_y, q.x, q.y, q.xscale, q.yscale, cs, sn, &at[i * 8]);
   quads(fog ? img.fog : img.texture, (fog ? img.fog_pixels : img.pixels).get(), img.w, img.h, at, parts, c,
         alpha, upright, false, covers);
 }
@@ -670,13 +667,12 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
   // for byte as SDL draws, the whole rectangle): each a quad of its own, placed and sampled as its part
   // of the whole quad is. Their edges run along whole rows and columns of texels, so where one meets two
   // others the card rounds all three alike; a turned copy's would not, and it is drawn whole.
-  const std::vector<IRect> trimmed = cells_within(img, src, true);
-  const std::vector<IRect> whole{src};
+  const std::span<const IRect> trimmed = cells_within(img, src, true), whole(&src, 1);
   batch_vertices_.clear();
   batch_indices_.clear();
   for (const QuadCopy& q : copies) {
     const SDL_Color col = sdl_colour(q.c, q.alpha);
-    const bool upright = q.sin_a == 0 && q.cos_a > 0 && q.xscale > 0 && q.yscale > 0;
+    const bool upright = q.upright();
     for (const IRect& p : upright ? trimmed : whole) {
       float at[8];
       cell_corners(src, p, origin_x, origin_y, q.x, q.y, q.xscale, q.yscale, q.cos_a, q.sin_a, at);
@@ -926,7 +922,7 @@ void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour
   if (!t.texture || src.w <= 0 || src.h <= 0) return;
   catch_up(t);
   quads(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
-        {src}, c, alpha, std::fmod(q.angle, 360.0) == 0 && q.xscale > 0 && q.yscale > 0, true);
+        {src}, c, alpha, q.upright(), true);
 }
 
 void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
@@ -940,8 +936,7 @@ void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
   for (const PartQuad& p : parts) {
     if (p.src.w <= 0 || p.src.h <= 0) continue;
     const std::vector<float> at = corners(p.src, p.q);
-    add_quad(batch_vertices_, batch_indices_, at.data(), p.src, t.w, t.h, white,
-             std::fmod(p.q.angle, 360.0) == 0 && p.q.xscale > 0 && p.q.yscale > 0);
+    add_quad(batch_vertices_, batch_indices_, at.data(), p.src, t.w, t.h, white, p.q.upright());
   }
   mesh(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, true);
 }
