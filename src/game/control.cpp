@@ -82,6 +82,10 @@ void objControl::late_update() {
     back_key(true);
   }
   if (load != 1) return;
+  // Every other idle frame before the first step has the graphics card make ready a way of drawing
+  // the game's frames use (the first frame, which shows the loading screen, is left alone): the
+  // frames between catch up with the frame rate, so the menu comes no later.
+  if (progress < -1 && progress % 2 == 0 && progress > -10) gfx().warm_up();
   run_loading_step(game(), progress);
   if (progress == kLoadingSteps - 1) load = 0;
   ++progress;

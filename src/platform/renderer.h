@@ -275,6 +275,14 @@ class Renderer {
   // The next frame is drawn whatever it holds (the window was uncovered, resized, or lost its targets).
   void redraw() { drawn_hash_.reset(); }
 
+  // --- making ready ------------------------------------------------------------------------------
+  // Draws, where nothing shows, the next of the ways of drawing the game's frames use that the
+  // graphics card has not drawn in yet, so that the card makes ready for it now (a card drawing in
+  // software compiles a program for each, tens of milliseconds) and not on the first frame that draws
+  // that way. One way a call, between frames only (false within one); false too once every way is
+  // ready, or where the backend has nothing to make ready. Nothing drawn is recorded or counted.
+  bool warm_up() { return !in_frame_ && do_warm_up(); }
+
   // --- watching ----------------------------------------------------------------------------------
   // Tells `watcher` (kept by the caller, null for none) every draw call from now on.
   void watch_draws(DrawWatcher* watcher) { watcher_ = watcher; }
@@ -363,6 +371,7 @@ class Renderer {
   // do_target_parts does.
   virtual void do_layer(int id, const std::vector<PartQuad>& parts) { do_target_parts(id, parts); }
   virtual void do_end_frame() {}
+  virtual bool do_warm_up() { return false; }
 
   Blend blend_ = Blend::normal;
   bool filter_ = true;

@@ -42,6 +42,9 @@ void objLevelLoader::step(int n) {
   Globals& gl = g();
   // A test's own words, when it gave some, stand in for the shipped file (see GameConfig::own_words).
   const std::vector<std::string>* own = gm.config().own_words ? &*gm.config().own_words : nullptr;
+  // The steps with nothing else to do have the graphics card make ready the ways of drawing the
+  // round's frames use, one a step, so that its first frames do not stop for them.
+  if (n < 2 || n == 3) gm.renderer().warm_up();
   switch (n) {
     case 0:
       // The dictionary is read once a run.

@@ -1091,6 +1091,41 @@ TEST_F(SurfaceRendererTest, FilteringChangedMidFrameKeepsEachDrawsOwnOnTheCard) 
   });
 }
 
+// Making the card ready for the ways the game draws (warm_up) happens between frames, where nothing it
+// draws shows: the next frame's pixels, a render target's contents and the target drawn into are the
+// same as with no warming at all, and within a frame it does nothing.
+TEST_F(SurfaceRendererTest, MakingTheCardReadyLeavesTheScreenAndTheTargetsAsTheyWere) {
+  constexpr int W = 64, H = 64;
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
+    SpriteLayout top_left;
+    top_left.origin_centre = false;
+    const Sprite* s = gl.sprite_from_alpha("halves", file("halves.png"), file("halves_mask.png"), top_left);
+    const int held = gl.target_create(16, 16);
+    gl.begin_frame(colours::black, 0, 0);
+    gl.target_set(held);
+    gl.target_clear(Colour::rgb(200, 40, 10), 0.5);
+    gl.target_reset();
+    gl.end_frame();
+    auto frame = [&] {
+      gl.begin_frame(Colour::rgb(0, 0, 90), 0, 0);
+      EXPECT_FALSE(gl.warm_up()) << "within a frame";
+      gl.sprite(s, 0, 3, 3, 1.5, 1.5, 20);
+      gl.draw_target_part(held, IRect{0, 0, 16, 16}, 40, 40);
+      gl.end_frame();
+      std::vector<uint32_t> px(W * H);
+      EXPECT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
+      return px;
+    };
+    const std::vector<uint32_t> unwarmed = frame();
+    const size_t met = gl.states_drawn().size();
+    int ways = 0;
+    while (gl.warm_up()) ASSERT_LT(++ways, 100) << "warming never ends";
+    EXPECT_GT(gl.states_drawn().size(), met) << "nothing was made ready";
+    EXPECT_EQ(frame(), unwarmed);
+    EXPECT_FALSE(gl.warm_up()) << "every way is ready";
+  });
+}
+
 // A copy of texels one to one onto whole pixels is sampled without filtering, and an image with no clear
 // pixels drawn at full opacity goes on without blending, on a graphics card: both must give the pixels
 // that filtering and blending give, and nothing else may be taken for either.

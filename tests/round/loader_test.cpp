@@ -3,11 +3,14 @@
 // round's first frames: the theme's board images and the tiles' outlined images.
 #include "round/loader.h"
 
+#include <SDL.h>
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/outlines.h"
+#include "platform/sdl/render/sdl_renderer.h"
 #include "round/picker.h"
 #include "round/tile.h"
 #include "support/round_fixture.h"
@@ -115,6 +118,49 @@ TEST_F(RoundImages, EveryTileOfTheRoundFindsItsOutlinedImageInTheAtlasFromTheFir
   // The round showed what it is held to: tiles of several sizes and of the special kinds.
   EXPECT_GE(sizes.size(), 5u);
   EXPECT_GE(kinds.size(), 3u);
+}
+
+// What a round draws, in the ways of drawing the graphics card prepares once each (a software card
+// compiles a program for each, tens of milliseconds): the round's loader has it prepare every one its
+// frames will use, so that none of its first frames stops for it. Played on OpenGL on SDL's offscreen
+// driver (over the tests' dummy one), with the few words; skipped where there is none.
+TEST(RoundOnTheCard, ARoundsFramesDrawInNoWayTheCardDidNotPrepareBeforeTheRound) {
+  struct Case {
+    const char* mode;
+    int w, h;
+  };
+  for (const Case& c : {Case{"normal", 360, 640}, Case{"timed", 360, 640}, Case{"normal", 540, 960},
+                        Case{"normal", 1080, 1920}}) {
+    SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.w) + " x " + std::to_string(c.h));
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SimOptions o = test::sim_options(c.w, c.h);
+    o.gpu = true;
+    o.own_words = test::few_words();
+    Simulator sim(o);
+    auto* card = dynamic_cast<SdlRenderer*>(&sim.game().renderer());
+    if (!card || card->mode() != SdlRenderer::Mode::window) GTEST_SKIP() << "no OpenGL renderer";
+    sim.handle("until menu 200");
+    sim.handle("start " + std::string(c.mode));
+    sim.handle("until level_loading 100");
+    // What was drawn before the frame that builds the round (its board frame's pieces composed then).
+    size_t prepared = card->states_drawn().size();
+    for (int i = 0; i < 400 && sim.game().scene() != Scene::play; ++i) {
+      prepared = card->states_drawn().size();
+      sim.run_frames(1);
+    }
+    ASSERT_EQ(sim.game().scene(), Scene::play);
+    // The round as it starts and plays on: its hint closed, words spelled and their tiles gone in
+    // bursts, the pause menu and back.
+    for (const char* line : {"frames 60", "key back", "frames 30", "autoplay 240", "key back", "frames 40",
+                             "key back", "frames 30"})
+      sim.handle(line);
+    for (size_t i = prepared; i < card->states_drawn().size(); ++i) {
+      const SdlRenderer::DrawState& s = card->states_drawn()[i];
+      ADD_FAILURE() << "first met in the round: " << (s.into_target ? "into a target" : "onto the screen")
+                    << (s.textured ? ", an image" : ", a fill") << ", blend " << std::hex << s.blend
+                    << (s.filtered ? ", filtered" : ", nearest") << ", sides " << s.pot_w << s.pot_h;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "platform/png_check.h"
@@ -533,15 +534,22 @@ void SdlRenderer::apply_filter(SDL_Texture* t, const std::vector<SDL_Vertex>& me
   SDL_SetTextureScaleMode(t, want);
 }
 
+namespace {
+
+// SDL's own modes with the source's colour taken as it is, not times its opacity: for the colours of a
+// render target, already multiplied by their opacity.
+const int kPremultiplied = SDL_ComposeCustomBlendMode(
+    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+const int kPremultipliedAdded =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+
+}  // namespace
+
 int SdlRenderer::sdl_blend(bool premultiplied) const {
   if (!premultiplied) return blend_ == Blend::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  // SDL's own modes with the source's colour taken as it is, not times its opacity.
-  if (blend_ == Blend::additive)
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  return blend_ == Blend::additive ? kPremultipliedAdded : kPremultiplied;
 }
 
 std::vector<float> SdlRenderer::corners(const IRect& src, const Quad& q) {
@@ -627,6 +635,7 @@ void SdlRenderer::mesh(sdl::TexturePtr& texture, SDL_Surface* pixels, bool premu
   } else if (SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend(premultiplied))) != 0) {
     SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
   }
+  meet(t);
   SDL_RenderGeometry(sdl_, t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -692,6 +701,7 @@ void SdlRenderer::do_texture_batch(int texture, const IRect& src, double origin_
   if (!t) return;
   apply_filter(t, batch_vertices_);
   SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(sdl_blend()));
+  meet(t);
   SDL_RenderGeometry(sdl_, t, batch_vertices_.data(), static_cast<int>(batch_vertices_.size()),
                      batch_indices_.data(), static_cast<int>(batch_indices_.size()));
 }
@@ -765,6 +775,7 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
       pts.push_back(SDL_FPoint{static_cast<float>(xy[2 * (i % n)]), static_cast<float>(xy[2 * (i % n) + 1])});
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
     sdl_draws();
+    meet(nullptr);
     SDL_RenderDrawLinesF(sdl_, pts.data(), n + 1);
     return;
   }
@@ -783,6 +794,7 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
     }
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
     sdl_draws();
+    meet(nullptr);
     SDL_RenderFillRectF(sdl_, &rect);
     return;
   }
@@ -800,6 +812,7 @@ void SdlRenderer::do_polygon(const std::vector<double>& xy, Colour c, double alp
   idx.reserve(3 * (n - 2));
   for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
   sdl_draws();
+  meet(nullptr);
   SDL_RenderGeometry(sdl_, nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -858,8 +871,107 @@ void SdlRenderer::do_weather(bool snow, long frame) {
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   sdl_draws();
+  meet(nullptr);
   SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::meet(SDL_Texture* t) {
+  if (mode_ != Mode::window) return;
+  DrawState st;
+  st.into_target = SDL_GetRenderTarget(sdl_) != nullptr;
+  SDL_BlendMode b = SDL_BLENDMODE_NONE;
+  if (t) {
+    int w = 0, h = 0;
+    SDL_ScaleMode sm = SDL_ScaleModeNearest;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    SDL_GetTextureBlendMode(t, &b);
+    SDL_GetTextureScaleMode(t, &sm);
+    st.textured = true;
+    st.filtered = sm != SDL_ScaleModeNearest;
+    st.pot_w = (w & (w - 1)) == 0;
+    st.pot_h = (h & (h - 1)) == 0;
+  } else {
+    SDL_GetRenderDrawBlendMode(sdl_, &b);
+  }
+  st.blend = static_cast<int>(b);
+  if (std::find(states_.begin(), states_.end(), st) == states_.end()) states_.push_back(st);
+}
+
+namespace {
+
+constexpr bool kScreen = false, kTarget = true, kImage = true, kFill = false, kSmooth = true,
+               kNearest = false;
+constexpr bool kPow2 = true, kOther = false;
+
+// The ways of drawing a round's frames use beyond the loading screen's and the menu's, those its first
+// frames meet first: the board frame's pieces composed into their targets (opaque images copied, then
+// their outlines blended as premultiplied colours), the backdrop and the opaque images, the frame's
+// pieces and the tiles from their atlas, whole-pixel copies; then the particles' half-resolution
+// layers (cleared in parts, sprites drawn in, laid on normally and added), the tiles' outlined images
+// composed into their atlas; last, the same drawn whole-pixel or smoothly at other screen sizes.
+const SdlRenderer::DrawState kFrameStates[] = {
+    {kTarget, kImage, SDL_BLENDMODE_NONE, kNearest, kOther, kOther},
+    {kTarget, kImage, SDL_BLENDMODE_NONE, kSmooth, kOther, kOther},
+    {kTarget, kImage, kPremultiplied, kNearest, kOther, kOther},
+    {kScreen, kImage, SDL_BLENDMODE_NONE, kSmooth, kOther, kOther},
+    {kScreen, kImage, kPremultiplied, kNearest, kOther, kOther},
+    {kScreen, kImage, SDL_BLENDMODE_BLEND, kNearest, kPow2, kPow2},
+    {kScreen, kImage, kPremultiplied, kSmooth, kPow2, kPow2},
+    {kScreen, kImage, SDL_BLENDMODE_BLEND, kNearest, kOther, kOther},
+    {kTarget, kFill, SDL_BLENDMODE_NONE, kNearest, kOther, kOther},
+    {kTarget, kImage, SDL_BLENDMODE_ADD, kSmooth, kPow2, kPow2},
+    {kTarget, kImage, SDL_BLENDMODE_BLEND, kSmooth, kPow2, kPow2},
+    {kScreen, kImage, kPremultiplied, kSmooth, kOther, kOther},
+    {kScreen, kImage, kPremultipliedAdded, kSmooth, kOther, kOther},
+    {kScreen, kImage, kPremultiplied, kNearest, kPow2, kPow2},
+    {kScreen, kImage, SDL_BLENDMODE_NONE, kNearest, kOther, kOther},
+};
+
+}  // namespace
+
+bool SdlRenderer::do_warm_up() {
+  if (mode_ != Mode::window || !sdl_) return false;
+  const DrawState* next = nullptr;
+  while (!next && warm_next_ < std::size(kFrameStates)) {
+    const DrawState& s = kFrameStates[warm_next_++];
+    if (std::find(states_.begin(), states_.end(), s) == states_.end()) next = &s;
+  }
+  if (!next) return false;
+  auto texture = [&](sdl::TexturePtr& t, int side, int access) {
+    if (!t) t.reset(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, access, side, side));
+    return t.get();
+  };
+  SDL_Texture* into = next->into_target ? texture(warm_target_, 4, SDL_TEXTUREACCESS_TARGET) : nullptr;
+  // Every way listed draws from a square texture: sides of a power of two both, or neither.
+  SDL_Texture* from = !next->textured ? nullptr
+                      : next->pot_w   ? texture(warm_even_, 2, SDL_TEXTUREACCESS_STATIC)
+                                      : texture(warm_odd_, 3, SDL_TEXTUREACCESS_STATIC);
+  if ((next->into_target && !into) || (next->textured && !from)) return true;
+  SDL_Texture* was = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, into);
+  const auto blend = static_cast<SDL_BlendMode>(next->blend);
+  // Clear, and at the top-left corner: on the screen the next frame's clear covers it.
+  const SDL_Color clear{0, 0, 0, 0};
+  const SDL_Vertex v[3] = {{SDL_FPoint{0.25f, 0.25f}, clear, SDL_FPoint{0, 0}},
+                           {SDL_FPoint{2.75f, 0.5f}, clear, SDL_FPoint{1, 0}},
+                           {SDL_FPoint{0.5f, 2.75f}, clear, SDL_FPoint{0, 1}}};
+  if (from) {
+    SDL_SetTextureBlendMode(from, blend);
+    SDL_SetTextureScaleMode(from, next->filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    meet(from);
+    SDL_RenderGeometry(sdl_, from, v, 3, nullptr, 0);
+  } else {
+    SDL_SetRenderDrawBlendMode(sdl_, blend);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    const SDL_FRect r{0, 0, 2, 2};
+    meet(nullptr);
+    SDL_RenderFillRectF(sdl_, &r);
+  }
+  // Made now, not with the next frame's draws.
+  SDL_RenderFlush(sdl_);
+  SDL_SetRenderTarget(sdl_, was);
+  return true;
 }
 
 // --- render targets ------------------------------------------------------------------------------
@@ -955,6 +1067,7 @@ void SdlRenderer::do_clear_parts(const std::vector<IRect>& parts) {
   sdl_draws();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  meet(nullptr);
   SDL_RenderFillRects(sdl_, rects.data(), static_cast<int>(rects.size()));
 }
 

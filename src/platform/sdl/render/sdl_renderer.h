@@ -62,6 +62,21 @@ class SdlRenderer : public Renderer {
   // its whole rectangle, which gives the same pixels (for tests).
   void set_trim_cells(bool on) { trim_cells_ = on; }
 
+  // A way of drawing, as the graphics card tells one from another: a card drawing in software compiles
+  // a program for each the first time it draws that way, and again for each kind of surface drawn into
+  // and each shape of texture drawn from (sides of a power of two or not).
+  struct DrawState {
+    bool into_target = false;           // into a render target, not onto the screen
+    bool textured = false;              // from a texture (an image, a target, a font), not a fill
+    int blend = 0;                      // SDL's blend mode
+    bool filtered = false;              // sampled smoothly, not nearest
+    bool pot_w = false, pot_h = false;  // the texture's width, height, a power of two
+    bool operator==(const DrawState&) const = default;
+  };
+  // Window mode: every way the renderer has drawn so far, in the order it first drew each (warm_up's
+  // drawing included); empty in the other modes.
+  const std::vector<DrawState>& states_drawn() const { return states_; }
+
  protected:
   int do_load_texture(const std::string& colour_file, const std::string& mask_file, int* w, int* h) override;
   bool do_check_texture(const std::string& colour_file, const std::string& mask_file) override;
@@ -89,6 +104,9 @@ class SdlRenderer : public Renderer {
   void do_clear_parts(const std::vector<IRect>& parts) override;
   void do_layer(int id, const std::vector<PartQuad>& parts) override;
   void do_end_frame() override;
+  // Window mode: draws the next of the ways in kFrameStates not drawn yet, tiny, onto the screen (which
+  // the next frame clears whole before it draws) or into a small target of its own.
+  bool do_warm_up() override;
 
  private:
   struct Image {
@@ -161,6 +179,12 @@ class SdlRenderer : public Renderer {
   void add_quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const float* corners, const IRect& r,
                 int tex_w, int tex_h, SDL_Color col, bool upright) const;
   SDL_Surface* target_pixels(Target& t);
+  // Notes the way of the draw about to be made from `t` (null: a fill), in window mode.
+  void meet(SDL_Texture* t);
+  std::vector<DrawState> states_;
+  // warm_up's own: a texture with sides of three pixels, one of two, and the target it draws into.
+  sdl::TexturePtr warm_odd_, warm_even_, warm_target_;
+  size_t warm_next_ = 0;  // the first way in kFrameStates that warm_up has not looked at
 
   Mode mode_;
   // Declared in the order they must go in: the renderer after every texture, the surface after the
