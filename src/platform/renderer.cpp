@@ -147,6 +147,7 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   if (fill_) fill_->frame = 0;
   target_w_ = target_h_ = 0;
   layer_.open = layer_.drawing = layer_.noted = false;
+  layer_.half = layer_.open_half = 0;
   put_target_set(-1);
   put_clear(clear, 1.0);
 }
@@ -646,6 +647,13 @@ void Renderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {
   for (const PartQuad& p : parts) do_target_part(id, p.src, p.q, colours::white, 1);
 }
 
+void Renderer::do_layer(int id, const IRect& region, const std::vector<PartQuad>& parts) {
+  if (region.x == 0 && region.y == 0) return do_target_parts(id, parts);
+  std::vector<PartQuad> moved = parts;
+  for (PartQuad& p : moved) p.src.x += region.x, p.src.y += region.y;
+  do_target_parts(id, moved);
+}
+
 void Renderer::mark_targets_lost() {
   for (auto& t : targets_) t.lost = true;
   layer_.unavailable = false;
@@ -655,41 +663,65 @@ void Renderer::mark_targets_lost() {
 // --- half-resolution layers ------------------------------------------------------------------------
 
 void Renderer::layer_begin(Blend composite) {
-  leave_layer();
+  // Straight after a layer in the upper half of a shared target, nothing drawn since: the lower half.
+  const bool beside = layer_.drawing && !layer_.open && layer_.shared && layer_.half == 0;
+  if (!beside) leave_layer();
   layer_.open = true;
   layer_.composite = composite;
+  layer_.open_half = beside ? 1 : 0;
 }
 
 void Renderer::layer_end() {
-  leave_layer();
+  note_layer();
+  // The next layer may go beside this one: it is laid on with that one, or before whatever comes next.
+  if (!(layer_.drawing && layer_.shared && layer_.half == 0)) leave_layer();
   layer_.open = false;
 }
 
+IRect Renderer::layer_region(int h) const {
+  return IRect{0, h * (layer_height() + kLayerGap), layer_width(), layer_height()};
+}
+
 bool Renderer::layer_ready() {
-  if (layer_.drawing) return true;
-  if (!layer_.open || in_target_ || layer_.unavailable) return false;
-  const int w = layer_width(), h = layer_height();
-  if (!target_exists(layer_.target) || targets_[layer_.target].w != w || targets_[layer_.target].h != h) {
-    if (layer_.target >= 0) target_free(layer_.target);
-    layer_.target = target_create(w, h);
-    layer_.dirty.clear();  // a new target starts clear
-    if (!target_exists(layer_.target)) {
-      layer_.unavailable = true;  // the sprites go straight onto the screen
-      return false;
+  if (!layer_.open) {
+    // A sprite after a layer's end goes onto the screen, over what the layer holds.
+    if (layer_.drawing) leave_layer();
+    return false;
+  }
+  if (in_target_ || layer_.unavailable) return false;
+  if (!layer_.drawing) {
+    const bool shared = share_layers_ && do_target_regions();
+    const int w = layer_width(), h = layer_height(), th = shared ? 2 * h + kLayerGap : h;
+    if (!target_exists(layer_.target) || targets_[layer_.target].w != w || targets_[layer_.target].h != th) {
+      if (layer_.target >= 0) target_free(layer_.target);
+      layer_.target = target_create(w, th);
+      for (Layer::Half& half : layer_.halves) half.dirty.clear();  // a new target starts clear
+      if (!target_exists(layer_.target)) {
+        layer_.unavailable = true;  // the sprites go straight onto the screen
+        return false;
+      }
     }
+    layer_.shared = shared;
+    const int cols = (w + Layer::kCell - 1) / Layer::kCell, rows = (h + Layer::kCell - 1) / Layer::kCell;
+    if (layer_.cols != cols || layer_.rows != rows) {
+      layer_.cols = cols;
+      layer_.rows = rows;
+      for (Layer::Half& half : layer_.halves) half.cells.assign(size_t(cols) * rows, 0);
+    }
+    put_target_set(targets_[layer_.target].backend);
+    target_w_ = w;
+    target_h_ = h;
+    layer_.drawing = true;
+    layer_.half = -1;
   }
-  const int cols = (w + Layer::kCell - 1) / Layer::kCell, rows = (h + Layer::kCell - 1) / Layer::kCell;
-  if (layer_.cols != cols || layer_.rows != rows || layer_.cells.size() != size_t(cols) * rows) {
-    layer_.cols = cols;
-    layer_.rows = rows;
-    layer_.cells.assign(size_t(cols) * rows, 0);
+  if (layer_.half != layer_.open_half) {
+    layer_.half = layer_.open_half;
+    Layer::Half& half = layer_.halves[layer_.half];
+    half.composite = layer_.composite;
+    if (layer_.shared) put_target_region(layer_region(layer_.half));
+    if (!half.dirty.empty()) put_clear_parts(half.dirty);
+    half.dirty.clear();
   }
-  put_target_set(targets_[layer_.target].backend);
-  target_w_ = w;
-  target_h_ = h;
-  if (!layer_.dirty.empty()) put_clear_parts(layer_.dirty);
-  layer_.dirty.clear();
-  layer_.drawing = true;
   return true;
 }
 
@@ -711,46 +743,54 @@ void Renderer::layer_place(const IRect& src, Quad& q, double cs, double sn) {
   const int c1 = static_cast<int>(std::clamp(std::floor((x1 * 0.5 + pad) / c), -1.0, layer_.cols - 1.0));
   const int r0 = static_cast<int>(std::clamp(std::floor((y0 * 0.5 - pad) / c), 0.0, layer_.rows - 1.0));
   const int r1 = static_cast<int>(std::clamp(std::floor((y1 * 0.5 + pad) / c), -1.0, layer_.rows - 1.0));
+  std::vector<uint8_t>& cells = layer_.halves[layer_.half].cells;
   for (int r = r0; r <= r1; ++r)
-    std::fill(layer_.cells.begin() + r * layer_.cols + c0, layer_.cells.begin() + r * layer_.cols + c1 + 1,
-              uint8_t{1});
+    std::fill(cells.begin() + r * layer_.cols + c0, cells.begin() + r * layer_.cols + c1 + 1, uint8_t{1});
 }
 
 void Renderer::lay_layer() {
   layer_.drawing = false;
   put_target_set(-1);
   target_w_ = target_h_ = 0;
-  // The marked cells, a run of them along each row at a time; what is laid on is cleared before the
-  // layer is drawn into again.
+  // Each half drawn into, in order: the marked cells, a run of them along each row at a time; what is
+  // laid on is cleared before the half is drawn into again.
   const int w = layer_width(), h = layer_height(), c = Layer::kCell;
-  parts_.clear();
-  for (int r = 0; r < layer_.rows; ++r) {
-    uint8_t* row = layer_.cells.data() + r * layer_.cols;
-    for (int i = 0; i < layer_.cols;) {
-      if (!row[i]) {
-        ++i;
-        continue;
-      }
-      int j = i;
-      while (j < layer_.cols && row[j]) row[j++] = 0;
-      const IRect part{i * c, r * c, std::min(j * c, w) - i * c, std::min((r + 1) * c, h) - r * c};
-      parts_.push_back(PartQuad{part, Quad{2.0 * part.x, 2.0 * part.y, 2, 2, 0, 0, 0}});
-      layer_.dirty.push_back(part);
-      i = j;
-    }
-  }
-  if (parts_.empty()) return;
   const Blend blend = blend_;
   const bool filter = filter_;
-  blend_ = layer_.composite;
-  filter_ = true;
-  put_layer(targets_[layer_.target].backend);
+  for (int k = 0; k <= layer_.half; ++k) {
+    Layer::Half& half = layer_.halves[k];
+    parts_.clear();
+    for (int r = 0; r < layer_.rows; ++r) {
+      uint8_t* row = half.cells.data() + r * layer_.cols;
+      for (int i = 0; i < layer_.cols;) {
+        if (!row[i]) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < layer_.cols && row[j]) row[j++] = 0;
+        const IRect part{i * c, r * c, std::min(j * c, w) - i * c, std::min((r + 1) * c, h) - r * c};
+        parts_.push_back(PartQuad{part, Quad{2.0 * part.x, 2.0 * part.y, 2, 2, 0, 0, 0}});
+        half.dirty.push_back(part);
+        i = j;
+      }
+    }
+    if (parts_.empty()) continue;
+    blend_ = half.composite;
+    filter_ = true;
+    put_layer(targets_[layer_.target].backend, layer_region(k));
+  }
   blend_ = blend;
   filter_ = filter;
+  layer_.half = layer_.open_half = 0;
 }
 
 void Renderer::leave_layer() {
   if (layer_.drawing) lay_layer();
+  note_layer();
+}
+
+void Renderer::note_layer() {
   // The watcher is told where a layer went on whether or not anything was drawn (images that never
   // loaded, or a renderer that only measures), so that it sees the same in every mode.
   if (layer_.noted && watcher_) {
@@ -800,7 +840,9 @@ void Renderer::run(const Command& c) {
     case Op::clear_parts:
       return do_clear_parts(pending_rects_.items[c.more]);
     case Op::layer:
-      return do_layer(c.id, pending_parts_.items[c.more]);
+      return do_layer(c.id, c.src, pending_parts_.items[c.more]);
+    case Op::target_region:
+      return do_target_region(c.src);
   }
 }
 
@@ -989,12 +1031,17 @@ void Renderer::put_clear_parts(const std::vector<IRect>& parts) {
   put(Command{.op = Op::clear_parts, .more = pending_rects_.used - 1});
 }
 
-void Renderer::put_layer(int id) {
+void Renderer::put_layer(int id, const IRect& region) {
   if (fill_)
     for (const PartQuad& p : parts_) add_fill(std::abs(p.src.w * p.q.xscale * p.src.h * p.q.yscale));
-  if (!deferring()) return do_layer(id, parts_);
+  if (!deferring()) return do_layer(id, region, parts_);
   pending_parts_.take().assign(parts_.begin(), parts_.end());
-  put(Command{.op = Op::layer, .id = id, .more = pending_parts_.used - 1});
+  put(Command{.op = Op::layer, .id = id, .src = region, .more = pending_parts_.used - 1});
+}
+
+void Renderer::put_target_region(const IRect& r) {
+  if (!deferring()) return do_target_region(r);
+  put(Command{.op = Op::target_region, .src = r});
 }
 
 void Renderer::put_glyph_batch(int font) {

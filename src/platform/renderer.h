@@ -258,12 +258,24 @@ class Renderer {
   // render target is drawn into, the layer is not used. The layer is made at first use, sized from the
   // screen, and made again when the platform lost it. The watcher is told "layer" (args: 1 when added)
   // where a layer with sprites goes on.
+  //
+  // Two layers one straight after the other, nothing drawn between them, share one render target where
+  // the backend can draw into a part of one: the first in its upper half, the second in its lower, each
+  // clipped to its half and read as if its half were all there is, and both laid on together, in order,
+  // at the second's end. The target is then switched to and from once, not twice, which a graphics card
+  // that finishes what it has been given at each switch pays for; what goes on is the same.
   void layer_begin(Blend composite);
   void layer_end();
-  // The layer's render target (-1 before its first use) and its size, in pixels.
+  // Whether two layers one after the other may share a target (on by default); off, each layer has the
+  // whole target to itself and is laid on at its end (the same pixels: for tests and benchmarks).
+  void set_layers_share_target(bool on) { share_layers_ = on; }
+  // The layer's render target (-1 before its first use), whether it was last made for two, and a layer's
+  // size, in pixels; a target shared by two is twice as high, with kLayerGap clear rows between halves.
   int layer_target() const { return layer_.target; }
+  bool layer_shared() const { return layer_.shared; }  // its target holds two halves
   int layer_width() const { return (width_ + 1) / 2; }
   int layer_height() const { return (height_ + 1) / 2; }
+  static constexpr int kLayerGap = 2;
 
   // --- still frames ------------------------------------------------------------------------------
   // When on, a frame's backend work waits for its end; a frame whose draws (calls and arguments, summed
@@ -344,6 +356,12 @@ class Renderer {
   virtual int do_target_create(int w, int h) = 0;
   virtual void do_target_free(int id) = 0;
   virtual void do_target_set(int id) = 0;  // -1: the screen
+  // Whether the backend can draw into a part of a render target (do_target_region); the default cannot.
+  virtual bool do_target_regions() const { return false; }
+  // Draws from now on into `r` of the target set last (never the screen): positions are taken from r's
+  // top-left corner, and nothing drawn goes outside it (no clear of a whole target is asked for there).
+  // Set again with each target.
+  virtual void do_target_region(const IRect& /*r*/) {}
   virtual void do_target_draw(int id, double x, double y, Colour c, double alpha) = 0;
   // `src` of a target as a quad; its colours are already multiplied by their opacity (as a whole,
   // `alpha` multiplies them and the opacity alike).
@@ -366,10 +384,12 @@ class Renderer {
   }
   // Sets these parts of the target drawn into now to fully clear; the default clears all of it.
   virtual void do_clear_parts(const std::vector<IRect>& /*parts*/) { do_clear(colours::black, 0); }
-  // Lays parts of a half-resolution layer (target `id`, its colours multiplied by their opacity) on
-  // the screen at twice their size, filtered, in the current blend mode; the default draws them as
-  // do_target_parts does.
-  virtual void do_layer(int id, const std::vector<PartQuad>& parts) { do_target_parts(id, parts); }
+  // Lays parts of a half-resolution layer (`region` of target `id`, its colours multiplied by their
+  // opacity) on the screen at twice their size, filtered, in the current blend mode. The parts' sources
+  // are within the region, from its corner, and filtering reads nothing outside it: at the region's
+  // edges the edge's texels hold, as at a texture's. The default draws them as do_target_parts does
+  // (from the region's corner, reading across its edges).
+  virtual void do_layer(int id, const IRect& region, const std::vector<PartQuad>& parts);
   virtual void do_end_frame() {}
   virtual bool do_warm_up() { return false; }
 
@@ -394,6 +414,7 @@ class Renderer {
     glyph_batch,
     clear_parts,
     layer,
+    target_region,
   };
   // One backend call waiting for the frame's end, in plain numbers with the blend mode and filtering it
   // was made in. What a call has more of (a polygon's points, a batch's copies, a line of text) is the
@@ -438,17 +459,24 @@ class Renderer {
   void put_target_parts(int id);
   void put_glyph_batch(int font);
   void put_clear_parts(const std::vector<IRect>& parts);
-  void put_layer(int id);
+  void put_layer(int id, const IRect& region);
+  void put_target_region(const IRect& r);
   // Whether the sprite about to be drawn goes into the open layer, which is then the target drawn into
   // (made, or made again, first when it has to be).
   bool layer_ready();
   // Marks the cells of the layer under a quad of `src` placed by `q` on the screen (view applied), and
   // moves `q` into the layer's pixels.
   void layer_place(const IRect& src, Quad& q, double cs, double sn);
-  // Lays on what the layer holds, if anything, and goes back to drawing onto the screen.
+  // Lays on what the layer's halves hold, if anything, in order, and goes back to drawing onto the
+  // screen.
   void lay_layer();
-  // Lays on the open layer (before any draw that is not a sprite, and at its end), and tells the watcher.
+  // Lays on the layer drawn into (before any draw that is not a sprite, and at a layer's end unless the
+  // next may share its target), and tells the watcher.
   void leave_layer();
+  // Tells the watcher where the open layer went on, if sprites were told since.
+  void note_layer();
+  // The part of the layer's target that half `h` holds.
+  IRect layer_region(int h) const;
   // A sprite was told to the watcher: where it goes into the open layer, the layer's place is told too.
   void noted_sprite() {
     if (layer_.open && !in_target_) layer_.noted = true;
@@ -525,15 +553,23 @@ class Renderer {
     static constexpr int kCell = 16;  // layer pixels a side
     int target = -1;                  // into targets_
     bool open = false;                // between layer_begin and layer_end
-    bool drawing = false;             // it is the target drawn into now
+    bool drawing = false;             // its target is the one drawn into now
     bool unavailable = false;         // its target could not be made (until targets are lost)
     bool noted = false;               // sprites were told to the watcher since it was last laid on
-    Blend composite = Blend::normal;
+    bool shared = false;              // its target holds two halves
+    int half = 0;                     // the half drawn into now
+    int open_half = 0;                // the half the open layer goes into
+    Blend composite = Blend::normal;  // the open layer's
     int cols = 0, rows = 0;
-    std::vector<uint8_t> cells;  // marked by the sprites drawn into it since it was last laid on
-    std::vector<IRect> dirty;    // what was laid on last: cleared before it is drawn into again
+    struct Half {
+      Blend composite = Blend::normal;
+      std::vector<uint8_t> cells;  // marked by the sprites drawn into it since it was last laid on
+      std::vector<IRect> dirty;    // what was laid on last: cleared before it is drawn into again
+    };
+    Half halves[2];
   };
   Layer layer_;
+  bool share_layers_ = true;
 };
 
 }  // namespace qm

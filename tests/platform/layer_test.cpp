@@ -37,7 +37,9 @@ class LayerSpy : public NullRenderer {
   std::vector<std::pair<int, int>> made;  // the targets made, their sizes
   std::vector<Batch> batches;
   std::vector<std::vector<IRect>> laid, cleared;
+  std::vector<IRect> laid_from;  // the region of the target each lay read
   std::vector<int> sprites_into;
+  bool regions = false;  // whether it draws into parts of a target
 
  protected:
   int do_target_create(int w, int h) override {
@@ -48,6 +50,8 @@ class LayerSpy : public NullRenderer {
     into_ = id;
     log.push_back(id < 0 ? "screen" : "target");
   }
+  bool do_target_regions() const override { return regions; }
+  void do_target_region(const IRect& r) override { log.push_back("region " + std::to_string(r.y)); }
   void do_clear(Colour, double) override { log.push_back("clear"); }
   void do_texture(int, const IRect&, const Quad&, Colour, double, bool) override {
     log.push_back("sprite");
@@ -62,8 +66,9 @@ class LayerSpy : public NullRenderer {
     log.push_back("clear parts");
     cleared.push_back(parts);
   }
-  void do_layer(int, const std::vector<PartQuad>& parts) override {
+  void do_layer(int, const IRect& region, const std::vector<PartQuad>& parts) override {
     log.push_back(blend_ == Blend::additive ? "lay added" : "lay");
+    laid_from.push_back(region);
     std::vector<IRect> r;
     for (const PartQuad& p : parts) {
       // Each part goes on at twice its size, where its pixels lie on the screen.
@@ -239,6 +244,146 @@ TEST(Layer, OtherDrawsLayItFirstAndNothingInItCostsNothing) {
   EXPECT_EQ(still.layer_target(), -1);
 }
 
+// Tells the order of the sprites and the layers' places.
+class NoteOrder : public DrawWatcher {
+ public:
+  std::vector<std::string> ops;
+  void drawn(const DrawNote& n) override {
+    ops.push_back(std::string(n.op) + (std::string(n.op) == "layer" && n.args[0] == 1 ? " added" : ""));
+  }
+  void frame_ended() override {}
+};
+
+TEST(Layer, TwoInARowShareOneTargetAHalfEachAndGoOnTogetherInOrder) {
+  // Light added, then smoke, as the particles go on; `between` is drawn after the light's layer ends.
+  enum class Between { nothing, shape, sprite };
+  const std::vector<std::string> shared_first = {"screen",     "clear", "target", "region 0",  "batch",
+                                                 "region 322", "batch", "screen", "lay added", "lay"};
+  const std::vector<std::string> apart_first = {"screen", "clear",     "target", "batch",
+                                                "screen", "lay added", "target", "clear parts",
+                                                "batch",  "screen",    "lay"};
+  const struct {
+    const char* name;
+    bool regions, share;
+    Between between;
+    std::pair<int, int> made;
+    std::vector<std::string> first, second;  // the first frame's calls, and the next one's
+  } cases[] = {
+      {"back to back",
+       true,
+       true,
+       Between::nothing,
+       {180, 642},
+       shared_first,
+       {"screen", "clear", "target", "region 0", "clear parts", "batch", "region 322", "clear parts", "batch",
+        "screen", "lay added", "lay"}},
+      {"a shape between them: the first is laid on before it",
+       true,
+       true,
+       Between::shape,
+       {180, 642},
+       {"screen", "clear", "target", "region 0", "batch", "screen", "lay added", "shape", "target",
+        "region 0", "clear parts", "batch", "screen", "lay"},
+       {"screen", "clear", "target", "region 0", "clear parts", "batch", "screen", "lay added", "shape",
+        "target", "region 0", "clear parts", "batch", "screen", "lay"}},
+      {"a sprite between them goes onto the screen over the first",
+       true,
+       true,
+       Between::sprite,
+       {180, 642},
+       {"screen", "clear", "target", "region 0", "batch", "screen", "lay added", "sprite", "target",
+        "region 0", "clear parts", "batch", "screen", "lay"},
+       {"screen", "clear", "target", "region 0", "clear parts", "batch", "screen", "lay added", "sprite",
+        "target", "region 0", "clear parts", "batch", "screen", "lay"}},
+      {"a backend that draws into whole targets only",
+       false,
+       true,
+       Between::nothing,
+       {180, 320},
+       apart_first,
+       {"screen", "clear", "target", "clear parts", "batch", "screen", "lay added", "target", "clear parts",
+        "batch", "screen", "lay"}},
+      {"sharing turned off",
+       true,
+       false,
+       Between::nothing,
+       {180, 320},
+       apart_first,
+       {"screen", "clear", "target", "clear parts", "batch", "screen", "lay added", "target", "clear parts",
+        "batch", "screen", "lay"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayerSpy r(360, 640);
+    r.regions = c.regions;
+    r.set_layers_share_target(c.share);
+    NoteOrder notes;
+    r.watch_draws(&notes);
+    const Sprite* s = flare(r);
+    std::vector<SpriteCopy> fire(2), smoke(1);
+    fire[0].x = 60, fire[0].y = 600;  // near the screen's bottom: the upper half's lower edge
+    fire[1].x = 300, fire[1].y = 50;
+    smoke[0].x = 60, smoke[0].y = 10;  // near its top: the lower half's upper edge
+    auto frame = [&] {
+      r.log.clear();
+      r.laid.clear();
+      r.laid_from.clear();
+      r.cleared.clear();
+      notes.ops.clear();
+      r.begin_frame(colours::black, 0, 0);
+      r.layer_begin(Blend::additive);
+      r.sprite_batch(s, 0, fire);
+      r.layer_end();
+      if (c.between == Between::shape) r.rect(0, 0, 10, 10);
+      if (c.between == Between::sprite) r.sprite(s, 0, 200, 200);
+      r.layer_begin(Blend::normal);
+      r.sprite_batch(s, 0, smoke);
+      r.layer_end();
+      r.end_frame();
+    };
+    frame();
+    EXPECT_EQ(r.made, (std::vector<std::pair<int, int>>{c.made}));
+    EXPECT_EQ(r.log, c.first);
+    EXPECT_EQ(r.layer_shared(), c.made.second > 320);
+    // The watcher sees each layer go on after its own sprites, whichever way they were drawn.
+    std::vector<std::string> want_notes = {"sprite", "sprite", "layer added", "sprite", "layer"};
+    if (c.between == Between::shape) want_notes.insert(want_notes.begin() + 3, "rect");
+    if (c.between == Between::sprite) want_notes.insert(want_notes.begin() + 3, "sprite");
+    EXPECT_EQ(notes.ops, want_notes);
+    // Each layer from its own half, the light's parts along the screen's bottom and top, the smoke's
+    // along its top only.
+    ASSERT_EQ(r.laid.size(), 2u);
+    const bool halves = c.made.second > 320 && c.between == Between::nothing;
+    EXPECT_EQ(r.laid_from[0].y, 0);
+    EXPECT_EQ(r.laid_from[1].y, halves ? 322 : 0);
+    for (const IRect& from : r.laid_from) {
+      EXPECT_EQ(from.w, 180);
+      EXPECT_EQ(from.h, 320);
+    }
+    EXPECT_TRUE(inside(r.laid[0], 30, 300));
+    EXPECT_TRUE(inside(r.laid[0], 150, 25));
+    EXPECT_TRUE(inside(r.laid[1], 30, 5));
+    EXPECT_FALSE(inside(r.laid[1], 30, 300));
+    const std::vector<std::vector<IRect>> laid = r.laid;
+
+    // The next frame clears in each half what was laid on from it last, in the half's own pixels; one
+    // half for both clears what the other layer left in it.
+    frame();
+    EXPECT_EQ(r.log, c.second);
+    ASSERT_EQ(r.cleared.size(), 2u);
+    auto same = [](const std::vector<IRect>& a, const std::vector<IRect>& b) {
+      return a.size() == b.size() &&
+             std::equal(a.begin(), a.end(), b.begin(), [](const IRect& x, const IRect& y) {
+               return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
+             });
+    };
+    EXPECT_TRUE(same(r.cleared[0], laid[halves ? 0 : 1]));
+    EXPECT_TRUE(same(r.cleared[1], halves ? laid[1] : r.laid[0]));
+    EXPECT_EQ(r.made.size(), 1u);
+    r.watch_draws(nullptr);
+  }
+}
+
 // --- what it looks like ------------------------------------------------------------------------------
 
 void write_png(const fs::path& file, int w, int h, uint32_t rgb) {
@@ -384,6 +529,74 @@ TEST_F(LayerPixels, WhatTheLayerHeldLastFrameIsGone) {
       EXPECT_EQ(read(36, 36), 0x203040u);  // and where it was
     }
   });
+}
+
+// On a graphics card two layers share one target, the light added in its upper half and the smoke in
+// its lower: what goes on must be what two targets give, wherever the two lie. Along the halves' shared
+// edge (the screen's bottom for the light, its top for the smoke) neither may be drawn into the other's
+// half, nor read from it when it is filtered at twice its size.
+TEST_F(LayerPixels, TwoLayersInOneTargetGiveWhatTwoGiveAndKeepToTheirHalves) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video driver";
+  struct Square {
+    double x, y, xscale, yscale;
+  };
+  const struct {
+    const char* name;
+    Square light, smoke;
+  } cases[] = {
+      {"one over the other in the middle", {20, 20, 3, 3}, {36, 40, 3, 3}},
+      {"the light along the bottom, the smoke along the top", {8, 70, 4, 3}, {8, -22, 4, 3}},
+      {"the light along the top, the smoke along the bottom", {8, -22, 4, 3}, {8, 70, 4, 3}},
+      {"both across the whole screen", {-8, -8, 8, 8}, {-8, -8, 8, 8}},
+  };
+  bool drawn = false;
+  // An even height, whose last row of pixels reads the layer's last row only, and an odd one.
+  for (const auto& [w, h] : {std::pair{96, 96}, std::pair{95, 97}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    sdl::WindowPtr window(SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    sdl::RendererPtr card(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    if (!card) continue;
+    drawn = true;
+    auto gl = SdlRenderer::create_window(card.get(), w, h);
+    const Sprite* s = square(*gl);
+    const Colour board = Colour::hex(0x304050);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<uint32_t> px[2];
+      for (bool share : {false, true}) {
+        gl->set_layers_share_target(share);
+        gl->begin_frame(board, 0, 0);
+        gl->layer_begin(Blend::additive);
+        gl->set_blend(Blend::additive);
+        gl->sprite(s, 0, c.light.x, c.light.y, c.light.xscale, c.light.yscale, 0, Colour::hex(0xFF9040), 0.8);
+        gl->layer_end();
+        gl->layer_begin(Blend::normal);
+        gl->set_blend(Blend::normal);
+        gl->sprite(s, 0, c.smoke.x, c.smoke.y, c.smoke.xscale, c.smoke.yscale, 0, Colour::hex(0xE0E0F0), 0.7);
+        gl->layer_end();
+        gl->end_frame();
+        EXPECT_EQ(gl->layer_shared(), share);
+        std::vector<uint32_t>& p = px[share];
+        p.assign(size_t(w) * h, 0);
+        ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), w * 4), 0);
+      }
+      int worst = 0, lit = 0, at = -1;
+      for (int k = 0; k < w * h; ++k) {
+        lit += (px[1][k] & 0xFFFFFFu) != board.r * 0x10000u + board.g * 0x100u + board.b;
+        for (int sh : {16, 8, 0}) {
+          const int d = std::abs(int((px[0][k] >> sh) & 255) - int((px[1][k] >> sh) & 255));
+          if (d > worst) worst = d, at = k;
+        }
+      }
+      EXPECT_LE(worst, 3) << "at " << at % w << "," << at / w << std::hex << ": " << px[1][at]
+                          << " in one target, " << px[0][at] << " in two";
+      EXPECT_GT(lit, w * h / 8);
+    }
+    gl.reset();  // its textures go before the renderer they belong to
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!drawn) GTEST_SKIP() << "no OpenGL renderer";
 }
 
 }  // namespace

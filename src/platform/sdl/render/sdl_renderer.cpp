@@ -1017,6 +1017,13 @@ void SdlRenderer::do_target_set(int id) {
   current_target_ = t ? id : -1;
 }
 
+void SdlRenderer::do_target_region(const IRect& r) {
+  if (!drawing() || current_target_ < 0) return;
+  // The card clips to the viewport and places from its corner.
+  const SDL_Rect viewport{r.x, r.y, r.w, r.h};
+  SDL_RenderSetViewport(sdl_, &viewport);
+}
+
 void SdlRenderer::do_target_draw(int id, double x, double y, Colour c, double alpha) {
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size())) return;
   Target& t = targets_[id];
@@ -1071,17 +1078,67 @@ void SdlRenderer::do_clear_parts(const std::vector<IRect>& parts) {
   SDL_RenderFillRects(sdl_, rects.data(), static_cast<int>(rects.size()));
 }
 
-void SdlRenderer::do_layer(int id, const std::vector<PartQuad>& parts) {
+void SdlRenderer::do_layer(int id, const IRect& region, const std::vector<PartQuad>& parts) {
   if (!drawing() || id < 0 || id >= static_cast<int>(targets_.size()) || !targets_[id].texture) return;
-  // The screen surface has it from its own loops, which blend premultiplied colours; a window's renderer
-  // draws it as any parts of a target.
-  if (!blit_ || current_target_ >= 0) return do_target_parts(id, parts);
-  SDL_Surface* pixels = target_pixels(targets_[id]);
-  if (!pixels) return;
-  std::vector<SDL_Rect> rects;
-  rects.reserve(parts.size());
-  for (const PartQuad& p : parts) rects.push_back(SDL_Rect{p.src.x, p.src.y, p.src.w, p.src.h});
-  blit_->layer(pixels, rects, blend_ == Blend::additive);
+  Target& t = targets_[id];
+  const bool whole = region.x == 0 && region.y == 0 && region.w == t.w && region.h == t.h;
+  // The screen surface has it from its own loops, which blend premultiplied colours.
+  if (blit_ && current_target_ < 0 && whole) {
+    SDL_Surface* pixels = target_pixels(t);
+    if (!pixels) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const PartQuad& p : parts) rects.push_back(SDL_Rect{p.src.x, p.src.y, p.src.w, p.src.h});
+    return blit_->layer(pixels, rects, blend_ == Blend::additive);
+  }
+  if (blit_) return Renderer::do_layer(id, region, parts);
+  // A window's card: each part at twice its size, filtered. Where an edge of the region is not an edge
+  // of the texture, the row or column of screen pixels along it would mix in the texel beyond it, which
+  // belongs to something else; it is drawn from the edge's texels alone (their centres), as the card
+  // clamps at a texture's edge. Along one axis a part is up to three bands of screen pixels, each with
+  // the texel coordinates at its ends, as add_quad leans them.
+  struct Band {
+    float d0, d1;  // screen pixels
+    float t0, t1;  // texture coordinates
+  };
+  auto bands = [](int s0, int n, int off, int len, int tex, Band* out) {
+    const bool lo = s0 == 0 && off > 0, hi = s0 + n == len && off + len < tex;
+    const double lean = 1.0 / 256;
+    auto at = [&](int d) { return static_cast<float>(std::min(1.0, (off + 0.5 * d + lean) / tex)); };
+    int k = 0;
+    const int d0 = 2 * s0, d1 = 2 * (s0 + n);
+    if (lo) {
+      const float c = static_cast<float>((off + 0.5) / tex);
+      out[k++] = Band{float(d0), float(d0 + 1), c, c};
+    }
+    const int m0 = lo ? d0 + 1 : d0, m1 = hi ? d1 - 1 : d1;
+    if (m1 > m0) out[k++] = Band{float(m0), float(m1), at(m0), at(m1)};
+    if (hi) {
+      const float c = static_cast<float>((off + len - 0.5) / tex);
+      out[k++] = Band{float(d1 - 1), float(d1), c, c};
+    }
+    return k;
+  };
+  batch_vertices_.clear();
+  batch_indices_.clear();
+  const SDL_Color white = sdl_colour(colours::white, 1);
+  for (const PartQuad& p : parts) {
+    if (p.src.w <= 0 || p.src.h <= 0) continue;
+    Band xs[3], ys[3];
+    const int nx = bands(p.src.x, p.src.w, region.x, region.w, t.w, xs);
+    const int ny = bands(p.src.y, p.src.h, region.y, region.h, t.h, ys);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const Band &x = xs[i], &y = ys[j];
+        const int base = static_cast<int>(batch_vertices_.size());
+        batch_vertices_.push_back(SDL_Vertex{SDL_FPoint{x.d0, y.d0}, white, SDL_FPoint{x.t0, y.t0}});
+        batch_vertices_.push_back(SDL_Vertex{SDL_FPoint{x.d1, y.d0}, white, SDL_FPoint{x.t1, y.t0}});
+        batch_vertices_.push_back(SDL_Vertex{SDL_FPoint{x.d1, y.d1}, white, SDL_FPoint{x.t1, y.t1}});
+        batch_vertices_.push_back(SDL_Vertex{SDL_FPoint{x.d0, y.d1}, white, SDL_FPoint{x.t0, y.t1}});
+        for (int k : {0, 1, 2, 0, 2, 3}) batch_indices_.push_back(base + k);
+      }
+  }
+  mesh(t.texture, nullptr, true);
 }
 
 IRect SdlRenderer::do_shown_box(int texture, const IRect& frame) const {

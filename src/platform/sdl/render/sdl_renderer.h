@@ -95,6 +95,8 @@ class SdlRenderer : public Renderer {
   int do_target_create(int w, int h) override;
   void do_target_free(int id) override;
   void do_target_set(int id) override;
+  bool do_target_regions() const override { return mode_ == Mode::window; }
+  void do_target_region(const IRect& r) override;
   void do_target_draw(int id, double x, double y, Colour c, double alpha) override;
   void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) override;
   void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
@@ -102,7 +104,7 @@ class SdlRenderer : public Renderer {
   IRect do_shown_box(int texture, const IRect& frame) const override;
   double do_texels_drawn(int texture, const IRect& src, bool upright) const override;
   void do_clear_parts(const std::vector<IRect>& parts) override;
-  void do_layer(int id, const std::vector<PartQuad>& parts) override;
+  void do_layer(int id, const IRect& region, const std::vector<PartQuad>& parts) override;
   void do_end_frame() override;
   // Window mode: draws the next of the ways in kFrameStates not drawn yet, tiny, onto the screen (which
   // the next frame clears whole before it draws) or into a small target of its own.
