@@ -212,6 +212,21 @@ BENCHMARK(BM_PlayFrameAsWindow)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// The busy frame (three explosions' particles and the flash) as the window draws it on the offscreen
+// context: still frames skipped, so that the frame's draws wait for its end, and no pixels counted.
+void BM_BusyFrameAsWindow(benchmark::State& state) {
+  Round round(2);
+  if (!round.ready(state)) return;
+  round.sim.game().renderer().set_skip_still_frames(true);
+  state.SetLabel("offscreen OpenGL");
+  round.measure(state, false);
+}
+BENCHMARK(BM_BusyFrameAsWindow)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 // The simulator with --render at 1080 x 1920 in a round: 1 ordinary play, 2 busy with three explosions'
 // particles (the frames its screenshots of explosions are made from). `fps` is the frames it runs a
 // second.

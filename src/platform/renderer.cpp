@@ -148,6 +148,7 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   target_w_ = target_h_ = 0;
   layer_.open = layer_.drawing = layer_.noted = false;
   layer_.half = layer_.open_half = 0;
+  layer_front_ = layer_hoisted_ = false;
   put_target_set(-1);
   put_clear(clear, 1.0);
 }
@@ -708,6 +709,9 @@ bool Renderer::layer_ready() {
       layer_.rows = rows;
       for (Layer::Half& half : layer_.halves) half.cells.assign(size_t(cols) * rows, 0);
     }
+    // Waiting for the frame's end, the frame's first layer is drawn before anything else: what it
+    // holds depends on nothing drawn before it, and a card then finishes the screen in one go.
+    if (deferring() && !layer_hoisted_) layer_front_ = layer_hoisted_ = true;
     put_target_set(targets_[layer_.target].backend);
     target_w_ = w;
     target_h_ = h;
@@ -751,6 +755,7 @@ void Renderer::layer_place(const IRect& src, Quad& q, double cs, double sn) {
 void Renderer::lay_layer() {
   layer_.drawing = false;
   put_target_set(-1);
+  layer_front_ = false;
   target_w_ = target_h_ = 0;
   // Each half drawn into, in order: the marked cells, a run of them along each row at a time; what is
   // laid on is cleared before the half is drawn into again.
@@ -848,20 +853,28 @@ void Renderer::run(const Command& c) {
 
 void Renderer::drop_pending() {
   pending_.clear();
+  pending_front_.clear();
   for (auto* used : {&pending_points_.used, &pending_copies_.used, &pending_lines_.used, &pending_parts_.used,
                      &pending_runs_.used, &pending_rects_.used})
     *used = 0;
 }
 
 void Renderer::run_pending() {
-  if (pending_.empty()) return;
+  if (pending_.empty() && pending_front_.empty()) return;
   must_draw_ = true;  // what is drawn now cannot be taken back
   const Blend blend = blend_;
   const bool filter = filter_;
+  for (const Command& c : pending_front_) run(c);
   for (const Command& c : pending_) run(c);
   drop_pending();
   blend_ = blend;
   filter_ = filter;
+  if (layer_front_) {
+    // Run in the middle of the layer's sprites: the rest of them go on in their place, into the layer.
+    layer_front_ = false;
+    put_target_set(targets_[layer_.target].backend);
+    if (layer_.shared) put_target_region(layer_region(layer_.half));
+  }
 }
 
 void Renderer::mix(uint64_t v) {
@@ -934,7 +947,7 @@ void Renderer::put(Command c) {
   c.blend = blend_;
   c.filter = filter_;
   mix(c);
-  pending_.push_back(c);
+  (layer_front_ ? pending_front_ : pending_).push_back(c);
 }
 
 bool Renderer::Quad::upright() const { return std::fmod(angle, 360.0) == 0 && xscale > 0 && yscale > 0; }

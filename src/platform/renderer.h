@@ -263,7 +263,10 @@ class Renderer {
   // the backend can draw into a part of one: the first in its upper half, the second in its lower, each
   // clipped to its half and read as if its half were all there is, and both laid on together, in order,
   // at the second's end. The target is then switched to and from once, not twice, which a graphics card
-  // that finishes what it has been given at each switch pays for; what goes on is the same.
+  // that finishes what it has been given at each switch pays for; what goes on is the same. Where the
+  // frame's draws wait for its end (skipping still frames), the frame's first layer, or pair of layers,
+  // is drawn into its target before anything else of the frame (what it holds depends on nothing drawn
+  // before it), so that the screen is not left and taken up again in the middle of its drawing.
   void layer_begin(Blend composite);
   void layer_end();
   // Whether two layers one after the other may share a target (on by default); off, each layer has the
@@ -543,6 +546,11 @@ class Renderer {
   uint64_t hash_ = kHashStart;
   std::optional<uint64_t> drawn_hash_;  // the sum of the last frame drawn
   std::vector<Command> pending_;
+  // The frame's first layer's draws, from the switch to its target to the switch back: run before
+  // pending_, as they depend on nothing drawn before them.
+  std::vector<Command> pending_front_;
+  bool layer_front_ = false;    // draws go into pending_front_
+  bool layer_hoisted_ = false;  // the frame's first layer went there
   Pool<std::vector<double>> pending_points_;
   Pool<std::vector<QuadCopy>> pending_copies_;
   Pool<std::string> pending_lines_;

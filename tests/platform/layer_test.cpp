@@ -384,6 +384,55 @@ TEST(Layer, TwoInARowShareOneTargetAHalfEachAndGoOnTogetherInOrder) {
   }
 }
 
+TEST(Layer, WaitingForTheFrameEndItsFirstLayersAreDrawnBeforeTheScreen) {
+  LayerSpy r(360, 640);
+  r.regions = true;
+  r.set_skip_still_frames(true);
+  const Sprite* s = flare(r);
+  std::vector<SpriteCopy> fire(1);
+  fire[0].x = 100, fire[0].y = 100;
+  // `mid` runs in the middle of the smoke's sprites: making a target runs the waiting draws at once.
+  auto frame = [&](bool later_layer, bool mid) {
+    r.log.clear();
+    r.sprites_into.clear();
+    r.begin_frame(colours::black, 0, 0);
+    r.rect(0, 0, 50, 50);  // the board
+    r.layer_begin(Blend::additive);
+    r.sprite_batch(s, 0, fire);
+    r.layer_end();
+    r.layer_begin(Blend::normal);
+    r.sprite(s, 0, 120, 110);
+    if (mid) r.target_free(r.target_create(8, 8));
+    r.sprite(s, 0, 130, 120);
+    r.layer_end();
+    r.rect(0, 0, 20, 20);  // the flash over them
+    if (later_layer) {
+      r.layer_begin(Blend::normal);
+      r.sprite(s, 0, 200, 200);
+      r.layer_end();
+    }
+    r.end_frame();
+  };
+  frame(false, false);  // makes the layer's target
+  frame(false, false);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"target", "region 0", "clear parts", "batch", "region 322",
+                                             "clear parts", "sprite", "sprite", "screen", "screen", "clear",
+                                             "shape", "lay added", "lay", "shape"}));
+  // A later layer the same frame is drawn in its place, after what it lays on first was laid on.
+  frame(true, false);
+  EXPECT_EQ(r.log,
+            (std::vector<std::string>{
+                "target", "region 0", "clear parts", "batch",       "region 322", "clear parts", "sprite",
+                "sprite", "screen",   "screen",      "clear",       "shape",      "lay added",   "lay",
+                "shape",  "target",   "region 0",    "clear parts", "sprite",     "screen",      "lay"}));
+  // Run early in the middle of the smoke: its other sprite still goes into the layer's lower half.
+  frame(false, true);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"target", "region 0", "clear parts", "batch", "region 322",
+                                             "clear parts", "sprite", "screen", "clear", "shape", "target",
+                                             "region 322", "sprite", "screen", "lay added", "lay", "shape"}));
+  EXPECT_EQ(r.sprites_into, (std::vector<int>{r.layer_target(), r.layer_target()}));
+}
+
 // --- what it looks like ------------------------------------------------------------------------------
 
 void write_png(const fs::path& file, int w, int h, uint32_t rgb) {
@@ -563,9 +612,12 @@ TEST_F(LayerPixels, TwoLayersInOneTargetGiveWhatTwoGiveAndKeepToTheirHalves) {
     const Colour board = Colour::hex(0x304050);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      std::vector<uint32_t> px[2];
-      for (bool share : {false, true}) {
+      std::vector<uint32_t> px[3];
+      // Two targets; one; one, drawn at the frame's end before the screen.
+      for (int way : {0, 1, 2}) {
+        const bool share = way > 0;
         gl->set_layers_share_target(share);
+        gl->set_skip_still_frames(way == 2);
         gl->begin_frame(board, 0, 0);
         gl->layer_begin(Blend::additive);
         gl->set_blend(Blend::additive);
@@ -577,21 +629,24 @@ TEST_F(LayerPixels, TwoLayersInOneTargetGiveWhatTwoGiveAndKeepToTheirHalves) {
         gl->layer_end();
         gl->end_frame();
         EXPECT_EQ(gl->layer_shared(), share);
-        std::vector<uint32_t>& p = px[share];
+        std::vector<uint32_t>& p = px[way];
         p.assign(size_t(w) * h, 0);
         ASSERT_EQ(SDL_RenderReadPixels(card.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), w * 4), 0);
       }
-      int worst = 0, lit = 0, at = -1;
-      for (int k = 0; k < w * h; ++k) {
-        lit += (px[1][k] & 0xFFFFFFu) != board.r * 0x10000u + board.g * 0x100u + board.b;
-        for (int sh : {16, 8, 0}) {
-          const int d = std::abs(int((px[0][k] >> sh) & 255) - int((px[1][k] >> sh) & 255));
-          if (d > worst) worst = d, at = k;
+      for (int way : {1, 2}) {
+        int worst = 0, lit = 0, at = 0;
+        for (int k = 0; k < w * h; ++k) {
+          lit += (px[way][k] & 0xFFFFFFu) != board.r * 0x10000u + board.g * 0x100u + board.b;
+          for (int sh : {16, 8, 0}) {
+            const int d = std::abs(int((px[0][k] >> sh) & 255) - int((px[way][k] >> sh) & 255));
+            if (d > worst) worst = d, at = k;
+          }
         }
+        EXPECT_LE(worst, 3) << (way == 2 ? "drawn first: " : "") << "at " << at % w << "," << at / w
+                            << std::hex << ": " << px[way][at] << " in one target, " << px[0][at]
+                            << " in two";
+        EXPECT_GT(lit, w * h / 8);
       }
-      EXPECT_LE(worst, 3) << "at " << at % w << "," << at / w << std::hex << ": " << px[1][at]
-                          << " in one target, " << px[0][at] << " in two";
-      EXPECT_GT(lit, w * h / 8);
     }
     gl.reset();  // its textures go before the renderer they belong to
   }
