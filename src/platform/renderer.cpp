@@ -149,6 +149,8 @@ void Renderer::begin_frame(Colour clear, double view_x, double view_y) {
   layer_.open = layer_.drawing = layer_.noted = false;
   layer_.half = layer_.open_half = 0;
   layer_front_ = layer_hoisted_ = false;
+  still_making_ = -1;
+  ++frames_begun_;
   put_target_set(-1);
   put_clear(clear, 1.0);
 }
@@ -653,6 +655,43 @@ void Renderer::do_layer(int id, const IRect& region, const std::vector<PartQuad>
   std::vector<PartQuad> moved = parts;
   for (PartQuad& p : moved) p.src.x += region.x, p.src.y += region.y;
   do_target_parts(id, moved);
+}
+
+// --- still pictures --------------------------------------------------------------------------------
+
+bool Renderer::still_possible() const {
+  return !in_target_ && still_making_ < 0 && view_x_ == std::trunc(view_x_) && view_y_ == std::trunc(view_y_);
+}
+
+bool Renderer::draw_still(int still) {
+  if (!still_possible() || !target_exists(still) || !do_keeps_stills()) return false;
+  const Target& t = targets_[still];
+  if (!t.still || t.w != width_ || t.h != height_ || t.still_clear != screen_colour_) return false;
+  draw_target_part(still, IRect{0, 0, t.w, t.h}, 0, 0);
+  return true;
+}
+
+int Renderer::still_begin(int old) {
+  if (old >= 0 && old < static_cast<int>(targets_.size()) && targets_[old].still) target_free(old);
+  if (!still_possible() || !do_keeps_stills()) return -1;
+  const int id = target_create(width_, height_);
+  if (!target_exists(id)) return -1;
+  Target& t = targets_[id];
+  t.still = true;
+  t.still_clear = screen_colour_;
+  do_target_opaque(t.backend);
+  target_set(id);
+  target_clear(screen_colour_, 1);
+  still_making_ = id;
+  return id;
+}
+
+void Renderer::still_end() {
+  if (still_making_ < 0) return;
+  const int id = still_making_;
+  target_reset();
+  still_making_ = -1;
+  draw_still(id);
 }
 
 void Renderer::mark_targets_lost() {

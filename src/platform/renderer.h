@@ -166,6 +166,8 @@ class Renderer {
   virtual bool screenshot(const std::string& /*file*/) { return false; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // How many frames have begun: tells one frame's drawing from the next.
+  long frames_begun() const { return frames_begun_; }
 
   // --- draw state --------------------------------------------------------------------------------
   void set_colour(Colour c) { colour_ = c; }
@@ -240,6 +242,23 @@ class Renderer {
   void target_shows(int id, const Sprite* s, int frame);
   // The platform dropped every target's contents (a lost graphics device).
   void mark_targets_lost();
+
+  // --- still pictures ----------------------------------------------------------------------------
+  // A picture that covers the screen and stays as it is from frame to frame (a board's backdrop and
+  // frame), drawn first in a frame, with the view resting on whole pixels, between still_begin() and
+  // still_end(). What it shows is the frame's clear colour with those draws over it. A window that
+  // draws the game one to one keeps it in a render target of the screen's size, and later frames lay
+  // that on in one copy, unblended: draw_still() does and says so, while the picture is kept, the
+  // frame's clear colour is the one it was made on and the view rests on whole pixels. Elsewhere
+  // nothing is kept and the draws go straight onto the screen, each frame; so they do where the view
+  // does not rest on whole pixels, where the picture must not be begun either.
+  bool draw_still(int still);
+  // Starts a picture, in place of `old` (freed): its id, or -1 where none is kept. Draws then go into
+  // it, in the screen's own pixels, until still_end(), which lays it on as draw_still() does.
+  int still_begin(int old);
+  void still_end();
+  // Whether a picture could be begun now: the view rests on whole pixels, outside any target.
+  bool still_possible() const;
 
   // --- half-resolution layers ----------------------------------------------------------------------
   // Sprites drawn between layer_begin() and layer_end() go into a layer at half the screen's resolution
@@ -376,6 +395,12 @@ class Renderer {
     Quad q;
   };
   virtual void do_target_parts(int id, const std::vector<PartQuad>& parts);
+  // Whether the backend keeps still pictures (it draws a target's copy exactly as the draws it holds
+  // were drawn); the default does not.
+  virtual bool do_keeps_stills() const { return false; }
+  // The target holds no pixel that is not opaque: a copy of it at full opacity, blended normally, may go
+  // on unblended.
+  virtual void do_target_opaque(int /*id*/) {}
   // The box of an image's pixels that are not fully clear, in its pixels; the default (which cannot
   // tell) the whole `frame`.
   virtual IRect do_shown_box(int /*texture*/, const IRect& frame) const { return frame; }
@@ -527,7 +552,11 @@ class Renderer {
     int w = 0, h = 0;
     const Sprite* shows = nullptr;  // the image composed into it, for the watcher
     int shows_frame = 0;
+    bool still = false;  // a still picture, made on the clear colour `still_clear`
+    Colour still_clear = colours::black;
   };
+  int still_making_ = -1;  // the still picture being drawn into
+  long frames_begun_ = 0;
   std::vector<Target> targets_;
   DrawWatcher* watcher_ = nullptr;
   FillMeter* fill_ = nullptr;

@@ -141,20 +141,32 @@ void objBorder::render_frame() {
   r.set_blend(blend);
 }
 
-void objBorder::draw() {
-  Renderer& r = gfx();
-  const std::vector<IRect> at = pieces();
-  bool whole = targets.size() == at.size();
+bool objBorder::strips_ready() const {
+  const Renderer& r = game().renderer();
+  bool whole = targets.size() == pieces().size();
   for (int t : targets) whole = whole && r.target_exists(t);
-  if (!whole) {
+  return whole;
+}
+
+void objBorder::draw() {
+  if (!strips_ready()) {
     render_frame();
     return;
   }
+  if (strips_drawn_ != gfx().frames_begun()) draw_strips();
+}
+
+void objBorder::strips_shown() { strips_drawn_ = gfx().frames_begun(); }
+
+void objBorder::draw_strips() {
+  Renderer& r = gfx();
+  strips_drawn_ = r.frames_begun();
+  const std::vector<IRect> at = pieces();
   // The strips land on whole screen pixels, moved as one while the camera shakes: a renderer that
   // places copies at whole pixels would otherwise round them apart, and open a seam between them.
   const double dx = std::trunc(-game().camera_x) + game().camera_x;
   const double dy = std::trunc(-game().camera_y) + game().camera_y;
-  for (size_t i = 0; i < at.size(); ++i)
+  for (size_t i = 0; i < at.size() && i < targets.size(); ++i)
     r.draw_target_part(targets[i], IRect{0, 0, at[i].w, at[i].h}, at[i].x + dx, at[i].y + dy);
 }
 
@@ -169,6 +181,22 @@ void objBackground::on_create() {
   backdrop = game().image(name, lazy_layout(name));
 }
 
-void objBackground::draw() { gfx().sprite(backdrop, 0, board_x, board_y, draw_scale, draw_scale); }
+void objBackground::on_destroy() { gfx().target_free(still); }
+
+void objBackground::draw() {
+  Renderer& r = gfx();
+  // Nothing lies between the backdrop and the frame, and neither changes while the camera rests: the
+  // two go on as one picture, which a window keeps and lays on in one copy.
+  objBorder* frame = game().first<objBorder>();
+  if (!frame || frame->suspended() || !frame->strips_ready() || !r.still_possible()) {
+    r.sprite(backdrop, 0, board_x, board_y, draw_scale, draw_scale);
+    return;
+  }
+  if (r.draw_still(still)) return frame->strips_shown();
+  still = r.still_begin(still);
+  r.sprite(backdrop, 0, board_x, board_y, draw_scale, draw_scale);
+  frame->draw_strips();
+  r.still_end();
+}
 
 }  // namespace qm

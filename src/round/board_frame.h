@@ -32,6 +32,13 @@ class objBorder : public Object {
   void render_frame();
   // The strips, in screen pixels, that the frame and its outline cover.
   std::vector<IRect> pieces() const;
+  // Every strip's target is there.
+  bool strips_ready() const;
+  // The strips, each on whole screen pixels. Drawn once a frame: by the backdrop when it draws them with
+  // itself, else at the frame's own depth.
+  void draw_strips();
+  // The strips are on the screen this frame already, in the backdrop's still picture.
+  void strips_shown();
 
   // How far the outline reaches from the frame, in screen pixels.
   static constexpr int kOutline = 2;
@@ -48,15 +55,19 @@ class objBorder : public Object {
 
  private:
   void free_targets();
+  long strips_drawn_ = -1;  // the renderer's frame the strips were last drawn in
 };
 
 class objBackground : public Object {
  public:
   const char* kind() const override { return "objBackground"; }
   void on_create() override;
+  void on_destroy() override;
   void draw() override;
   double board_x = 0, board_y = 0, draw_scale = 1;
   const Sprite* backdrop = nullptr;
+  // The backdrop and the frame as one picture, where the renderer keeps it (-1: none).
+  int still = -1;
 };
 
 }  // namespace qm

@@ -1129,6 +1129,69 @@ TEST_F(SurfaceRendererTest, MakingTheCardReadyLeavesTheScreenAndTheTargetsAsThey
 // A copy of texels one to one onto whole pixels is sampled without filtering, and an image with no clear
 // pixels drawn at full opacity goes on without blending, on a graphics card: both must give the pixels
 // that filtering and blending give, and nothing else may be taken for either.
+// A still picture is laid on from where it is kept only while it shows what its draws would: on the
+// clear colour it was made on, with the view on whole pixels, its target there. The screen surface keeps
+// none, and its draws go straight on.
+TEST_F(SurfaceRendererTest, AStillPictureIsLaidOnOnlyWhereItShowsWhatItsDrawsWould) {
+  constexpr int W = 48, H = 32;
+  const Colour sky = Colour::hex(0x203040);
+  {
+    std::unique_ptr<SdlRenderer> surface = SdlRenderer::create_surface(W, H);
+    surface->begin_frame(sky, 0, 0);
+    EXPECT_TRUE(surface->still_possible());
+    EXPECT_EQ(surface->still_begin(-1), -1);
+    surface->end_frame();
+  }
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
+    const Sprite* s = gl.sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"));
+    auto picture = [&] { gl.sprite(s, 0, 20.3, 12.6, 2, 3); };
+    auto pixels = [&] {
+      std::vector<uint32_t> px(W * H);
+      EXPECT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
+      return px;
+    };
+    gl.begin_frame(sky, 0, 0);
+    picture();
+    gl.end_frame();
+    const std::vector<uint32_t> straight = pixels();
+    gl.begin_frame(sky, 0, 0);
+    const int still = gl.still_begin(-1);
+    ASSERT_GE(still, 0);
+    picture();
+    gl.still_end();
+    gl.end_frame();
+    EXPECT_EQ(pixels(), straight);
+    const struct {
+      const char* what;
+      Colour clear;
+      double view_x, view_y;
+      bool lost, kept;
+    } cases[] = {
+        {"as it was made", sky, 0, 0, false, true},
+        {"the view moved by whole pixels", sky, -3, 2, false, true},
+        {"the view on a fraction of a pixel", sky, 0.5, 0, false, false},
+        {"another clear colour", Colour::hex(0x102030), 0, 0, false, false},
+        {"its target lost", sky, 0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.lost) gl.mark_targets_lost();
+      gl.begin_frame(c.clear, c.view_x, c.view_y);
+      EXPECT_EQ(gl.still_possible(), c.view_x == std::trunc(c.view_x));
+      EXPECT_EQ(gl.draw_still(still), c.kept);
+      if (!c.kept) picture();
+      gl.end_frame();
+      if (c.view_x == 0 && c.clear == sky) {
+        EXPECT_EQ(pixels(), straight);
+      }
+    }
+    gl.begin_frame(sky, 0, 0);
+    gl.set_keep_stills(false);
+    EXPECT_EQ(gl.still_begin(still), -1);
+    gl.end_frame();
+  });
+}
+
 TEST_F(SurfaceRendererTest, WholePixelCopiesAndOpaqueImagesKeepTheirPixelsOnTheCard) {
   constexpr int W = 64, H = 64;
   on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {

@@ -17,6 +17,7 @@
 #include "platform/sdl/render/sdl_handles.h"
 #include "platform/sdl/render/sdl_renderer.h"
 #include "round/board_frame.h"
+#include "sim/simulator.h"
 #include "support/round_fixture.h"
 #include "support/small_world.h"
 
@@ -358,6 +359,71 @@ TEST_P(BoardFrameLook, IsTheFiveDrawsLook) {
     EXPECT_EQ(moved, 0) << "camera at " << vx << "," << vy;
   }
   r.target_free(full);
+}
+
+// On a graphics card the backdrop and the frame go on as one still picture while the camera rests on
+// whole pixels: made into a target in one frame and laid on from there in the next ones, in one copy. It
+// shows what the two drawn straight show, pixel for pixel. Played on OpenGL on SDL's offscreen driver,
+// paused so that nothing moves from frame to frame; skipped where there is none.
+TEST(BoardStillOnTheCard, ShowsWhatTheBackdropAndTheFrameDrawnStraightShow) {
+  for (Size size : {Size{360, 640}, Size{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SimOptions o = sim_options(size.w, size.h);
+    o.gpu = true;
+    o.own_words = few_words();
+    Simulator sim(o);
+    auto* card = dynamic_cast<SdlRenderer*>(&sim.game().renderer());
+    if (!card || card->mode() != SdlRenderer::Mode::window) GTEST_SKIP() << "no OpenGL renderer";
+    sim.handle("until menu 200");
+    sim.game().g.settings.modeMessage = 0;  // no hint over the round's start
+    for (const char* line : {"start normal", "until play 400", "frames 90", "key back", "frames 60"})
+      sim.handle(line);
+    ASSERT_EQ(sim.game().state(), State::paused);
+    const objBorder* border = sim.game().first<objBorder>();
+    ASSERT_NE(border, nullptr);
+    // The backdrop and the frame's strips, drawn onto the screen.
+    auto straight_draws = [&] {
+      int n = 0;
+      for (const DrawCall& d : sim.draw_record().last_frame()) {
+        const bool strip = d.op == "target_part" && !d.args.empty() &&
+                           std::count(border->targets.begin(), border->targets.end(), int(d.args[0])) > 0;
+        n += !d.target && (d.sprite == "backdrop_default" || strip);
+      }
+      return n;
+    };
+    struct View {
+      double x, y;
+      bool kept;  // on whole pixels
+    };
+    for (View v : {View{0, 0, true}, View{3, -2, true}, View{0.5, -0.7, false}}) {
+      SCOPED_TRACE("camera at " + std::to_string(v.x) + ", " + std::to_string(v.y));
+      std::vector<uint32_t> shown[2];
+      for (int keep = 0; keep < 2; ++keep) {
+        card->set_keep_stills(keep == 1);
+        // The first frame makes the picture, the second lays it on.
+        for (int i = 0; i < 2; ++i) {
+          sim.game().camera_x = v.x;
+          sim.game().camera_y = v.y;
+          sim.run_frames(1);
+        }
+        ASSERT_EQ(sim.game().camera_x, v.x);
+        shown[keep] = card->read_screen();
+        ASSERT_EQ(shown[keep].size(), size_t(size.w) * size.h);
+        // The backdrop and the strips beside the board, drawn straight; none where the picture is kept.
+        EXPECT_EQ(straight_draws() == 0, keep == 1 && v.kept);
+      }
+      int worst = 0, differ = 0;
+      for (size_t k = 0; k < shown[0].size(); ++k) {
+        int d = 0;
+        for (int sh : {16, 8, 0})
+          d = std::max(d, std::abs(int((shown[0][k] >> sh) & 255) - int((shown[1][k] >> sh) & 255)));
+        worst = std::max(worst, d);
+        differ += d > 0;
+      }
+      EXPECT_EQ(worst, 0) << differ << " pixels differ";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BoardFrameLook, ::testing::Values(Size{360, 640}, Size{1001, 1779}),

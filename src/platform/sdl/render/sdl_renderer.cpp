@@ -1040,8 +1040,36 @@ void SdlRenderer::do_target_part(int id, const IRect& src, const Quad& q, Colour
   Target& t = targets_[id];
   if (!t.texture || src.w <= 0 || src.h <= 0) return;
   catch_up(t);
+  // An opaque target's copy at full opacity, blended normally, covers what is beneath.
+  const bool covers = t.opaque && blend_ == Blend::normal && to_byte(alpha) == 255;
   quads(t.texture, blit_ && current_target_ < 0 ? target_pixels(t) : nullptr, t.w, t.h, corners(src, q),
-        {src}, c, alpha, q.upright(), true);
+        {src}, c, alpha, q.upright(), true, covers);
+}
+
+bool SdlRenderer::do_keeps_stills() const {
+  // A copy of a target goes on exactly as what was drawn into it where the game is drawn one to one
+  // and the card blends into a target as onto the screen (the screen surface's loops do not, and a
+  // window scaled to another size would draw the picture at the game's size and stretch it).
+  if (mode_ != Mode::window || !sdl_ || !keep_stills_) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdl_, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  int ow = 0, oh = 0;
+  return sx == 1 && sy == 1 && SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0 && ow == width() &&
+         oh == height();
+}
+
+std::vector<uint32_t> SdlRenderer::read_screen() {
+  if (mode_ != Mode::window || !sdl_ || current_target_ >= 0) return {};
+  std::vector<uint32_t> px(static_cast<size_t>(width()) * height());
+  SDL_RenderFlush(sdl_);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width() * 4) != 0) return {};
+  return px;
+}
+
+void SdlRenderer::do_target_opaque(int id) {
+  if (id >= 0 && id < static_cast<int>(targets_.size())) targets_[id].opaque = true;
 }
 
 void SdlRenderer::do_target_parts(int id, const std::vector<PartQuad>& parts) {

@@ -61,6 +61,12 @@ class SdlRenderer : public Renderer {
   // A window draws only the cells of an image that show (on by default); off, every image is drawn as
   // its whole rectangle, which gives the same pixels (for tests).
   void set_trim_cells(bool on) { trim_cells_ = on; }
+  // A window keeps still pictures where it can (on by default); off, their draws go straight onto the
+  // screen each frame, which gives the same pixels (for tests).
+  void set_keep_stills(bool on) { keep_stills_ = on; }
+  // Window mode: the screen's pixels as drawn so far (ARGB, row by row); empty where they cannot be read
+  // (or a target is drawn into). The screen surface has pixel().
+  std::vector<uint32_t> read_screen();
 
   // A way of drawing, as the graphics card tells one from another: a card drawing in software compiles
   // a program for each the first time it draws that way, and again for each kind of surface drawn into
@@ -100,6 +106,8 @@ class SdlRenderer : public Renderer {
   void do_target_draw(int id, double x, double y, Colour c, double alpha) override;
   void do_target_part(int id, const IRect& src, const Quad& q, Colour c, double alpha) override;
   void do_target_parts(int id, const std::vector<PartQuad>& parts) override;
+  bool do_keeps_stills() const override;
+  void do_target_opaque(int id) override;
   void do_glyph_batch(int font, const std::vector<GlyphRun>& runs) override;
   IRect do_shown_box(int texture, const IRect& frame) const override;
   double do_texels_drawn(int texture, const IRect& src, bool upright) const override;
@@ -131,6 +139,7 @@ class SdlRenderer : public Renderer {
     sdl::SurfacePtr copy;  // surface mode: its pixels, read back when drawn after a change
     bool stale = true;     // SDL drew into the texture since its pixels were read back
     bool ahead = false;    // its pixels were drawn into directly since the texture last had them
+    bool opaque = false;   // it holds no pixel that is not opaque
     int w = 0, h = 0;
   };
 
@@ -207,6 +216,7 @@ class SdlRenderer : public Renderer {
   std::unique_ptr<SoftwareBlit> blit_;              // surface mode
   int current_target_ = -1;                         // what draws go into: a target, or -1 for the screen
   bool direct_ = true;                              // surface mode: draw the screen with SoftwareBlit
+  bool keep_stills_ = true;                         // window mode: keep still pictures
   bool trim_cells_ = true;                          // window mode: draw images' shown cells only
   int screen_w_ = 0, screen_h_ = 0, offset_x_ = 0;  // the physical screen around the drawing
   Colour bars_ = colours::black;                    // the screen's last clear colour
