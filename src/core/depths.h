@@ -1,5 +1,7 @@
 // Draw depths, back to front. A higher depth is drawn first; a lower one lands on top. Every kind
-// that draws takes its depth from here, so the whole stacking order reads in one place.
+// that draws takes its depth from here, so the whole stacking order reads in one place. Nothing of a
+// round lies between the backdrop and the board's frame: while the camera rests the two go on as one
+// still picture, at the backdrop's depth.
 #pragma once
 
 namespace qm::depth {

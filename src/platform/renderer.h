@@ -245,13 +245,13 @@ class Renderer {
 
   // --- still pictures ----------------------------------------------------------------------------
   // A picture that covers the screen and stays as it is from frame to frame (a board's backdrop and
-  // frame), drawn first in a frame, with the view resting on whole pixels, between still_begin() and
-  // still_end(). What it shows is the frame's clear colour with those draws over it. A window that
-  // draws the game one to one keeps it in a render target of the screen's size, and later frames lay
-  // that on in one copy, unblended: draw_still() does and says so, while the picture is kept, the
-  // frame's clear colour is the one it was made on and the view rests on whole pixels. Elsewhere
-  // nothing is kept and the draws go straight onto the screen, each frame; so they do where the view
-  // does not rest on whole pixels, where the picture must not be begun either.
+  // frame): the frame's clear colour with the draws made between still_begin() and still_end() over it,
+  // drawn first in a frame. A window that draws the game one to one keeps it in a render target of the
+  // screen's size, and later frames lay that on in one unblended copy: draw_still() does, and says
+  // whether it did. It does while the picture is kept, the frame is cleared with the colour the picture
+  // was made on and the view rests on whole pixels (still_possible()). Elsewhere nothing is kept:
+  // still_begin() returns -1 and the draws go straight onto the screen, each frame. Where the view does
+  // not rest on whole pixels, draw straight without still_begin().
   bool draw_still(int still);
   // Starts a picture, in place of `old` (freed): its id, or -1 where none is kept. Draws then go into
   // it, in the screen's own pixels, until still_end(), which lays it on as draw_still() does.
