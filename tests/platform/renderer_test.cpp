@@ -1142,25 +1142,21 @@ TEST_F(SurfaceRendererTest, AStillPictureIsLaidOnOnlyWhereItShowsWhatItsDrawsWou
     EXPECT_EQ(surface->still_begin(-1), -1);
     surface->end_frame();
   }
-  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer* card) {
+  on_card(W, H, [&](SdlRenderer& gl, SDL_Renderer*) {
     const Sprite* s = gl.sprite_from_alpha("stripes", file("stripes.png"), file("stripes_mask.png"));
     auto picture = [&] { gl.sprite(s, 0, 20.3, 12.6, 2, 3); };
-    auto pixels = [&] {
-      std::vector<uint32_t> px(W * H);
-      EXPECT_EQ(SDL_RenderReadPixels(card, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4), 0);
-      return px;
-    };
     gl.begin_frame(sky, 0, 0);
     picture();
     gl.end_frame();
-    const std::vector<uint32_t> straight = pixels();
+    const std::vector<uint32_t> straight = gl.read_screen();
+    ASSERT_EQ(straight.size(), size_t{W} * H);
     gl.begin_frame(sky, 0, 0);
     const int still = gl.still_begin(-1);
     ASSERT_GE(still, 0);
     picture();
     gl.still_end();
     gl.end_frame();
-    EXPECT_EQ(pixels(), straight);
+    EXPECT_EQ(gl.read_screen(), straight);
     const struct {
       const char* what;
       Colour clear;
@@ -1182,7 +1178,7 @@ TEST_F(SurfaceRendererTest, AStillPictureIsLaidOnOnlyWhereItShowsWhatItsDrawsWou
       if (!c.kept) picture();
       gl.end_frame();
       if (c.view_x == 0 && c.clear == sky) {
-        EXPECT_EQ(pixels(), straight);
+        EXPECT_EQ(gl.read_screen(), straight);
       }
     }
     gl.begin_frame(sky, 0, 0);
