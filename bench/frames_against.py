@@ -91,7 +91,12 @@ def main():
     ap.add_argument("--json", help="also write every run's figures to this file")
     args = ap.parse_args()
     names = [n for n in args.figures.split(",") if n]
-    re.compile(args.filter)
+    if args.runs < 1:
+        ap.error("--runs must be at least 1")
+    try:
+        re.compile(args.filter)
+    except re.error as e:
+        ap.error(f"--filter is not a regular expression: {e}")
     pattern = f"BM_ReferenceQuad|{args.filter}"
     builds = {"before": os.path.join(os.path.abspath(args.against), PROGRAM),
               "after": os.path.join(os.path.abspath(args.build), PROGRAM)}
